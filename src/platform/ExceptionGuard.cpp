@@ -1,0 +1,40 @@
+#include "platform/ExceptionGuard.h"
+
+#include "platform/Exceptions.h"
+
+#include <QMessageBox>
+
+namespace ExceptionGuard {
+
+void showError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void run(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const PlatformError &error) {
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showError(QString());
+    }
+}
+
+} // namespace ExceptionGuard
+
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    ExceptionGuard::run([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}

@@ -1,0 +1,102 @@
+#include "platform/Numbers.h"
+
+#include "platform/Exceptions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Numbers {
+
+namespace {
+
+int digitValue(QChar c)
+{
+    const char16_t u = c.toLower().unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// Leading blanks are skipped, trailing ones are not: the run-time's Val behaves so.
+bool parseInteger(const QString &text, int32_t &value)
+{
+    qsizetype pos = 0;
+    while (pos < text.size() && text[pos] == u' ')
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) {
+        negative = text[pos] == u'-';
+        ++pos;
+    }
+    int base = 10;
+    if (pos < text.size() && text[pos] == u'$') {
+        base = 16;
+        ++pos;
+    } else if (pos + 1 < text.size() && text[pos] == u'0' && (text[pos + 1] == u'x' || text[pos + 1] == u'X')) {
+        base = 16;
+        pos += 2;
+    }
+    if (pos >= text.size())
+        return false;
+    // Hexadecimal texts may spell the whole 32-bit pattern (FFFFFFFF is -1), decimal ones may not.
+    const qint64 limit = base == 16 ? qint64(0xFFFFFFFF) : qint64(std::numeric_limits<int32_t>::max()) + 1;
+    qint64 result = 0;
+    for (; pos < text.size(); ++pos) {
+        const int digit = digitValue(text[pos]);
+        if (digit < 0 || digit >= base)
+            return false;
+        result = result * base + digit;
+        if (result > limit)
+            return false;
+    }
+    if (base == 16) {
+        value = negative ? int32_t(0u - uint32_t(result)) : int32_t(uint32_t(result));
+        return true;
+    }
+    if (negative)
+        result = -result;
+    if (result > std::numeric_limits<int32_t>::max())
+        return false;
+    value = int32_t(result);
+    return true;
+}
+
+} // namespace
+
+bool tryStrToInt(const QString &text, int32_t &value)
+{
+    return parseInteger(text, value);
+}
+
+int32_t strToInt(const QString &text)
+{
+    int32_t value = 0;
+    if (!parseInteger(text, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+int32_t strToIntDef(const QString &text, int32_t fallback)
+{
+    int32_t value = 0;
+    return parseInteger(text, value) ? value : fallback;
+}
+
+int32_t varToInt(const QString &text)
+{
+    int32_t value = 0;
+    if (parseInteger(text, value))
+        return value;
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(number)) {
+        const double rounded = std::nearbyint(number); // the default rounding mode: half to even
+        if (rounded >= std::numeric_limits<int32_t>::min() && rounded <= std::numeric_limits<int32_t>::max())
+            return int32_t(rounded);
+    }
+    throw EConvertError(QStringLiteral("Could not convert variant of type (String) into type (Integer)"));
+}
+
+} // namespace Numbers

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Integer conversions with the run-time's rules that files and settings rely on:
+// decimal with an optional sign, or hexadecimal written with "$", "0x" or "0X".
+namespace Numbers {
+
+// Raises EConvertError("'text' is not a valid integer value") when the text is no integer.
+int32_t strToInt(const QString &text);
+
+// The default when the text is no integer (never raises).
+int32_t strToIntDef(const QString &text, int32_t fallback);
+
+// Like strToIntDef, telling whether the text was an integer.
+bool tryStrToInt(const QString &text, int32_t &value);
+
+// Variant-to-integer conversion of an attribute text: an integer text gives its value, a
+// decimal fraction is rounded half to even; anything else raises EConvertError.
+int32_t varToInt(const QString &text);
+
+} // namespace Numbers

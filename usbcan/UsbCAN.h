@@ -1,0 +1,46 @@
+#pragma once
+
+// The contract of the USB-to-CAN adapter library, DLL/libUsbCAN.so beside the program.
+// The program loads it at run time and looks the four functions up by name; a library that
+// lacks any of them counts as not loaded.
+//
+// Which bus: the environment variable USBCAN_BUS holds "plugin:interface" as Qt SerialBus
+// names them ("socketcan:can0", "peakcan:usb0", "virtualcan:tcp://127.0.0.1:35468/can0").
+// Unset, adapter number N means "socketcan:can<N-1>".
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum UsbCanResult {
+    USBCAN_OK = 0,
+    USBCAN_NO_SUCH_PLUGIN = 1,    // the plugin named in USBCAN_BUS is not installed
+    USBCAN_NO_SUCH_INTERFACE = 2, // the plugin could not create a device for the interface
+    USBCAN_CONNECT_FAILED = 3,    // the device exists but did not connect
+    USBCAN_NOT_CONNECTED = 4,     // a send while no channel is open
+    USBCAN_FRAME_REFUSED = 5,     // the bus refused the frame (bad length, write error)
+    USBCAN_BAD_BUS_SETTING = 6    // USBCAN_BUS is not of the form plugin:interface
+};
+
+// Opens the channel of adapter `device` (1-based) at `rateCode` kbit/s for plugins that
+// set a bit rate. The two last arguments are accepted and not used. Connecting while
+// connected closes the open channel first. Returns 0 when the channel is open.
+int32_t DLL_Device_Connect(uint8_t device, uint16_t rateCode, uint8_t reserved1, uint8_t reserved2);
+
+// Closes the channel; 0 when it was closed or none was open.
+int32_t DLL_Device_Disconnect(void);
+
+// Never blocks. When a received frame is waiting, fills `buffer` and returns 1: bytes 0-3
+// the 29-bit raw identifier, most significant byte first; bytes 4-11 the data, zero past
+// the frame's length; byte 12 the length (0-8); byte 13 zero. Returns 0 when none waits.
+// Only extended data frames are handed out. `reserved` is accepted and not used.
+uint8_t DLL_Rx_Buffer_Data(uint8_t *buffer, uint8_t reserved);
+
+// Sends one extended data frame with `length` (0-8) bytes from `data`. 0 when sent.
+int32_t DLL_Tx_Data(uint32_t rawId, const uint8_t *data, int32_t length);
+
+#ifdef __cplusplus
+}
+#endif
