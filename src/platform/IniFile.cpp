@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QSaveFile>
 
-IniFile::IniFile(QString fileName) : fileName_(std::move(fileName))
+IniFile::IniFile(QString fileName, Start start) : fileName_(std::move(fileName))
 {
     QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly))
+    if (start == Start::Empty || !file.open(QIODevice::ReadOnly))
         return;
     const QString text = Cp1251::decode(file.readAll());
     Section *current = nullptr;

@@ -10,8 +10,9 @@
 // were written and writes integers and booleans the way the program's files hold them.
 class IniFile {
 public:
+    enum class Start { FromFile, Empty };
     // Loads the file when it exists; a missing or unreadable file is an empty one.
-    explicit IniFile(QString fileName);
+    explicit IniFile(QString fileName, Start start = Start::FromFile);
 
     QString readString(const QString &section, const QString &key, const QString &fallback) const;
     // Decimal, or hexadecimal after "0x" or "$"; any other text gives the fallback.

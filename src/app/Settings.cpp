@@ -1,0 +1,140 @@
+#include "app/Settings.h"
+
+#include "editor/MainForm.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+int32_t Usb_TotalPaket = 300;
+int32_t Usb_TimerSleep = 1;
+int32_t Usb_NoDevice = 1;
+uint16_t Can_BaudRate = 50;
+int32_t ShowLoading = 500;
+bool WarningDefaultData = false;
+int32_t AutoIncProgramWaitAns = 1;
+QString AdminPassword = QString::fromLatin1(CSettings::DefaultAdminPassword);
+
+namespace {
+
+const QString MainWindowSection = QStringLiteral("MainWindow");
+const QString LinkSection = QStringLiteral("Usb-to-CAN");
+const QString ParametersSection = QStringLiteral("Parameters");
+
+// Values a hand-edited file may hold that would stop the program working: a read timer that
+// never ticks, a status that never closes, a wait whose milliseconds overflow.
+void keepWorkable()
+{
+    Usb_TotalPaket = std::max(Usb_TotalPaket, 1);
+    Usb_TimerSleep = std::clamp(Usb_TimerSleep, 1, 60000);
+    Usb_NoDevice = std::clamp(Usb_NoDevice, 1, 255);
+    ShowLoading = std::clamp(ShowLoading, 1, 600000);
+    AutoIncProgramWaitAns = std::clamp(AutoIncProgramWaitAns, 1, 3600);
+}
+
+// A file written on another desktop may place the window where no screen is now.
+void keepOnScreen(QWidget *window)
+{
+    const QRect frame(window->pos(), window->size());
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        if (screen->availableGeometry().intersected(frame).width() >= 100 &&
+            screen->availableGeometry().intersected(frame).height() >= 50)
+            return;
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        const QRect available = primary->availableGeometry();
+        window->resize(std::min(window->width(), available.width()), std::min(window->height(), available.height()));
+        window->move(available.topLeft());
+    }
+}
+
+} // namespace
+
+QString CSettings::FilePath()
+{
+    return QDir(ProgramDir::path()).filePath(QString::fromLatin1(FileName));
+}
+
+void CSettings::SetDefaults()
+{
+    Usb_TotalPaket = 300;
+    Usb_TimerSleep = 1;
+    Usb_NoDevice = 1;
+    Can_BaudRate = 50;
+    ShowLoading = 500;
+    WarningDefaultData = false;
+    AutoIncProgramWaitAns = 1;
+    AdminPassword = QString::fromLatin1(DefaultAdminPassword);
+    if (MainForm) {
+        MainForm->actPakets->setVisible(false);
+        MainForm->actChangeAddrDev->setVisible(true);
+    }
+}
+
+void CSettings::Load()
+{
+    SetDefaults();
+    const QString path = FilePath();
+    if (!QFile::exists(path))
+        return;
+    try {
+        const IniFile ini(path);
+        if (MainForm) {
+            MainForm->move(ini.readInteger(MainWindowSection, QStringLiteral("Left"), MainForm->x()),
+                           ini.readInteger(MainWindowSection, QStringLiteral("Top"), MainForm->y()));
+            MainForm->resize(ini.readInteger(MainWindowSection, QStringLiteral("Width"), MainForm->width()),
+                             ini.readInteger(MainWindowSection, QStringLiteral("Height"), MainForm->height()));
+            keepOnScreen(MainForm);
+            const int state =
+                ini.readInteger(MainWindowSection, QStringLiteral("WindowState"), MainForm->windowStateCode()) & 0xFF;
+            MainForm->postWindowState(state);
+        }
+        Usb_TotalPaket = ini.readInteger(LinkSection, QStringLiteral("Usb_TotalPaket"), 300);
+        Usb_TimerSleep = ini.readInteger(LinkSection, QStringLiteral("Usb_TimerSleep"), 1);
+        Usb_NoDevice = ini.readInteger(LinkSection, QStringLiteral("Usb_NoDevice"), 1);
+        Can_BaudRate = uint16_t(ini.readInteger(LinkSection, QStringLiteral("Can_BaudRate"), 50));
+        ShowLoading = ini.readInteger(ParametersSection, QStringLiteral("ShowLoading"), 500);
+        WarningDefaultData = ini.readBool(ParametersSection, QStringLiteral("WarningDefaultData"), false);
+        if (MainForm) {
+            MainForm->actPakets->setVisible(
+                ini.readBool(ParametersSection, QStringLiteral("actPakets_Visible"), false));
+            MainForm->actChangeAddrDev->setVisible(
+                ini.readBool(ParametersSection, QStringLiteral("actChangeAddrDev_Visible"), true));
+        }
+        AutoIncProgramWaitAns = ini.readInteger(ParametersSection, QStringLiteral("AutoIncProgramWaitAns"), 1);
+        AdminPassword = ini.readString(ParametersSection, QStringLiteral("AdminPassword"),
+                                       QString::fromLatin1(DefaultAdminPassword));
+    } catch (...) {
+        // A settings file that cannot be read leaves the defaults: the program starts anyway.
+    }
+    keepWorkable();
+}
+
+void CSettings::Save()
+{
+    // Built from nothing, so keys the program does not know (and comments) are dropped.
+    IniFile ini(FilePath(), IniFile::Start::Empty);
+    if (MainForm) {
+        ini.writeInteger(MainWindowSection, QStringLiteral("Top"), MainForm->y());
+        ini.writeInteger(MainWindowSection, QStringLiteral("Left"), MainForm->x());
+        ini.writeInteger(MainWindowSection, QStringLiteral("Width"), MainForm->width());
+        ini.writeInteger(MainWindowSection, QStringLiteral("Height"), MainForm->height());
+        ini.writeInteger(MainWindowSection, QStringLiteral("WindowState"), MainForm->windowStateCode());
+    }
+    ini.writeInteger(LinkSection, QStringLiteral("Usb_TotalPaket"), Usb_TotalPaket);
+    ini.writeInteger(LinkSection, QStringLiteral("Usb_TimerSleep"), Usb_TimerSleep);
+    ini.writeInteger(LinkSection, QStringLiteral("Usb_NoDevice"), Usb_NoDevice);
+    ini.writeInteger(LinkSection, QStringLiteral("Can_BaudRate"), Can_BaudRate);
+    ini.writeInteger(ParametersSection, QStringLiteral("ShowLoading"), ShowLoading);
+    ini.writeBool(ParametersSection, QStringLiteral("WarningDefaultData"), WarningDefaultData);
+    ini.writeBool(ParametersSection, QStringLiteral("actPakets_Visible"), MainForm && MainForm->actPakets->isVisible());
+    ini.writeBool(ParametersSection, QStringLiteral("actChangeAddrDev_Visible"),
+                  !MainForm || MainForm->actChangeAddrDev->isVisible());
+    ini.writeInteger(ParametersSection, QStringLiteral("AutoIncProgramWaitAns"), AutoIncProgramWaitAns);
+    ini.writeString(ParametersSection, QStringLiteral("AdminPassword"), AdminPassword);
+    ini.save();
+}

@@ -1,0 +1,21 @@
+#include "app/LoadingForm.h"
+#include "editor/MainForm.h"
+#include "platform/ExceptionGuard.h"
+
+// The program takes no arguments; its working directory is the home of the catalogue.
+int main(int argc, char **argv)
+{
+    GuardedApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("ТОРНЕЛ-программатор"));
+    ExceptionGuard::run([] {
+        // The windows live for the whole run, created in this order; the main window loads
+        // the adapter library and the settings while it is created.
+        TMainForm mainForm;
+        TLoadingForm loadingForm(&mainForm);
+        LoadingForm = &loadingForm;
+        mainForm.show();
+        QApplication::exec();
+        LoadingForm = nullptr;
+    });
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "catalogue/RecordTree.h"
+
+TreeNode *TreeNode::nextSibling() const
+{
+    const auto &siblings = owner_->siblingsOf(const_cast<TreeNode *>(this));
+    return std::size_t(index_ + 1) < siblings.size() ? siblings[std::size_t(index_ + 1)].get() : nullptr;
+}
+
+TreeNode *TreeNode::prevSibling() const
+{
+    const auto &siblings = owner_->siblingsOf(const_cast<TreeNode *>(this));
+    return index_ > 0 ? siblings[std::size_t(index_ - 1)].get() : nullptr;
+}
+
+int TreeNode::level() const
+{
+    int depth = 0;
+    for (const TreeNode *node = parent_; node; node = node->parent_)
+        ++depth;
+    return depth;
+}
+
+TreeNodes::TreeNodes(QObject *parent) : QObject(parent)
+{
+}
+
+TreeNodes::~TreeNodes() = default;
+
+std::vector<std::unique_ptr<TreeNode>> &TreeNodes::siblingsOf(TreeNode *node)
+{
+    return node->parent_ ? node->parent_->children_ : top_;
+}
+
+void TreeNodes::renumber(std::vector<std::unique_ptr<TreeNode>> &siblings, std::size_t from)
+{
+    for (std::size_t i = from; i < siblings.size(); ++i)
+        siblings[i]->index_ = int(i);
+}
+
+TreeNode *TreeNodes::addChild(TreeNode *parent, const QString &text, NodeData data)
+{
+    auto &siblings = parent ? parent->children_ : top_;
+    if (updateDepth_ == 0)
+        emit nodeAboutToBeInserted(parent, int(siblings.size()));
+    auto node = std::make_unique<TreeNode>();
+    node->text = text;
+    node->data = std::move(data);
+    node->parent_ = parent;
+    node->owner_ = this;
+    node->index_ = int(siblings.size());
+    TreeNode *made = node.get();
+    siblings.push_back(std::move(node));
+    if (updateDepth_ == 0)
+        emit nodeInserted();
+    return made;
+}
+
+TreeNode *TreeNodes::insertBefore(TreeNode *sibling, const QString &text, NodeData data)
+{
+    auto &siblings = siblingsOf(sibling);
+    const int row = sibling->index_;
+    if (updateDepth_ == 0)
+        emit nodeAboutToBeInserted(sibling->parent_, row);
+    auto node = std::make_unique<TreeNode>();
+    node->text = text;
+    node->data = std::move(data);
+    node->parent_ = sibling->parent_;
+    node->owner_ = this;
+    TreeNode *made = node.get();
+    siblings.insert(siblings.begin() + row, std::move(node));
+    renumber(siblings, std::size_t(row));
+    if (updateDepth_ == 0)
+        emit nodeInserted();
+    return made;
+}
+
+void TreeNodes::remove(TreeNode *node)
+{
+    auto &siblings = siblingsOf(node);
+    const int row = node->index_;
+    if (updateDepth_ == 0)
+        emit nodeAboutToBeRemoved(node->parent_, row);
+    siblings.erase(siblings.begin() + row);
+    renumber(siblings, std::size_t(row));
+    if (updateDepth_ == 0)
+        emit nodeRemoved();
+}
+
+void TreeNodes::clear()
+{
+    if (updateDepth_ == 0)
+        emit aboutToReset();
+    top_.clear();
+    if (updateDepth_ == 0)
+        emit reset();
+}
+
+int TreeNodes::totalCount() const
+{
+    int total = 0;
+    std::vector<const TreeNode *> pending;
+    for (const auto &node : top_)
+        pending.push_back(node.get());
+    while (!pending.empty()) {
+        const TreeNode *node = pending.back();
+        pending.pop_back();
+        ++total;
+        for (int i = 0; i < node->count(); ++i)
+            pending.push_back(node->item(i));
+    }
+    return total;
+}
+
+void TreeNodes::beginUpdate()
+{
+    if (updateDepth_++ == 0)
+        emit aboutToReset();
+}
+
+void TreeNodes::endUpdate()
+{
+    if (--updateDepth_ == 0)
+        emit reset();
+}

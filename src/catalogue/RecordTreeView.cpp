@@ -1,0 +1,94 @@
+#include "catalogue/RecordTreeView.h"
+
+#include <QHeaderView>
+
+RecordTreeModel::RecordTreeModel(TreeNodes *nodes, QObject *parent) : QAbstractItemModel(parent), nodes_(nodes)
+{
+    connect(nodes_, &TreeNodes::aboutToReset, this, [this] { beginResetModel(); });
+    connect(nodes_, &TreeNodes::reset, this, [this] { endResetModel(); });
+    connect(nodes_, &TreeNodes::nodeAboutToBeInserted, this,
+            [this](TreeNode *parentNode, int row) { beginInsertRows(indexOf(parentNode), row, row); });
+    connect(nodes_, &TreeNodes::nodeInserted, this, [this] { endInsertRows(); });
+    connect(nodes_, &TreeNodes::nodeAboutToBeRemoved, this,
+            [this](TreeNode *parentNode, int row) { beginRemoveRows(indexOf(parentNode), row, row); });
+    connect(nodes_, &TreeNodes::nodeRemoved, this, [this] { endRemoveRows(); });
+    connect(nodes_, &TreeNodes::nodeChanged, this, [this](TreeNode *node) {
+        const QModelIndex at = indexOf(node);
+        emit dataChanged(at, at);
+    });
+}
+
+void RecordTreeModel::setImageProvider(std::function<QIcon(int)> provider)
+{
+    beginResetModel();
+    images_ = std::move(provider);
+    endResetModel();
+}
+
+TreeNode *RecordTreeModel::nodeAt(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<TreeNode *>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex RecordTreeModel::indexOf(const TreeNode *node) const
+{
+    return node ? createIndex(node->index(), 0, const_cast<TreeNode *>(node)) : QModelIndex();
+}
+
+QModelIndex RecordTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (const TreeNode *parentNode = nodeAt(parent))
+        return row < parentNode->count() ? createIndex(row, 0, parentNode->item(row)) : QModelIndex();
+    return row < nodes_->topCount() ? createIndex(row, 0, nodes_->top(row)) : QModelIndex();
+}
+
+QModelIndex RecordTreeModel::parent(const QModelIndex &child) const
+{
+    const TreeNode *node = nodeAt(child);
+    return node ? indexOf(node->parent()) : QModelIndex();
+}
+
+int RecordTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const TreeNode *node = nodeAt(parent);
+    return node ? node->count() : nodes_->topCount();
+}
+
+int RecordTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant RecordTreeModel::data(const QModelIndex &index, int role) const
+{
+    const TreeNode *node = nodeAt(index);
+    if (!node)
+        return {};
+    if (role == Qt::DisplayRole)
+        return node->text;
+    if (role == Qt::DecorationRole && images_ && node->imageIndex >= 0)
+        return images_(node->imageIndex);
+    return {};
+}
+
+RecordTreeView::RecordTreeView(QWidget *parent)
+    : QTreeView(parent), nodes_(new TreeNodes(this)), model_(new RecordTreeModel(nodes_, this))
+{
+    setModel(model_);
+    header()->hide();
+    setUniformRowHeights(true);
+}
+
+TreeNode *RecordTreeView::Selected() const
+{
+    return model_->nodeAt(currentIndex());
+}
+
+void RecordTreeView::setSelected(TreeNode *node)
+{
+    setCurrentIndex(model_->indexOf(node));
+}

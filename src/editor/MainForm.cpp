@@ -1,0 +1,342 @@
+#include "editor/MainForm.h"
+
+#include "app/Pictures.h"
+#include "app/Settings.h"
+#include "catalogue/RecordTreeView.h"
+#include "link/UsbCan.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Ownership.h"
+#include "ui_MainForm.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+const QString Caption = QStringLiteral("ТОРНЕЛ-Prog");
+
+// Page images of the three table kinds, indices into the menu image list.
+constexpr int KeyPageImage = 6;
+constexpr int TablePageImage = 7;
+constexpr int PasswordPageImage = 8;
+
+// The Word button is the one tool button that keeps its hint to itself.
+class HintSwallower : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::ToolTip; }
+};
+
+QIcon commandIcon(int menuImage, int toolBarImage)
+{
+    QIcon icon;
+    if (menuImage >= 0)
+        icon.addPixmap(Pictures::menuIcon(menuImage).pixmap(16, 16));
+    if (toolBarImage >= 0) {
+        icon.addPixmap(Pictures::toolBarIcon(toolBarImage).pixmap(32, 32));
+        icon.addPixmap(Pictures::toolBarHotIcon(toolBarImage).pixmap(32, 32), QIcon::Active);
+        icon.addPixmap(Pictures::toolBarDisabledIcon(toolBarImage).pixmap(32, 32), QIcon::Disabled);
+    }
+    return icon;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *owner) : QMainWindow(owner), ui(new Ui::TMainForm)
+{
+    ui->setupUi(this);
+    MainForm = this;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    setFont(font);
+
+    PageControl = ui->PageControl;
+    ToolBar = ui->ToolBar;
+    StatusBar = ui->StatusBar;
+    actNewFile = ui->actNewFile;
+    actOpenFile = ui->actOpenFile;
+    actSaveFile = ui->actSaveFile;
+    actRead = ui->actRead;
+    actWrite = ui->actWrite;
+    actUsersManual = ui->actUsersManual;
+    actAbout = ui->actAbout;
+    actSettings = ui->actSettings;
+    actPakets = ui->actPakets;
+    actChangeAddrDev = ui->actChangeAddrDev;
+    actExportWord = ui->actExportWord;
+    actExportExcel = ui->actExportExcel;
+    miExit = ui->miExit;
+    miStatusBar = ui->miStatusBar;
+    N23 = ui->N23;
+    ChangeAddrDevice = ui->ChangeAddrDevice;
+    ChangeAddrSense = ui->ChangeAddrSense;
+    ChangeAddrModule = ui->ChangeAddrModule;
+    DefaultSettings_Tornel_A = ui->DefaultSettings_Tornel_A;
+
+    statusPanel_ = new QLabel(StatusBar);
+    statusPanel_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanel_->setFixedWidth(600);
+    StatusBar->addWidget(statusPanel_);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addActions({ChangeAddrDevice, ChangeAddrSense, ChangeAddrModule, DefaultSettings_Tornel_A});
+    connect(PageControl, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        ExceptionGuard::run([this] { PopupMenu1Popup(); });
+        PopupMenu1->exec(PageControl->mapToGlobal(at));
+    });
+    ExceptionGuard::connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (!buildingPages_)
+            PageControlChange();
+    });
+
+    Timer1 = new Timer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    setUpPictures();
+    bindHandlers();
+
+    setWindowTitle(Caption);
+    PageCounter = 0;
+    StartDir = QDir::currentPath();
+    while (PageControl->count() > 0)
+        delete PageControl->widget(0);
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+    delete ui;
+}
+
+void TMainForm::setUpPictures()
+{
+    struct CommandPictures {
+        QAction *command;
+        int menuImage;
+        int toolBarImage;
+        const char *buttonName;
+    };
+    const CommandPictures commands[] = {
+        {actNewFile, 0, 0, "btnNewFile"},
+        {actOpenFile, 1, 1, "btnOpenFile"},
+        {actSaveFile, 2, 2, "btnSaveFile"},
+        {actRead, 3, 3, "btnRead"},
+        {actWrite, 4, 4, "btnWrite"},
+        {actUsersManual, 5, 5, "ToolButton4"},
+        {actAbout, -1, -1, nullptr},
+        {actSettings, 9, 8, "btnSettings"},
+        {actPakets, 10, 9, "btnShowPakets"},
+        {actChangeAddrDev, 11, 11, "ToolButton5"},
+        {actExportWord, 12, 14, "ToolButton7"},
+    };
+    for (const CommandPictures &entry : commands) {
+        entry.command->setIcon(commandIcon(entry.menuImage, entry.toolBarImage));
+        if (!entry.buttonName)
+            continue;
+        if (QWidget *button = ToolBar->widgetForAction(entry.command)) {
+            button->setObjectName(QString::fromLatin1(entry.buttonName));
+            button->setFixedSize(41, 38);
+        }
+    }
+    if (QWidget *wordButton = ToolBar->widgetForAction(actExportWord))
+        wordButton->installEventFilter(new HintSwallower(wordButton));
+    ToolBar->setStyleSheet(
+        QStringLiteral("QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #DDEDFE, stop:1 #81A9E2);"
+                       " border: 1px solid #81A9E2; }"
+                       "QToolButton:hover { background: #FFD091; border: 1px solid #E0A040; }"));
+}
+
+void TMainForm::bindHandlers()
+{
+    BindCommand(miExit, [this] { miExitClick(); });
+    connect(miStatusBar, &QAction::triggered, this, [this] { ExceptionGuard::run([this] { miStatusBarClick(); }); });
+    BindCommand(actUsersManual, [this] { actUsersManualExecute(); });
+    // Commands whose work is not part of this program yet stay disabled.
+    for (QAction *command : {actNewFile, actOpenFile, actSaveFile, actRead, actWrite, actAbout, actSettings, actPakets,
+                             actChangeAddrDev, actExportWord, actExportExcel, N23})
+        if (!IsCommandBound(command))
+            command->setEnabled(false);
+}
+
+void TMainForm::BindCommand(QAction *command, std::function<void()> handler, bool enabled)
+{
+    boundCommands_.insert(command);
+    connect(command, &QAction::triggered, this, [handler] { ExceptionGuard::run(handler); });
+    command->setEnabled(enabled);
+}
+
+void TMainForm::SetCommandEnabled(QAction *command, bool enabled)
+{
+    command->setEnabled(enabled && IsCommandBound(command));
+}
+
+void TMainForm::FormCreate()
+{
+    UsbCan.LoadDll();
+    CSettings().Load();
+    KeyBuffer = new RecordTreeView(this);
+    KeyBuffer->setObjectName(QStringLiteral("KeyBuffer"));
+    KeyBuffer->setVisible(false);
+}
+
+void TMainForm::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    UsbCan.Disconnect();
+    UsbCan.UnloadDll();
+    // A settings file that cannot be written is reported; shutting down goes on.
+    ExceptionGuard::run([] { CSettings().Save(); });
+    delete KeyBuffer;
+    KeyBuffer = nullptr;
+}
+
+int TMainForm::windowStateCode() const
+{
+    if (isMinimized())
+        return 1;
+    if (isMaximized())
+        return 2;
+    return 0;
+}
+
+void TMainForm::postWindowState(int state)
+{
+    // A stored state other than minimised or maximised opens the window normally.
+    if (state != 1 && state != 2)
+        return;
+    QTimer::singleShot(0, this, [this, state] {
+        if (state == 1)
+            showMinimized();
+        else
+            showMaximized();
+    });
+}
+
+QString TMainForm::StatusText() const
+{
+    return statusPanel_->text();
+}
+
+void TMainForm::SetStatusText(const QString &text)
+{
+    statusPanel_->setText(text);
+}
+
+QObject *TMainForm::FindControlByName(const QString &name, const QObject *root, int32_t depth) const
+{
+    return Ownership::findByName(name, root, depth);
+}
+
+void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
+{
+    PageNumbers.clear();
+    LoopCount = 0;
+    const CDevice *deviceRecord = device->record<CDevice>();
+    setWindowTitle(Caption + QStringLiteral("    прибор ") + device->text + QStringLiteral("  Адрес-") +
+                   QString::number(deviceRecord ? deviceRecord->device_addr : 0));
+
+    buildingPages_ = true;
+    struct Restore {
+        bool &flag;
+        ~Restore() { flag = false; }
+    } restore{buildingPages_};
+
+    while (PageControl->count() > 0)
+        delete PageControl->widget(0);
+
+    for (TreeNode *table = device->firstChild(); table; table = table->nextSibling()) {
+        auto *page = new QWidget;
+        Ownership::own(PageControl, page);
+        PageControl->addTab(page, table->text);
+
+        TreeNode *dataTable = nullptr;
+        if (withData && data)
+            for (TreeNode *candidate = data->firstChild(); candidate && !dataTable;
+                 candidate = candidate->nextSibling())
+                if (candidate->text == table->text)
+                    dataTable = candidate;
+
+        const CTable *tableRecord = table->record<CTable>();
+        const QString type = tableRecord ? tableRecord->type : QString();
+        int image = -1;
+        void (TMainForm::*builder)(QWidget *, TreeNode *, TreeNode *, bool) = nullptr;
+        if (type == QLatin1String("table")) {
+            image = TablePageImage;
+            builder = &TMainForm::BuildParameterPage;
+        } else if (type == QLatin1String("key")) {
+            image = KeyPageImage;
+            builder = &TMainForm::BuildKeyPage;
+        } else if (type == QLatin1String("pass")) {
+            image = PasswordPageImage;
+            builder = &TMainForm::BuildPasswordPage;
+        }
+        page->setProperty("tag", 0);
+        if (!builder)
+            continue;
+        PageControl->setTabIcon(PageControl->indexOf(page), Pictures::menuIcon(image));
+        ++PageCounter;
+        const int number = PageCounter;
+        page->setObjectName(QStringLiteral("ts") + QString::number(number));
+        page->setProperty("tag", number);
+        (this->*builder)(page, table, dataTable, withData);
+        PageNumbers.append(number);
+    }
+    if (PageControl->count() > 0)
+        ActivePageNumber = PageControl->currentWidget()->property("tag").toInt();
+}
+
+void TMainForm::PageControlChange()
+{
+    SetStatusText(QString());
+    if (QWidget *page = PageControl->currentWidget())
+        ActivePageNumber = page->property("tag").toInt();
+    SelColumn = -1;
+    SelRow = -1;
+    if (auto *grid = qobject_cast<QWidget *>(
+            FindControlByName(QStringLiteral("lvQ") + QString::number(ActivePageNumber), PageControl, 3)))
+        grid->repaint();
+}
+
+void TMainForm::miExitClick()
+{
+    close();
+}
+
+void TMainForm::miStatusBarClick()
+{
+    StatusBar->setVisible(miStatusBar->isChecked());
+}
+
+void TMainForm::actUsersManualExecute()
+{
+    // The shell's answer is not looked at: a missing manual opens nothing.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(StartDir).filePath(QStringLiteral("docs/users_manual.pdf"))));
+}
+
+void TMainForm::PopupMenu1Popup()
+{
+    const bool connected = UsbCan.Connected;
+    SetCommandEnabled(ChangeAddrDevice, connected);
+    SetCommandEnabled(ChangeAddrSense, connected);
+    SetCommandEnabled(ChangeAddrModule, connected);
+    const CDevice *device = CurrentDevice ? CurrentDevice->record<CDevice>() : nullptr;
+    SetCommandEnabled(DefaultSettings_Tornel_A, connected && device && device->device_id == 14);
+}

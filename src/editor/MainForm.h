@@ -1,0 +1,119 @@
+#pragma once
+
+#include "catalogue/RecordTree.h"
+#include "platform/Timer.h"
+
+#include <QAction>
+#include <QList>
+#include <QMainWindow>
+#include <QSet>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class RecordTreeView;
+
+namespace Ui {
+class TMainForm;
+}
+
+// The editor of one device's configuration: one page per table of the shown catalogue device.
+// Handlers of the editor, exchange, service and export subsystems are members of this window;
+// each subsystem defines its own in its own folder.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *owner = nullptr);
+    ~TMainForm() override;
+
+    // --- designed controls (from the layout) ---
+    QTabWidget *PageControl = nullptr;
+    QToolBar *ToolBar = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    Timer *Timer1 = nullptr; // the configuration read timer
+    QAction *actNewFile = nullptr;
+    QAction *actOpenFile = nullptr;
+    QAction *actSaveFile = nullptr;
+    QAction *actRead = nullptr;
+    QAction *actWrite = nullptr;
+    QAction *actUsersManual = nullptr;
+    QAction *actAbout = nullptr;
+    QAction *actSettings = nullptr;
+    QAction *actPakets = nullptr;
+    QAction *actChangeAddrDev = nullptr;
+    QAction *actExportWord = nullptr;
+    QAction *actExportExcel = nullptr;
+    QAction *miExit = nullptr;
+    QAction *miStatusBar = nullptr;
+    QAction *N23 = nullptr;
+    QAction *ChangeAddrDevice = nullptr;
+    QAction *ChangeAddrSense = nullptr;
+    QAction *ChangeAddrModule = nullptr;
+    QAction *DefaultSettings_Tornel_A = nullptr;
+
+    // --- the window's state, read and written by the subsystems ---
+    QList<int32_t> PageNumbers;
+    int32_t PageCounter = 0;
+    int32_t ActivePageNumber = 0;
+    int32_t SelColumn = 0;
+    int32_t SelRow = 0;
+    int32_t CellRect[4] = {0, 0, 0, 0};
+    bool KeyboardNav = false;
+    int32_t MaxKeyCount = 0;
+    int32_t PasswordCount = 0;
+    QString StartDir;
+    TreeNode *CurrentDevice = nullptr;
+    int32_t LoopCount = 0;
+    RecordTreeView *KeyBuffer = nullptr;
+    int32_t SelColumnValue = 0;
+
+    // --- start-up, shut-down, page framework ---
+    void FormCreate();
+    void FormDestroy();
+    void BuildPages(TreeNode *device, TreeNode *data, bool withData);
+    void PageControlChange();
+    QObject *FindControlByName(const QString &name, const QObject *root, int32_t depth) const;
+
+    // Page builders: each fills a new page for one catalogue table (the data table is none
+    // when no values are given for it).
+    void BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData);
+    void BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData);
+    void BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData);
+
+    // --- handlers of the menus and the pop-up menu ---
+    void miExitClick();
+    void miStatusBarClick();
+    void actUsersManualExecute();
+    void PopupMenu1Popup();
+
+    // The text of status bar panel 0.
+    QString StatusText() const;
+    void SetStatusText(const QString &text);
+
+    // Enables a command only once its handler is bound: a command whose work is not part of
+    // this program yet stays disabled rather than doing nothing.
+    void SetCommandEnabled(QAction *command, bool enabled);
+    // Binds a command's handler (guarded) and enables it when `enabled`.
+    void BindCommand(QAction *command, std::function<void()> handler, bool enabled = true);
+    bool IsCommandBound(QAction *command) const { return boundCommands_.contains(command); }
+
+    // 0 normal, 1 minimised, 2 maximised.
+    int windowStateCode() const;
+    // Applies a stored state once the event loop runs, as a posted system command would.
+    void postWindowState(int state);
+
+private:
+    void setUpPictures();
+    void bindHandlers();
+
+    Ui::TMainForm *ui;
+    QLabel *statusPanel_ = nullptr;
+    QSet<QAction *> boundCommands_;
+    bool destroyed_ = false;
+    bool buildingPages_ = false;
+};
+
+extern TMainForm *MainForm;
