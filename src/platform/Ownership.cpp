@@ -1,6 +1,7 @@
 #include "platform/Ownership.h"
 
 #include <QPointer>
+#include <QVariant>
 
 namespace Ownership {
 
@@ -16,7 +17,7 @@ public:
 
 OwnedList *listOf(const QObject *owner, bool create)
 {
-    auto *list = qobject_cast<QObject *>(owner->property(ListProperty).value<QObject *>());
+    auto *list = owner->property(ListProperty).value<QObject *>();
     if (list || !create)
         return static_cast<OwnedList *>(list);
     auto *made = new OwnedList(const_cast<QObject *>(owner));

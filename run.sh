@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the programmer. Without a SocketCAN interface
+# that is up, it first brings up a simulated line: the device simulator on a virtual CAN bus,
+# playing the devices of the sample catalogue, so the program can be tried without hardware.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/build.sh
+cd build/bin
+
+socketcan_up() {
+  for type_file in /sys/class/net/*/type; do
+    [ -e "$type_file" ] || continue
+    local interface_dir
+    interface_dir=$(dirname "$type_file")
+    # 280 is the link type of CAN interfaces.
+    if [ "$(cat "$type_file")" = 280 ] && grep -qE 'up|unknown' "$interface_dir/operstate"; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+simulator_pid=""
+cleanup() { [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [ -z "${USBCAN_BUS:-}" ] && ! socketcan_up; then
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null || echo 35468)
+  export USBCAN_BUS="virtualcan:tcp://127.0.0.1:${port}/can0"
+  echo "No CAN interface is up: starting a simulated line on ${USBCAN_BUS}"
+  coproc SIMULATOR { exec ./tornel-devsim --port "$port" --catalogue devices.xml --play-all; }
+  simulator_pid=$SIMULATOR_PID
+  # Wait until it is on the bus, then keep draining what it reports so it never blocks.
+  while read -r -t 10 line <&"${SIMULATOR[0]}"; do [ "$line" = ready ] && break; done
+  cat <&"${SIMULATOR[0]}" >/dev/null &
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting the programmer under a virtual X server (xvfb-run)."
+  xvfb-run -a ./tornel
+else
+  ./tornel
+fi

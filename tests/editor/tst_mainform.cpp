@@ -1,0 +1,181 @@
+#include "catalogue/RecordTree.h"
+#include "editor/MainForm.h"
+#include "link/UsbCan.h"
+#include "platform/ProgramDir.h"
+
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+TreeNode *addDevice(TreeNodes &tree, const QString &name, int address, int type = 1)
+{
+    auto device = std::make_shared<CDevice>();
+    device->ElementName = QStringLiteral("Device");
+    device->name = name;
+    device->device_addr = address;
+    device->device_id = type;
+    return tree.addChild(nullptr, name, device);
+}
+
+TreeNode *addTable(TreeNodes &tree, TreeNode *device, const QString &name, const QString &type)
+{
+    auto table = std::make_shared<CTable>();
+    table->ElementName = QStringLiteral("Table");
+    table->name = name;
+    table->type = type;
+    return tree.addChild(device, name, table);
+}
+
+} // namespace
+
+// The page framework: page names, tags and numbers, the caption, the pop-up menu's rules.
+class MainFormTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir folder;
+
+private slots:
+    void initTestCase()
+    {
+        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
+        ProgramDir::setPath(folder.path());
+    }
+
+    void startsEmpty()
+    {
+        TMainForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("ТОРНЕЛ-Prog"));
+        QCOMPARE(form.PageControl->count(), 0);
+        QVERIFY(!form.CurrentDevice);
+        QVERIFY(!form.actSaveFile->isEnabled());
+        QVERIFY(form.KeyBuffer && !form.KeyBuffer->isVisible());
+        QCOMPARE(form.StartDir, QDir::currentPath());
+        QVERIFY(form.findChild<QWidget *>(QStringLiteral("btnRead")));
+        QVERIFY(form.findChild<QWidget *>(QStringLiteral("ToolButton7")));
+    }
+
+    void pagesAreNumberedForTheWholeRun()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        TreeNode *device = addDevice(tree, QStringLiteral("Торнел-А"), 5);
+        addTable(tree, device, QStringLiteral("Параметры"), QStringLiteral("table"));
+        addTable(tree, device, QStringLiteral("Таблица ключей"), QStringLiteral("key"));
+        addTable(tree, device, QStringLiteral("Пароли"), QStringLiteral("pass"));
+        form.BuildPages(device, nullptr, false);
+        form.BuildPages(device, nullptr, false);
+        QCOMPARE(form.PageControl->count(), 3);
+        QCOMPARE(form.PageNumbers, QList<int32_t>({4, 5, 6}));
+        QCOMPARE(form.ActivePageNumber, 4);
+        QCOMPARE(form.windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Торнел-А  Адрес-5"));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(form.PageControl->widget(i)->objectName(), QStringLiteral("ts%1").arg(i + 4));
+            QCOMPARE(form.PageControl->widget(i)->property("tag").toInt(), i + 4);
+        }
+        QCOMPARE(form.PageControl->tabText(1), QStringLiteral("Таблица ключей"));
+        QCOMPARE(form.FindControlByName(QStringLiteral("ts5"), form.PageControl, 1), form.PageControl->widget(1));
+    }
+
+    void unknownTableKindGetsAnEmptyPage()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        TreeNode *device = addDevice(tree, QStringLiteral("Прибор"), 2);
+        addTable(tree, device, QStringLiteral("А"), QStringLiteral("table"));
+        addTable(tree, device, QStringLiteral("Б"), QStringLiteral("tab"));
+        addTable(tree, device, QStringLiteral("В"), QStringLiteral("key"));
+        form.BuildPages(device, nullptr, false);
+        QCOMPARE(form.PageControl->count(), 3);
+        QCOMPARE(form.PageNumbers, QList<int32_t>({1, 2}));
+        QCOMPARE(form.PageControl->widget(1)->objectName(), QString());
+        QCOMPARE(form.PageControl->widget(1)->property("tag").toInt(), 0);
+    }
+
+    void deviceWithoutTablesKeepsTheActivePage()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        TreeNode *full = addDevice(tree, QStringLiteral("А"), 1);
+        addTable(tree, full, QStringLiteral("Т"), QStringLiteral("table"));
+        form.BuildPages(full, nullptr, false);
+        TreeNode *empty = addDevice(tree, QStringLiteral("Пустой"), 9);
+        form.BuildPages(empty, nullptr, false);
+        QCOMPARE(form.PageControl->count(), 0);
+        QCOMPARE(form.ActivePageNumber, 1);
+        QCOMPARE(form.windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Пустой  Адрес-9"));
+    }
+
+    // A node that carries no device record still builds its pages, with address 0.
+    void nodeOfAnotherKindIsNoDevice()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        TreeNode *notDevice = tree.addChild(nullptr, QStringLiteral("Т"), std::make_shared<CTable>());
+        form.BuildPages(notDevice, nullptr, false);
+        QCOMPARE(form.windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Т  Адрес-0"));
+    }
+
+    void switchingPagesClearsSelectionAndStatus()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        TreeNode *device = addDevice(tree, QStringLiteral("А"), 1);
+        addTable(tree, device, QStringLiteral("Т1"), QStringLiteral("table"));
+        addTable(tree, device, QStringLiteral("Т2"), QStringLiteral("table"));
+        form.BuildPages(device, nullptr, false);
+        form.SelColumn = 3;
+        form.SelRow = 2;
+        form.SetStatusText(QStringLiteral("ячейка"));
+        form.PageControl->setCurrentIndex(1);
+        QCOMPARE(form.ActivePageNumber, 2);
+        QCOMPARE(form.SelColumn, -1);
+        QCOMPARE(form.SelRow, -1);
+        QCOMPARE(form.StatusText(), QString());
+    }
+
+    void popupItemsFollowTheLink()
+    {
+        TMainForm form;
+        form.PopupMenu1Popup();
+        for (QAction *item : form.PopupMenu1->actions())
+            QVERIFY(!item->isEnabled());
+        UsbCan.Connected = true;
+        TreeNodes tree;
+        form.CurrentDevice = addDevice(tree, QStringLiteral("Торнел-А"), 1, 14);
+        form.PopupMenu1Popup();
+        UsbCan.Connected = false;
+        // Address changes and the factory reset are not part of this program yet: they stay
+        // disabled rather than offer a command that does nothing.
+        for (QAction *item : form.PopupMenu1->actions())
+            QCOMPARE(item->isEnabled(), form.IsCommandBound(item));
+    }
+
+    void statusBarFollowsItsMenuItem()
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(form.miStatusBar->isChecked());
+        form.miStatusBar->trigger();
+        QVERIFY(!form.StatusBar->isVisible());
+        form.miStatusBar->trigger();
+        QVERIFY(form.StatusBar->isVisible());
+    }
+
+    void hiddenMonitorCommandIsInNoMenuOrToolBar()
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(!form.actPakets->isVisible());
+        QWidget *button = form.ToolBar->widgetForAction(form.actPakets);
+        QVERIFY(!button || !button->isVisible());
+        QVERIFY(form.ToolBar->widgetForAction(form.actChangeAddrDev)->isVisible());
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "tst_mainform.moc"
