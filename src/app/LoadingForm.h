@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class Timer;
+
+namespace Ui {
+class LoadingForm;
+}
+
+// What a status does to the progress window; any other value only shows the window.
+enum TStatusMode { smCloseNow = 0, smKeepOpen = 1, smCloseDelayed = 2 };
+
+// The progress window: a small borderless window on top of the others with a fixed heading and
+// one status line, telling the user what a long operation is doing.
+class TLoadingForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLoadingForm(QWidget *owner = nullptr);
+    ~TLoadingForm() override;
+
+    QLabel *Label1 = nullptr;
+    QLabel *Panel1 = nullptr; // the status line
+    Timer *Timer1 = nullptr;  // closes the window ShowLoading ms after a delayed status
+
+    // Shows the window, applies the status and lets pending events run, so the window repaints
+    // during long operations; any handler or timer of the program may run inside this call.
+    // Returns 0, or 2 when something failed on the way (the window is left as far as it got).
+    int ShowStatus(const QString &text, int mode);
+
+    void Timer1Timer();
+
+private:
+    void centreOnMainWindow();
+
+    Ui::LoadingForm *ui;
+};
+
+// The one progress window, created by the program entry; none until then.
+extern TLoadingForm *LoadingForm;
