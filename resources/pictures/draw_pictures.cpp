@@ -267,18 +267,12 @@ void padlock(QPainter &p, const QRectF &body, const QColor &fill, const QColor &
     shape(p, circle(body.center().x(), body.center().y() - 0.5, body.width() * 0.11), outline, QColor());
 }
 
-// A password field: an edit box holding three asterisks.
+// A password field: an edit box holding three hidden characters.
 void passwordField(QPainter &p)
 {
     shape(p, roundedRect(2, 9, 28, 14, 2.5), Colour::Paper, Colour::Purple);
-    for (int i = 0; i < 3; ++i) {
-        const QPointF centre(9 + 7 * i, 16);
-        for (int spoke = 0; spoke < 3; ++spoke) {
-            const qreal angle = M_PI / 2 + spoke * M_PI / 3;
-            const QPointF offset(std::cos(angle) * 3.6, std::sin(angle) * 3.6);
-            line(p, centre - offset, centre + offset, Colour::Purple, 2);
-        }
-    }
+    for (int i = 0; i < 3; ++i)
+        shape(p, circle(9 + 7 * i, 16, 2.8), Colour::Purple, QColor());
 }
 
 // A sheet of a spreadsheet or text program, its letter on a coloured tab.

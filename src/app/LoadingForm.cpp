@@ -30,6 +30,9 @@ TLoadingForm::TLoadingForm(QWidget *owner)
     heading.setPixelSize(19);
     heading.setBold(true);
     heading.setItalic(true);
+    // Where Tahoma is missing a wider face stands in; the heading keeps its place and shrinks.
+    while (heading.pixelSize() > 9 && QFontMetrics(heading).horizontalAdvance(Label1->text()) > Label1->width())
+        heading.setPixelSize(heading.pixelSize() - 1);
     Label1->setFont(heading);
 
     Timer1 = new Timer(this);
