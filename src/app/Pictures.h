@@ -24,56 +24,56 @@ namespace Pictures {
 
 // ilMenu: menus, page tabs, key and password trees.
 enum MenuImage {
-    miNew = 0,
-    miOpen = 1,
-    miSave = 2,
-    miRead = 3,
-    miWrite = 4,
-    miManual = 5,
-    miKey = 6,      // key page tab and every key node
-    miTable = 7,    // parameter page tab
-    miPassword = 8, // password page tab and every password node
-    miSettings = 9,
-    miCanMonitor = 10,
-    miService = 11,
-    miWord = 12,
-    miExcel = 13,
-    miAbout = 14,
+    menuNew = 0,
+    menuOpen = 1,
+    menuSave = 2,
+    menuRead = 3,
+    menuWrite = 4,
+    menuManual = 5,
+    menuKey = 6,      // key page tab and every key node
+    menuTable = 7,    // parameter page tab
+    menuPassword = 8, // password page tab and every password node
+    menuSettings = 9,
+    menuCanMonitor = 10,
+    menuService = 11,
+    menuWord = 12,
+    menuExcel = 13,
+    menuAbout = 14,
     MenuImageCount = 15
 };
 
 // ilToolBar, ilToolBarHot and ilToolBarDis: the main tool bar and the key and password pages'
 // tool bars share one list.
 enum ToolBarImage {
-    tbNew = 0,
-    tbOpen = 1,
-    tbSave = 2,
-    tbRead = 3,
-    tbWrite = 4,
-    tbManual = 5,
-    tbKeyAdd = 6,
-    tbKeyRemove = 7,
-    tbSettings = 8,
-    tbCanMonitor = 9,
-    tbMasterKeyAdd = 10,
-    tbService = 11,
-    tbKeyRead = 12,  // read one key from the device
-    tbKeyWrite = 13, // write one key into the device
-    tbWord = 14,
+    toolNew = 0,
+    toolOpen = 1,
+    toolSave = 2,
+    toolRead = 3,
+    toolWrite = 4,
+    toolManual = 5,
+    toolKeyAdd = 6,
+    toolKeyRemove = 7,
+    toolSettings = 8,
+    toolCanMonitor = 9,
+    toolMasterKeyAdd = 10,
+    toolService = 11,
+    toolKeyRead = 12,  // read one key from the device
+    toolKeyWrite = 13, // write one key into the device
+    toolWord = 14,
     ToolBarImageCount = 15
 };
 
 // ilConfig: one image per kind of catalogue tree node.
 enum TreeImage {
-    tiDevice = 0,
-    tiTable = 1,
-    tiParameter = 2,
-    tiItem = 3,
-    tiKeyTable = 4,
-    tiPasswordTable = 5,
-    tiKey = 6,
-    tiLoopFlag = 7,
-    tiPassword = 8,
+    treeDevice = 0,
+    treeTable = 1,
+    treeParameter = 2,
+    treeItem = 3,
+    treeKeyTable = 4,
+    treePasswordTable = 5,
+    treeKey = 6,
+    treeLoopFlag = 7,
+    treePassword = 8,
     TreeImageCount = 9
 };
 
