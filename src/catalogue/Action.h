@@ -3,6 +3,7 @@
 #include "catalogue/RecordTree.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Operations on trees of catalogue records and on the CAN exchange that several windows share.
@@ -27,4 +28,17 @@ public:
     // The same search confined to what lies below `root` (its children and their subtrees):
     // looking inside one device never runs on into the devices after it.
     TreeNode *FindNodeBelow(const TreeNode *root, const QString &text) const;
+
+    // Waits for a frame of the exchange log that matches twelve byte filters (b0 b1 b2 b3, then
+    // d0 .. d7; 0..255 must equal the byte, -1 takes any), draining the adapter into the log
+    // about every millisecond for `timeout` ms of wall time. Frames already in the log count.
+    // The 1-based position of the first match in the log, 0 when none came. Runs no events.
+    int WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t d0, int16_t d1, int16_t d2, int16_t d3,
+                   int16_t d4, int16_t d5, int16_t d6, int16_t d7, uint32_t timeout);
+
+    // Connects and sends frame texts in order (blanks between bytes allowed) with progress
+    // texts and up to three tries each. False when the link did not connect or a frame failed
+    // three times (the failure stays shown and the rest is not sent): then the device does not
+    // hold the list, and callers must not read it back over the user's edits.
+    bool SendPakets(const QStringList &frames);
 };

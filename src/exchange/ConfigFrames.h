@@ -1,0 +1,40 @@
+#pragma once
+
+#include "catalogue/Records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The frames of a configuration read: requests 85 FF aa TT and replies 10 rr aa kk, where aa
+// is the bus address, TT/kk the table kind (CTable::can_type) and rr the section
+// (CParameter::can_id_razdel) of the parameters a reply carries.
+namespace ConfigFrames {
+
+constexpr uint8_t RequestMark = 0x85;
+constexpr uint8_t ReplyMark = 0x10;
+constexpr int KeyTableKind = 3;
+
+// The table kinds a read asks for, in sending order; the key table is asked key by key.
+constexpr uint8_t TableKinds[] = {0x00, 0x01, 0x02, 0x04, 0x05, 0x06};
+
+// Key number of the one key request sent when no key list is known: any key.
+constexpr int32_t AnyKey = -1;
+
+// The device address the user sees is one more than the address on the bus.
+inline uint8_t busAddress(const CDevice &device)
+{
+    return uint8_t(device.device_addr - 1);
+}
+
+QString tableRequest(uint8_t busAddress, uint8_t tableKind);
+// The key number travels low byte first; AnyKey asks with FF FF.
+QString keyRequest(uint8_t busAddress, int32_t keyNumber);
+
+// Every request of a read, in sending order: the six table kinds, then one request per key
+// of the list (a number that does not fit two bytes cannot be asked for and is left out), or
+// the one request for any key when the list is empty.
+QStringList readRequests(uint8_t busAddress, const QList<int32_t> &keyNumbers);
+
+} // namespace ConfigFrames

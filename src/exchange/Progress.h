@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The exchange's status texts in the progress window (modes of TLoadingForm::ShowStatus).
+// Pending events run inside, so other handlers and timers may act between two steps.
+namespace Progress {
+
+void show(const QString &text, int mode);
+
+// "Не могу соединиться с прибором, ответ библиотеки ... = " followed by the code.
+QString connectFailure(int code);
+
+} // namespace Progress

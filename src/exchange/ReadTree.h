@@ -1,0 +1,59 @@
+#pragma once
+
+#include "catalogue/RecordTree.h"
+#include "exchange/ConfigReplies.h"
+
+#include <QStringList>
+#include <optional>
+
+// The read tree: the catalogue device's shape with one value node per parameter and column,
+// built from the configuration replies in the exchange log (TConfigForm::BuildReadTree).
+namespace ReadTree {
+
+// Image of a value node whose value did not arrive (the catalogue default stands in for it).
+constexpr int NotReadImageIndex = -555;
+
+// Node images by record kind.
+constexpr int DeviceImage = 0;
+constexpr int ParameterTableImage = 1;
+constexpr int ParameterImage = 2;
+constexpr int ValueImage = 3;
+constexpr int KeyTableImage = 4;
+constexpr int PasswordTableImage = 5;
+constexpr int KeyImage = 6;
+constexpr int PasswordImage = 8;
+
+// What decoding the values of one catalogue table needs, worked out once per table.
+struct Table {
+    const TreeNode *node = nullptr;
+    const CTable *table = nullptr;
+    bool keyReplies = false;      // CAN type 3: replies name their key, not a column
+    bool anyTableAddress = false; // one column and a first parameter not "SYS": d0 is data
+    QString firstParameterName;
+    // One per column: the table address, none where the catalogue gives no usable one.
+    QList<std::optional<int32_t>> tableAddresses;
+
+    // Catalogue faults (a table address that is no hexadecimal number, too few addresses) go
+    // to `problems`; the columns concerned count as not received.
+    static Table of(const TreeNode *tableNode, QStringList &problems);
+
+    // The reply that carries the section's values for a column (or a key row), or none.
+    const TPaket *reply(const ConfigReplies &replies, int section, int column, int32_t keyNumber) const;
+    // The text of a value that did not arrive.
+    QString notReceivedText(const CParameter &parameter, int column) const;
+};
+
+// The value text a reply gives a parameter: the selected bytes as a decimal number, masked
+// with address_bit when that is set ("+" or " " for a boolean); none when the reply carries
+// no usable value.
+std::optional<QString> valueText(const TPaket &reply, int32_t mask, const CParameter &parameter);
+
+} // namespace ReadTree
+
+// Adds under parameterNode one value node per column of the table: the decoded value, or
+// the default marked not read. In a key table (CAN type 3) values stop at the first one that
+// did not arrive. keyNumber is the key row's number, ConfigFrames::AnyKey for the one row
+// read without a key list. A mask that is no integer is a catalogue fault: it goes to
+// `problems` and the parameter counts as not received.
+void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table &table, const TreeNode *parameter,
+                             int32_t keyNumber, TreeNodes *view, TreeNode *parameterNode, QStringList &problems);

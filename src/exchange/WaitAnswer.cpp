@@ -1,0 +1,31 @@
+#include "catalogue/Action.h"
+#include "exchange/ReplyFilter.h"
+#include "link/UsbCan.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+int CAction::WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t d0, int16_t d1, int16_t d2, int16_t d3,
+                        int16_t d4, int16_t d5, int16_t d6, int16_t d7, uint32_t timeout)
+{
+    // Waits shorter than two milliseconds have always returned at once, without a drain.
+    if (timeout < 2)
+        return 0;
+    const ReplyFilter filter({b0, b1, b2, b3, d0, d1, d2, d3, d4, d5, d6, d7});
+    QElapsedTimer clock;
+    clock.start();
+    // Only the drain adds to the log while the wait runs (no events are processed), so
+    // the records already checked need no second look and the first match stays first.
+    qsizetype checked = 0;
+    do {
+        QThread::msleep(1);
+        UsbCan.ReceiveAll(UsbCan.Log);
+        const QList<TPaket> &log = UsbCan.Log;
+        if (checked > log.size())
+            checked = 0;
+        for (; checked < log.size(); ++checked)
+            if (filter.matches(log[checked]))
+                return int(checked + 1);
+    } while (clock.elapsed() < qint64(timeout));
+    return 0;
+}
