@@ -1,4 +1,5 @@
 #include "app/LoadingForm.h"
+#include "app/Pictures.h"
 #include "editor/MainForm.h"
 #include "platform/ExceptionGuard.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
 {
     GuardedApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("ТОРНЕЛ-программатор"));
+    application.setWindowIcon(Pictures::programIcon());
     ExceptionGuard::run([] {
         // The windows live for the whole run, created in this order; the main window loads
         // the adapter library and the settings while it is created.

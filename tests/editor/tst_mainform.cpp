@@ -1,4 +1,5 @@
 #include "catalogue/RecordTree.h"
+#include "catalogue/RecordTreeView.h"
 #include "editor/MainForm.h"
 #include "link/UsbCan.h"
 #include "platform/ProgramDir.h"
