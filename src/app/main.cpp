@@ -1,5 +1,6 @@
 #include "app/LoadingForm.h"
 #include "app/Pictures.h"
+#include "catalogue/ConfigForm.h"
 #include "editor/MainForm.h"
 #include "platform/ExceptionGuard.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
         // The windows live for the whole run, created in this order; the main window loads
         // the adapter library and the settings while it is created.
         TMainForm mainForm;
+        TConfigForm configForm(&mainForm);
         TLoadingForm loadingForm(&mainForm);
         LoadingForm = &loadingForm;
         mainForm.show();

@@ -1,5 +1,7 @@
 #include "catalogue/RecordTree.h"
 
+#include <algorithm>
+
 TreeNode *TreeNode::nextSibling() const
 {
     const auto &siblings = owner_->siblingsOf(const_cast<TreeNode *>(this));
@@ -91,6 +93,19 @@ void TreeNodes::clear()
     if (updateDepth_ == 0)
         emit aboutToReset();
     top_.clear();
+    if (updateDepth_ == 0)
+        emit reset();
+}
+
+void TreeNodes::sortTop(const std::function<bool(const TreeNode *, const TreeNode *)> &less)
+{
+    if (updateDepth_ == 0)
+        emit aboutToReset();
+    std::stable_sort(top_.begin(), top_.end(),
+                     [&less](const std::unique_ptr<TreeNode> &a, const std::unique_ptr<TreeNode> &b) {
+                         return less(a.get(), b.get());
+                     });
+    renumber(top_, 0);
     if (updateDepth_ == 0)
         emit reset();
 }

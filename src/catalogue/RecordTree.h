@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -82,6 +83,8 @@ public:
     void remove(TreeNode *node);
     // Frees every node; the records stay alive while anything else holds them.
     void clear();
+    // Orders the top nodes (not their children) by `less`; nodes that compare equal keep their order.
+    void sortTop(const std::function<bool(const TreeNode *, const TreeNode *)> &less);
 
     int topCount() const { return int(top_.size()); }
     TreeNode *top(int index) const { return top_[std::size_t(index)].get(); }

@@ -68,17 +68,34 @@ QVariant RecordTreeModel::data(const QModelIndex &index, int role) const
     const TreeNode *node = nodeAt(index);
     if (!node)
         return {};
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
         return node->text;
     if (role == Qt::DecorationRole && images_ && node->imageIndex >= 0)
         return images_(node->imageIndex);
     return {};
 }
 
+Qt::ItemFlags RecordTreeModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? QAbstractItemModel::flags(index) | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+bool RecordTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TreeNode *node = nodeAt(index);
+    if (!node || role != Qt::EditRole)
+        return false;
+    node->text = value.toString();
+    emit dataChanged(index, index);
+    return true;
+}
+
 RecordTreeView::RecordTreeView(QWidget *parent)
     : QTreeView(parent), nodes_(new TreeNodes(this)), model_(new RecordTreeModel(nodes_, this))
 {
     setModel(model_);
+    // Read-only unless its window allows editing node texts.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->hide();
     setUniformRowHeights(true);
 }

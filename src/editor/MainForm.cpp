@@ -167,6 +167,7 @@ void TMainForm::bindHandlers()
     BindCommand(miExit, [this] { miExitClick(); });
     connect(miStatusBar, &QAction::triggered, this, [this] { ExceptionGuard::run([this] { miStatusBarClick(); }); });
     BindCommand(actUsersManual, [this] { actUsersManualExecute(); });
+    BindCommand(N23, [this] { N23Click(); });
     // Commands whose work is not part of this program yet stay disabled.
     for (QAction *command : {actNewFile, actOpenFile, actSaveFile, actRead, actWrite, actAbout, actSettings, actPakets,
                              actChangeAddrDev, actExportWord, actExportExcel, N23})

@@ -88,6 +88,7 @@ public:
     void miStatusBarClick();
     void actUsersManualExecute();
     void PopupMenu1Popup();
+    void N23Click(); // View > "Конфигурация...": the catalogue window
 
     // The text of status bar panel 0.
     QString StatusText() const;

@@ -1,0 +1,301 @@
+#include "catalogue/CatalogueReader.h"
+
+#include "platform/Numbers.h"
+
+#include <libxml/tree.h>
+
+namespace CatalogueReader {
+
+namespace {
+
+// One attribute as written: its value and whether the element carries it at all.
+class Attribute {
+public:
+    explicit Attribute(const xmlAttr *attribute) : attribute_(attribute) {}
+
+    QString text() const
+    {
+        const xmlNode *value = attribute_->children;
+        // The usual case: one plain text node, read in place.
+        if (!value)
+            return QString();
+        if (value->type == XML_TEXT_NODE && !value->next)
+            return QString::fromUtf8(reinterpret_cast<const char *>(value->content));
+        xmlChar *joined = xmlNodeListGetString(attribute_->doc, value, 1);
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(joined));
+        xmlFree(joined);
+        return text;
+    }
+    // A number that must be one: anything else ends the reading of the file.
+    int32_t strict() const { return Numbers::varToInt(text()); }
+    // A number that falls back to the value an absent attribute has.
+    int32_t lenient(int32_t fallback) const { return Numbers::strToIntDef(text(), fallback); }
+    bool flag() const { return strict() != 0; }
+    uint8_t byte() const { return uint8_t(uint32_t(strict()) & 0xFFu); }
+
+private:
+    const xmlAttr *attribute_;
+};
+
+bool named(const xmlChar *name, const char *wanted)
+{
+    return xmlStrEqual(name, reinterpret_cast<const xmlChar *>(wanted));
+}
+
+// Calls `take(name, attribute)` for every attribute written without a prefix; a prefixed one
+// names something else.
+template <class Take> void forEachAttribute(const xmlNode *element, Take take)
+{
+    for (const xmlAttr *attribute = element->properties; attribute; attribute = attribute->next)
+        if (!attribute->ns || !attribute->ns->prefix)
+            take(attribute->name, Attribute(attribute));
+}
+
+std::shared_ptr<CDevice> readDevice(const xmlNode *element)
+{
+    auto device = std::make_shared<CDevice>();
+    device->ElementName = QStringLiteral("Device");
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &value) {
+        if (named(name, "name"))
+            device->name = value.text();
+        else if (named(name, "version"))
+            device->version = value.text();
+        else if (named(name, "device_id"))
+            device->device_id = value.strict();
+        else if (named(name, "device_addr"))
+            device->device_addr = value.strict();
+    });
+    return device;
+}
+
+std::shared_ptr<CTable> readTable(const xmlNode *element)
+{
+    auto table = std::make_shared<CTable>();
+    table->ElementName = QStringLiteral("Table");
+    table->type = QStringLiteral("table");
+    table->can_type = 1;
+    table->columns = 1;
+    table->column_width = 50;
+    table->can_data_size = 0;
+    table->max_key_count = 1;
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &value) {
+        if (named(name, "type"))
+            table->type = value.text();
+        else if (named(name, "can_type"))
+            table->can_type = value.strict();
+        else if (named(name, "name"))
+            table->name = value.text();
+        else if (named(name, "columns"))
+            table->columns = value.lenient(1);
+        else if (named(name, "column_width"))
+            table->column_width = value.lenient(50);
+        else if (named(name, "can_data_size"))
+            table->can_data_size = value.lenient(0);
+        else if (named(name, "max_key_count"))
+            table->max_key_count = value.lenient(1);
+    });
+    return table;
+}
+
+std::shared_ptr<CParameter> readParameter(const xmlNode *element)
+{
+    auto parameter = std::make_shared<CParameter>();
+    parameter->ElementName = QStringLiteral("Parameter");
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &value) {
+        if (named(name, "name"))
+            parameter->name = value.text();
+        else if (named(name, "type"))
+            parameter->type = value.text();
+        else if (named(name, "can_id_razdel"))
+            parameter->can_id_razdel = value.lenient(0);
+        else if (named(name, "address"))
+            parameter->address = value.text();
+        else if (named(name, "address_bit"))
+            parameter->address_bit = value.lenient(0);
+        else if (named(name, "default_value"))
+            parameter->default_value = value.text();
+        else if (named(name, "min_value"))
+            parameter->min_value = value.strict();
+        else if (named(name, "max_value"))
+            parameter->max_value = value.strict();
+        else if (named(name, "formula"))
+            parameter->formula = value.strict();
+    });
+    return parameter;
+}
+
+std::shared_ptr<CItem> readItem(const xmlNode *element, const QString &elementName)
+{
+    auto item = std::make_shared<CItem>();
+    item->ElementName = elementName;
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &value) {
+        if (named(name, "name"))
+            item->name = value.text();
+        else if (named(name, "value"))
+            item->value = value.text();
+    });
+    return item;
+}
+
+std::shared_ptr<CKey> readKey(const xmlNode *element)
+{
+    auto key = std::make_shared<CKey>();
+    key->ElementName = QStringLiteral("Key");
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &value) {
+        if (named(name, "id"))
+            key->id = value.strict();
+        else if (named(name, "name"))
+            key->name = value.text();
+        else if (named(name, "key_type"))
+            key->key_type = value.strict();
+        else if (named(name, "key_code"))
+            key->key_code = value.text();
+        else if (named(name, "master"))
+            key->master = value.flag();
+        else if (named(name, "hos_count"))
+            key->hos_count = value.strict();
+        else if (named(name, "KeyVz_Sn"))
+            key->KeyVz_Sn = value.byte();
+        else if (named(name, "KeyLocLevel"))
+            key->KeyLocLevel = value.byte();
+    });
+    return key;
+}
+
+std::shared_ptr<CPass> readPass(const xmlNode *element)
+{
+    auto pass = std::make_shared<CPass>();
+    pass->ElementName = QStringLiteral("Pass");
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &value) {
+        if (named(name, "id"))
+            pass->id = value.strict();
+        else if (named(name, "name"))
+            pass->name = value.text();
+        else if (named(name, "password"))
+            pass->password = value.text();
+        else if (named(name, "administrator"))
+            pass->administrator = value.flag();
+        else if (named(name, "disabled"))
+            pass->disabled = value.flag();
+        else if (named(name, "access"))
+            pass->access = value.flag();
+        else if (named(name, "hos_key"))
+            pass->hos_key = value.flag();
+        else if (named(name, "hos_count"))
+            pass->hos_count = value.strict();
+    });
+    return pass;
+}
+
+TreeNode *addNode(TreeNodes &tree, TreeNode *parent, const QString &text, NodeData data, int image)
+{
+    TreeNode *node = tree.addChild(parent, text, std::move(data));
+    node->imageIndex = image;
+    node->selectedIndex = image;
+    return node;
+}
+
+int tableImage(const QString &type)
+{
+    if (type == QLatin1String("table"))
+        return TableImage;
+    if (type == QLatin1String("key"))
+        return KeyTableImage;
+    if (type == QLatin1String("pass"))
+        return PasswordTableImage;
+    return -1;
+}
+
+// A loop flag of a key or a password: appended to its owner's list and shown as a node of its
+// own. A flag that stands anywhere else has no list to go into and is passed over.
+TreeNode *readLoopFlag(const xmlNode *element, TreeNode *parent, TreeNodes &tree, bool ofKey)
+{
+    QList<bool> *flags = nullptr;
+    if (parent && ofKey) {
+        if (CKey *key = parent->record<CKey>())
+            flags = &key->Key_hos;
+    } else if (parent) {
+        if (CPass *pass = parent->record<CPass>())
+            flags = &pass->Pass_hos;
+    }
+    if (!flags)
+        return nullptr;
+    int32_t id = 0;
+    bool checked = false;
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &value) {
+        if (named(name, "id"))
+            id = value.strict();
+        else if (named(name, "chk"))
+            checked = value.flag();
+    });
+    flags->append(checked);
+    const QString text = QStringLiteral("ШС") + QString::number(id) + QStringLiteral(" (") +
+                         QLatin1Char(checked ? '1' : '0') + QLatin1Char(')');
+    return addNode(tree, parent, text, NodeData(checked), LoopFlagImage);
+}
+
+void readTableAddress(const xmlNode *element, TreeNode *parent)
+{
+    CTable *table = parent ? parent->record<CTable>() : nullptr;
+    if (!table)
+        return;
+    QString value = QStringLiteral("00");
+    forEachAttribute(element, [&](const xmlChar *name, const Attribute &attribute) {
+        if (named(name, "value"))
+            value = attribute.text();
+    });
+    table->TabAddr.append(value);
+}
+
+} // namespace
+
+void parseNode(const xmlNode *element, TreeNode *parent, TreeNodes &tree)
+{
+    // Text, comments and the like make nothing and hold nothing to read.
+    if (!element || element->type != XML_ELEMENT_NODE)
+        return;
+    const xmlChar *name = element->name;
+    // A prefixed name is another name than the bare one.
+    const bool bare = !element->ns || !element->ns->prefix;
+
+    TreeNode *node = parent;
+    if (bare && named(name, "Device")) {
+        auto device = readDevice(element);
+        const QString text = device->name;
+        node = addNode(tree, parent ? parent->parent() : nullptr, text, std::move(device), DeviceImage);
+    } else if (bare && named(name, "Table")) {
+        auto table = readTable(element);
+        const QString text = table->name;
+        const int image = tableImage(table->type);
+        node = addNode(tree, parent, text, std::move(table), image);
+    } else if (bare && named(name, "Parameter")) {
+        auto parameter = readParameter(element);
+        const QString text = parameter->name;
+        node = addNode(tree, parent, text, std::move(parameter), ParameterImage);
+    } else if (bare && (named(name, "Item") || named(name, "ItemValue"))) {
+        auto item = readItem(element, named(name, "Item") ? QStringLiteral("Item") : QStringLiteral("ItemValue"));
+        const QString text = item->name;
+        node = addNode(tree, parent, text, std::move(item), ItemImage);
+    } else if (bare && named(name, "Key")) {
+        auto key = readKey(element);
+        const QString text = key->name;
+        node = addNode(tree, parent, text, std::move(key), KeyImage);
+    } else if (bare && named(name, "Pass")) {
+        auto pass = readPass(element);
+        const QString text = pass->name;
+        node = addNode(tree, parent, text, std::move(pass), PasswordImage);
+    } else if (bare && (named(name, "Key_hos") || named(name, "Pass_hos"))) {
+        node = readLoopFlag(element, parent, tree, named(name, "Key_hos"));
+        if (!node)
+            return;
+    } else if (bare && named(name, "TabAddr")) {
+        // A table address fills its table's list and has no node to hang anything on.
+        readTableAddress(element, parent);
+        return;
+    }
+
+    for (const xmlNode *child = element->children; child; child = child->next)
+        parseNode(child, node, tree);
+}
+
+} // namespace CatalogueReader

@@ -1,0 +1,290 @@
+#include "CatalogueFiles.h"
+#include "catalogue/ConfigForm.h"
+#include "catalogue/RecordTreeView.h"
+#include "platform/Exceptions.h"
+#include "support/ModalAnswerer.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace CatalogueFiles;
+
+// Reading catalogues and .DEV files into record trees: the records, the tree's shape, texts and
+// images, and what happens to bad files.
+class CatalogueReaderTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir folder;
+    TConfigForm *form = nullptr;
+
+    QString file(const QString &name) const { return folder.filePath(name); }
+
+    // Loads a document made of `body` into the file tree.
+    TreeNodes &load(const QString &body)
+    {
+        const QString path = file(QStringLiteral("case.xml"));
+        write(path, document(body));
+        form->LoadXmlToTree(path, form->tvConfigFile);
+        return *form->tvConfigFile->Items();
+    }
+
+    TreeNodes &fileTree() { return *form->tvConfigFile->Items(); }
+
+private slots:
+    void init() { form = new TConfigForm; }
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    void sampleCatalogueInBothEncodings_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("UTF-8") << sampleCatalogue();
+        QTest::newRow("windows-1251") << sampleCatalogueCp1251();
+    }
+
+    void sampleCatalogueInBothEncodings()
+    {
+        QFETCH(QString, path);
+        form->LoadXmlToTree(path, form->tvConfig);
+        const TreeNodes &tree = *form->tvConfig->Items();
+
+        QCOMPARE(tree.topCount(), 3);
+        QCOMPARE(tree.top(0)->text, QStringLiteral("Торнел-А"));
+        QCOMPARE(tree.top(1)->text, QStringLiteral("Торнел-АСПТ"));
+        QCOMPARE(tree.top(2)->text, QStringLiteral("Торнел-АСПТ-А"));
+        const CDevice *device = tree.top(0)->record<CDevice>();
+        QVERIFY(device);
+        QCOMPARE(device->ElementName, QStringLiteral("Device"));
+        QCOMPARE(device->device_id, 14);
+        QCOMPARE(device->device_addr, 1);
+        QCOMPARE(device->version, QStringLiteral("3.1"));
+
+        const TreeNode *loops = tree.top(0)->item(1);
+        const CTable *loopTable = loops->record<CTable>();
+        QCOMPARE(loops->text, QStringLiteral("Шлейфы"));
+        QCOMPARE(loopTable->columns, 8);
+        QCOMPARE(loopTable->TabAddr, QStringList({"01", "02", "03", "04", "05", "06", "07", "08"}));
+        QCOMPARE(loops->imageIndex, 1);
+
+        const TreeNode *keys = tree.top(0)->item(3);
+        QCOMPARE(keys->text, QStringLiteral("Таблица ключей"));
+        QCOMPARE(keys->record<CTable>()->can_type, 3);
+        QCOMPARE(keys->imageIndex, 4);
+        const TreeNode *keyType = keys->item(1);
+        QCOMPARE(keyType->text, QStringLiteral("Тип ключа"));
+        QCOMPARE(keyType->count(), 3);
+        QCOMPARE(keyType->item(1)->record<CItem>()->value, QStringLiteral("2"));
+        QCOMPARE(keyType->item(1)->imageIndex, 3);
+
+        const TreeNode *passwords = tree.top(0)->item(4);
+        QCOMPARE(passwords->imageIndex, 5);
+        QCOMPARE(passwords->record<CTable>()->can_type, 1); // absent: the default
+        QCOMPARE(passwords->record<CTable>()->max_key_count, 8);
+        QVERIFY(!passwords->hasChildren());
+
+        // Both encodings read to the same tree, character for character.
+        static QStringList first;
+        if (first.isEmpty())
+            first = picture(tree);
+        else
+            QCOMPARE(picture(tree), first);
+    }
+
+    void recordFieldsAndTheirDefaults()
+    {
+        TreeNodes &tree = load(QStringLiteral(
+            "<Root><DeviceList><Device name=\"Д\" version=\"1.0\" device_id=\"21\" device_addr=\"7\">"
+            "<Table name=\"Т\" columns=\"abc\" column_width=\"\" can_data_size=\"4\">"
+            "<TabAddr/><TabAddr value=\"1A\"/><TabAddr value=\"0b\"/>"
+            "<Parameter name=\"П\" type=\"числовой\" can_id_razdel=\"x\" address=\"6\" address_bit=\"8\""
+            " default_value=\"5\" max_value=\"99\" formula=\"-1\"><ItemValue name=\"v\" value=\"12\" id=\"1\"/>"
+            "</Parameter></Table>"
+            "<Table type=\"key\" can_type=\"3\" name=\"Ключи\" max_key_count=\"many\">"
+            "<Key id=\"2\" name=\"&lt;ключ&gt; №5\" key_type=\"1\" key_code=\"0A0B0C0D0E0F\" master=\"2\""
+            " hos_count=\"2\" KeyVz_Sn=\"258\" KeyLocLevel=\"-1\"/></Table>"
+            "<Table type=\"pass\" name=\"Пароли\"><Pass id=\"1\" name=\"Админ\" password=\"12\" administrator=\"1\""
+            " disabled=\"0\" access=\"3\" hos_key=\"1\" hos_count=\"2\"/></Table>"
+            "</Device></DeviceList></Root>"));
+        const TreeNode *deviceNode = tree.firstTop();
+        const CDevice *device = deviceNode->record<CDevice>();
+        QCOMPARE(device->name, QStringLiteral("Д"));
+        QCOMPARE(device->device_id, 21);
+        QCOMPARE(device->device_addr, 7);
+
+        const CTable *table = deviceNode->item(0)->record<CTable>();
+        QCOMPARE(table->type, QStringLiteral("table"));
+        QCOMPARE(table->can_type, 1);
+        QCOMPARE(table->columns, 1);
+        QCOMPARE(table->column_width, 50);
+        QCOMPARE(table->can_data_size, 4);
+        QCOMPARE(table->max_key_count, 1);
+        QCOMPARE(table->TabAddr, QStringList({"00", "1A", "0b"}));
+
+        const TreeNode *parameterNode = deviceNode->item(0)->item(0);
+        const CParameter *parameter = parameterNode->record<CParameter>();
+        QCOMPARE(parameter->can_id_razdel, 0);
+        QCOMPARE(parameter->address, QStringLiteral("6"));
+        QCOMPARE(parameter->address_bit, 8);
+        QCOMPARE(parameter->default_value, QStringLiteral("5"));
+        QCOMPARE(parameter->min_value, 0); // absent from a .DEV file
+        QCOMPARE(parameter->max_value, 99);
+        QCOMPARE(parameter->formula, -1);
+        const CItem *stored = parameterNode->item(0)->record<CItem>();
+        QCOMPARE(stored->ElementName, QStringLiteral("ItemValue"));
+        QCOMPARE(stored->value, QStringLiteral("12"));
+
+        const TreeNode *keyNode = deviceNode->item(1)->item(0);
+        QCOMPARE(deviceNode->item(1)->record<CTable>()->max_key_count, 1);
+        const CKey *key = keyNode->record<CKey>();
+        QCOMPARE(keyNode->text, QStringLiteral("<ключ> №5"));
+        QCOMPARE(keyNode->imageIndex, 6);
+        QCOMPARE(key->id, 2);
+        QCOMPARE(key->key_code, QStringLiteral("0A0B0C0D0E0F"));
+        QVERIFY(key->master);
+        QCOMPARE(key->hos_count, 2);
+        QCOMPARE(int(key->KeyVz_Sn), 2);
+        QCOMPARE(int(key->KeyLocLevel), 255);
+
+        const TreeNode *passNode = deviceNode->item(2)->item(0);
+        const CPass *pass = passNode->record<CPass>();
+        QCOMPARE(passNode->imageIndex, 8);
+        QCOMPARE(pass->password, QStringLiteral("12"));
+        QVERIFY(pass->administrator && !pass->disabled && pass->access && pass->hos_key);
+    }
+
+    // Which elements make nodes, where the nodes go, their texts and images.
+    void treeShape_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("devices in a list, tables under them")
+            << "<Catalogue>\n  <DeviceList>\n    <Device name=\"A\">\n      <Table name=\"T1\" type=\"table\"/>\n"
+               "    </Device>\n    <Device name=\"B\"><Table name=\"T2\" type=\"key\"/></Device>\n"
+               "  </DeviceList>\n</Catalogue>\n"
+            << QStringList{"A [0]", "  T1 [1]", "B [0]", "  T2 [4]"};
+        QTest::newRow("loop flags of keys and passwords")
+            << "<Root><Key name=\"K\"><Key_hos id=\"3\" chk=\"5\"/><Key_hos/></Key>"
+               "<Pass name=\"P\"><Pass_hos id=\"1\" chk=\"1\"/><Pass_hos id=\"2\" chk=\"0\"/></Pass></Root>"
+            << QStringList{"K [6]", "  ШС3 (1) [7]", "  ШС0 (0) [7]", "P [8]", "  ШС1 (1) [7]", "  ШС2 (0) [7]"};
+        QTest::newRow("table type in another case has no image")
+            << "<Root><Device name=\"D\"><Table name=\"T\" type=\"Key\"/></Device></Root>"
+            << QStringList{"D [0]", "  T [-1]"};
+        QTest::newRow("unknown elements are read through")
+            << "<Root><device name=\"x\"><Table name=\"T\"/></device>"
+               "<Device name=\"D\"><table name=\"t\"><Parameter name=\"P\"/></table></Device></Root>"
+            << QStringList{"T [1]", "D [0]", "  P [2]"};
+        QTest::newRow("comments, text and prefixed names make nothing")
+            << "<Root xmlns:x=\"urn:x\"><Device name=\"D\"><!-- note --><Table name=\"T\">text<x:Parameter "
+               "name=\"no\"/><Parameter name=\"P\"><?pi data?><Item name=\"I\" value=\"1\"/></Parameter>"
+               "</Table></Device></Root>"
+            << QStringList{"D [0]", "  T [1]", "    P [2]", "      I [3]"};
+        QTest::newRow("a device inside a table goes beside the table")
+            << "<Root><Device name=\"D\"><Table name=\"T\"><Device name=\"E\"/></Table></Device></Root>"
+            << QStringList{"D [0]", "  T [1]", "  E [0]"};
+        QTest::newRow("flags and table addresses out of place are passed over")
+            << "<Root><Key_hos id=\"1\"/><Device name=\"D\"><Pass_hos/><TabAddr value=\"1\"><Table name=\"T\"/>"
+               "</TabAddr><Table name=\"U\"><Key_hos/></Table></Device></Root>"
+            << QStringList{"D [0]", "  U [1]"};
+    }
+
+    void treeShape()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, expected);
+        QCOMPARE(picture(load(body)), expected);
+    }
+
+    void loopFlagsFillTheirRecords()
+    {
+        TreeNodes &tree = load(QStringLiteral("<Root><Key><Key_hos chk=\"5\"/><Key_hos/></Key>"
+                                              "<Pass><Pass_hos chk=\"1\"/><Pass_hos chk=\"0\"/></Pass></Root>"));
+        QCOMPARE(tree.top(0)->record<CKey>()->Key_hos, QList<bool>({true, false}));
+        QCOMPARE(tree.top(1)->record<CPass>()->Pass_hos, QList<bool>({true, false}));
+        QVERIFY(tree.top(0)->item(0)->isFlag() && tree.top(0)->item(0)->flag());
+    }
+
+    // Files that cannot be read: the message, and the tree as it was.
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("not well-formed") << QByteArray("<?xml version=\"1.0\"?>\n<Root>\n<Device name=\"a\">\n</Root>")
+                                         << "case.xml, строка 4:";
+        QTest::newRow("8-bit text without a declared encoding")
+            << QByteArray("<?xml version=\"1.0\"?>\n<Root><Device name=\"\xD2\xEE\xF0\xED\xE5\xEB\"/></Root>\n")
+            << "case.xml, строка 2:";
+        QTest::newRow("empty file") << QByteArray() << "case.xml, строка";
+        QTest::newRow("external entity")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Root [<!ENTITY e SYSTEM \"http://127.0.0.1:9/x\">]>\n"
+                          "<Root><Device name=\"&e;\"/></Root>")
+            << "case.xml, строка 3:";
+    }
+
+    void unreadableFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, detail);
+        load(QStringLiteral("<Root><Device name=\"Old\"/></Root>"));
+        write(file(QStringLiteral("case.xml")), bytes);
+
+        ModalAnswerer answers;
+        answers.click(QStringLiteral("btnOK"));
+        form->LoadXmlToTree(file(QStringLiteral("case.xml")), form->tvConfigFile);
+
+        QCOMPARE(answers.windows().size(), 1);
+        const ModalAnswerer::Window &box = answers.windows().first();
+        QVERIFY2(box.text.startsWith(QStringLiteral("Файл проекта не распознан.\n") + detail), qPrintable(box.text));
+        QCOMPARE(box.kind, 1);
+        QCOMPARE(picture(fileTree()), QStringList{"Old [0]"});
+    }
+
+    void missingFileIsReported()
+    {
+        ModalAnswerer answers;
+        answers.click(QStringLiteral("btnOK"));
+        form->LoadXmlToTree(file(QStringLiteral("absent.xml")), form->tvConfigFile);
+        QCOMPARE(answers.windows().size(), 1);
+        QVERIFY(answers.windows().first().text.startsWith(QStringLiteral("Файл проекта не распознан.\n")));
+        QVERIFY(answers.windows().first().text.contains(QStringLiteral("absent.xml")));
+    }
+
+    void emptyRootKeepsTheTreeWithoutAMessage()
+    {
+        load(QStringLiteral("<Root><Device name=\"Old\"/></Root>"));
+        ModalAnswerer answers;
+        load(QStringLiteral("<Root>\n   \n</Root>"));
+        QCOMPARE(picture(fileTree()), QStringList{"Old [0]"});
+        QVERIFY(answers.windows().isEmpty());
+    }
+
+    void strictConversionErrorReachesTheCaller()
+    {
+        const QString path = file(QStringLiteral("bad.xml"));
+        write(path,
+              document(QStringLiteral("<Root><Device name=\"A\"/><Device name=\"B\">"
+                                      "<Table name=\"T\" can_type=\"abc\"/></Device><Device name=\"C\"/></Root>")));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, form->LoadXmlToTree(path, form->tvConfig));
+        // The nodes read before the failing element stay; the cursor is back.
+        QCOMPARE(picture(*form->tvConfig->Items()), QStringList({"A [0]", "B [0]"}));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void reloadKeepsRecordsAliveForTheirHolders()
+    {
+        form->LoadXmlToTree(sampleCatalogue(), form->tvConfig);
+        const std::shared_ptr<CDevice> held = form->tvConfig->Items()->firstTop()->recordPtr<CDevice>();
+        const std::weak_ptr<CDevice> dropped = form->tvConfig->Items()->top(1)->recordPtr<CDevice>();
+        form->LoadXmlToTree(sampleCatalogue(), form->tvConfig);
+        QCOMPARE(held->name, QStringLiteral("Торнел-А"));
+        QVERIFY(held != form->tvConfig->Items()->firstTop()->recordPtr<CDevice>());
+        // A record nothing refers to any more is freed with its tree.
+        QVERIFY(dropped.expired());
+    }
+};
+
+QTEST_MAIN(CatalogueReaderTest)
+#include "tst_catalogue_reader.moc"
