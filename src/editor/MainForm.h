@@ -9,6 +9,7 @@
 #include <QSet>
 #include <functional>
 
+class CParam;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -82,6 +83,9 @@ public:
     void BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData);
     void BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData);
     void BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData);
+    // The text a list row's cell shows for a value: the name of the first item whose value
+    // equals it as an integer; any other value, or any row of another kind, as it is.
+    QString ValueToItemName(const CParam &row, const QString &value) const;
 
     // --- handlers of the menus and the pop-up menu ---
     void miExitClick();

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/Pictures.h"
+#include "catalogue/Records.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class RecordTreeView;
+class TreeNode;
+
+// The key list of a key page: the tree tvKey<N> holds the keys as top nodes in table order,
+// each carrying its CKey. The master key, when present, stands first with id 1; ordinary keys
+// are named "<user name> №<number>", the number being the key's number in the device. Node
+// text: the entry's number in the table, ". " and the name.
+//
+// Controls of a key page and who owns them (lookups follow ownership):
+//   the page owns      tb<N>, sp<N>, tvKey<N>, panKey<N>, panMasterKey<N>, panOtherKey<N>
+//   tb<N> owns         btnKeySave<N>, btnKeyLoad<N>, btnKeyRemove<N>, btnKeyAdd<N>, btnMaster<N>
+//   panMasterKey<N>    labMK<N>, editMaKNumber<N>, btnMaKNumber<N>
+//   panOtherKey<N>     editKeyName<N>, editKeyNo<N>, labelKeyNo<N>, editKeyType<N>, labelKeyType<N>,
+//                      editKeyNumber<N>, btnKeyNumber<N>, then either gbKeyVz_Sn, CSpinKeyLocLevel<N>,
+//                      labelKeyLocLevel<N> (no loops) or gbKeyHos (loops)
+//   gbKeyVz_Sn         chkKeyVz_Sn<N>_0, chkKeyVz_Sn<N>_1
+//   gbKeyHos           gblabelType1_<N>, gblabelType2_<N>, chkHos<N>_<k> (k = 1 .. 2L),
+//                      gblabelType<r + 3>_<N> (r = 0 .. L - 1)
+// So from the page control everything but the group boxes' contents is found three levels deep.
+namespace KeyPage {
+
+// The image of a key node (in the menu image list).
+constexpr int KeyImage = Pictures::menuKey;
+// More loops than a key's flags can cover.
+constexpr int32_t MaxLoops = 16;
+
+const QString MasterKeyName = QStringLiteral("Мастер-ключ");
+const QString ReadKeyNamePrefix = QStringLiteral("<ключ> №");
+
+// The master mark: the tree's tag, 1 while it holds the master key.
+int MasterMark(const RecordTreeView *tree);
+void SetMasterMark(RecordTreeView *tree, int mark);
+
+// The key's number in the device: 0 for the master key, else the integer after "№" in its
+// name (0 when there is none).
+int32_t DeviceNumber(const CKey &key);
+
+// Every key of the tree, in table order.
+QList<std::shared_ptr<CKey>> Keys(const RecordTreeView *tree);
+
+// Appends a key node ("<number>. <name>", the key image); `before` puts it in front of that
+// node instead.
+TreeNode *AddKeyNode(RecordTreeView *tree, int number, std::shared_ptr<CKey> key, TreeNode *before = nullptr);
+
+// Keys read from a device: each entry of a read tree's key table is one requested key whose
+// parameters (in catalogue order) hold its number, type, arm mask or key functions, disarm
+// mask or local level and six code bytes. An entry whose number did not arrive is left out.
+// A code byte that is no integer raises EConvertError.
+void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount);
+
+// Keys stored in a .DEV file, copied up to the first entry that is no key or covers another
+// number of loops than the window's.
+void LoadFileKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount);
+
+} // namespace KeyPage

@@ -1,0 +1,181 @@
+#include "editor/KeyPage.h"
+
+#include "catalogue/RecordTreeView.h"
+#include "platform/Numbers.h"
+
+namespace KeyPage {
+
+namespace {
+
+// Positions of a read key's fields among its entry's parameters.
+enum ReadField { NumberField = 0, TypeField, ArmField, DisarmField, FirstCodeField, LastCodeField = 9 };
+
+// What one entry of a read tree's key table says about its key.
+struct ReadKey {
+    bool hasNumber = false;
+    int32_t number = 0;
+    int32_t type = 1;   // a type that did not arrive counts as 1
+    int32_t arm = 0;    // arm mask, or the key functions of a device without loops
+    int32_t disarm = 0; // disarm mask, or the local control level
+    QString code;
+};
+
+// The value record of a read parameter: none when its value did not arrive.
+const CItem *valueOf(const TreeNode *parameter)
+{
+    for (const TreeNode *child = parameter->firstChild(); child; child = child->nextSibling())
+        if (const CItem *value = child->record<CItem>())
+            return value;
+    return nullptr;
+}
+
+ReadKey readKey(const TreeNode *entry)
+{
+    ReadKey key;
+    int position = 0;
+    for (const TreeNode *parameter = entry->firstChild(); parameter && position <= LastCodeField;
+         parameter = parameter->nextSibling(), ++position) {
+        const CItem *value = valueOf(parameter);
+        if (!value)
+            continue;
+        switch (position) {
+        case NumberField:
+            key.hasNumber = true;
+            key.number = Numbers::strToIntDef(value->value, 0);
+            break;
+        case TypeField:
+            key.type = Numbers::strToIntDef(value->value, 0);
+            break;
+        case ArmField:
+            key.arm = Numbers::strToIntDef(value->value, 0);
+            break;
+        case DisarmField:
+            key.disarm = Numbers::strToIntDef(value->value, 0);
+            break;
+        default: {
+            const auto byte = uint32_t(Numbers::strToInt(value->value));
+            key.code += QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+        }
+        }
+    }
+    return key;
+}
+
+bool bit(int32_t mask, int index)
+{
+    return index < 32 && ((uint32_t(mask) >> index) & 1u);
+}
+
+std::shared_ptr<CKey> newKey()
+{
+    auto key = std::make_shared<CKey>();
+    key->ElementName = QStringLiteral("Key");
+    return key;
+}
+
+} // namespace
+
+int MasterMark(const RecordTreeView *tree)
+{
+    return tree->property("tag").toInt();
+}
+
+void SetMasterMark(RecordTreeView *tree, int mark)
+{
+    tree->setProperty("tag", mark);
+}
+
+int32_t DeviceNumber(const CKey &key)
+{
+    if (key.master)
+        return 0;
+    const qsizetype sign = key.name.indexOf(u'№');
+    return sign < 0 ? 0 : Numbers::strToIntDef(key.name.mid(sign + 1), 0);
+}
+
+QList<std::shared_ptr<CKey>> Keys(const RecordTreeView *tree)
+{
+    QList<std::shared_ptr<CKey>> keys;
+    const TreeNodes *nodes = tree->Items();
+    for (int i = 0; i < nodes->topCount(); ++i)
+        if (std::shared_ptr<CKey> key = nodes->top(i)->recordPtr<CKey>())
+            keys.append(key);
+    return keys;
+}
+
+TreeNode *AddKeyNode(RecordTreeView *tree, int number, std::shared_ptr<CKey> key, TreeNode *before)
+{
+    const QString text = QString::number(number) + QStringLiteral(". ") + key->name;
+    TreeNode *node = before ? tree->Items()->insertBefore(before, text, std::move(key))
+                            : tree->Items()->addChild(nullptr, text, std::move(key));
+    node->imageIndex = KeyImage;
+    node->selectedIndex = KeyImage;
+    return node;
+}
+
+void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount)
+{
+    const int loops = qMax(loopCount, 0);
+    TreeNodes *nodes = tree->Items();
+    for (const TreeNode *entry = dataTable->firstChild(); entry; entry = entry->nextSibling()) {
+        const ReadKey read = readKey(entry);
+        if (!read.hasNumber)
+            continue;
+        auto key = newKey();
+        key->key_code = read.code;
+        key->key_type = read.type;
+        key->hos_count = loopCount;
+        if (read.number == 0) {
+            // Key number 0 is the master key; a list holds one at most.
+            if (MasterMark(tree) == 1)
+                continue;
+            key->id = 1;
+            key->name = MasterKeyName;
+            key->master = true;
+            key->Key_hos = QList<bool>(2 * loops, true);
+            AddKeyNode(tree, 1, key, nodes->firstTop());
+            SetMasterMark(tree, 1);
+            continue;
+        }
+        const int count = nodes->topCount();
+        key->id = count + (MasterMark(tree) == 1 ? 1 : 2);
+        key->name = ReadKeyNamePrefix + QString::number(read.number);
+        if (loops > 0) {
+            for (int i = 0; i < loops; ++i)
+                key->Key_hos.append(bit(read.arm, i));
+            for (int i = 0; i < loops; ++i)
+                key->Key_hos.append(bit(read.disarm, i));
+        } else {
+            key->KeyVz_Sn = uint8_t(read.arm);
+            key->KeyLocLevel = uint8_t(read.disarm);
+        }
+        AddKeyNode(tree, count + 1, key);
+    }
+}
+
+void LoadFileKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount)
+{
+    for (const TreeNode *entry = dataTable->firstChild(); entry; entry = entry->nextSibling()) {
+        const CKey *stored = entry->record<CKey>();
+        if (!stored || stored->hos_count != loopCount)
+            return;
+        auto key = newKey();
+        key->id = stored->id;
+        key->name = stored->name;
+        key->key_type = stored->key_type;
+        key->key_code = stored->key_code;
+        key->master = stored->master;
+        key->hos_count = stored->hos_count;
+        // A key stored with fewer flags than its loops need gets the missing ones clear.
+        const int flags = 2 * qMax(stored->hos_count, 0);
+        key->Key_hos = stored->Key_hos.mid(0, flags);
+        key->Key_hos.resize(flags, false);
+        key->KeyVz_Sn = stored->KeyVz_Sn;
+        key->KeyLocLevel = stored->KeyLocLevel;
+        AddKeyNode(tree, key->id, key);
+        if (key->id == 1)
+            SetMasterMark(tree, 1);
+    }
+}
+
+} // namespace KeyPage

@@ -1,0 +1,238 @@
+#include "editor/ParameterGrid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+namespace {
+
+const QString CaptionColumnTitle = QStringLiteral("Конфигурационные параметры");
+
+const QColor EvenRowColour(0xFF, 0xFF, 0xFF);
+const QColor OddRowColour(0xF0, 0xF0, 0xF0);
+const QColor CurrentCellPen(0x00, 0x00, 0x80);
+const QColor CurrentCellFill(0xA0, 0xA0, 0xFF);
+
+} // namespace
+
+ParameterGridModel::ParameterGridModel(int valueColumns, QObject *parent)
+    : QAbstractTableModel(parent), valueColumns_(qMax(valueColumns, 0))
+{
+}
+
+void ParameterGridModel::setRows(std::vector<GridRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    for (GridRow &row : rows_)
+        row.cells.resize(std::size_t(valueColumns_));
+    endResetModel();
+}
+
+const GridRow *ParameterGridModel::row(int row) const
+{
+    return row >= 0 && std::size_t(row) < rows_.size() ? &rows_[std::size_t(row)] : nullptr;
+}
+
+const GridCell *ParameterGridModel::cell(int row, int column) const
+{
+    const GridRow *found = this->row(row);
+    if (!found || column < 1 || column > valueColumns_)
+        return nullptr;
+    return &found->cells[std::size_t(column - 1)];
+}
+
+bool ParameterGridModel::setCellText(int row, int column, const QString &text)
+{
+    if (!cell(row, column))
+        return false;
+    rows_[std::size_t(row)].cells[std::size_t(column - 1)].text = text;
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+    return true;
+}
+
+int ParameterGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ParameterGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : valueColumns_ + 1;
+}
+
+QVariant ParameterGridModel::data(const QModelIndex &index, int role) const
+{
+    const GridRow *found = row(index.row());
+    if (!found)
+        return {};
+    if (index.column() == 0)
+        return role == Qt::DisplayRole ? QVariant(found->caption) : QVariant();
+    const GridCell *value = cell(index.row(), index.column());
+    if (!value)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return value->text;
+    case ImageRole:
+        return value->image;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignHCenter | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ParameterGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return section == 0 ? CaptionColumnTitle : QString();
+    if (role == Qt::TextAlignmentRole)
+        return int((section == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags ParameterGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+ParameterGridDelegate::ParameterGridDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+}
+
+void ParameterGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Cells are drawn whole by the program; the grid's own selection never shows.
+    const QRect cell = option.rect;
+    const int x = cell.left();
+    const int top = cell.top();
+    const int width = cell.width();
+    const int height = cell.height();
+    const int bottom = top + height - 1;
+    const QPalette &palette = option.palette;
+    const QString text = index.data(Qt::DisplayRole).toString();
+
+    painter->save();
+    painter->fillRect(cell, index.row() % 2 == 0 ? EvenRowColour : OddRowColour);
+    painter->setFont(option.font);
+
+    if (index.column() == 0) {
+        // A raised button: face, shadow right and below, highlight left and above.
+        painter->fillRect(QRect(x, top, width - 1, height), palette.color(QPalette::Button));
+        painter->setPen(palette.color(QPalette::Dark));
+        painter->drawPolyline(
+            QPolygon({QPoint(x, bottom), QPoint(x + width - 2, bottom), QPoint(x + width - 2, top - 1)}));
+        painter->setPen(palette.color(QPalette::Light));
+        painter->drawPolyline(QPolygon({QPoint(x, bottom), QPoint(x, top), QPoint(x + width - 2, top)}));
+        painter->setPen(palette.color(QPalette::WindowText));
+        painter->drawText(QRect(x + 5, top, qMax(width - 5, 0), height), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
+        return;
+    }
+
+    const QPen gridPen(palette.color(QPalette::Dark));
+    painter->setPen(gridPen);
+    painter->drawPolyline(QPolygon({QPoint(x, bottom), QPoint(x + width - 1, bottom), QPoint(x + width - 1, top - 1)}));
+
+    QColor textColour(Qt::black);
+    const QRect frame(x, top, width - 2, height - 2);
+    if (index.data(ParameterGridModel::ImageRole).toInt() == GridCell::NotRead) {
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame);
+        textColour = palette.color(QPalette::Shadow);
+    }
+    if (currentCell_ && currentCell_(index.row(), index.column())) {
+        painter->setPen(CurrentCellPen);
+        painter->setBrush(CurrentCellFill);
+        painter->drawRect(frame);
+    }
+    const int textWidth = option.fontMetrics.horizontalAdvance(text);
+    if (textWidth < width) {
+        painter->setPen(textColour);
+        painter->drawText(QRect(x + (width - textWidth) / 2, top, textWidth + 1, height),
+                          Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    painter->restore();
+}
+
+ParameterGrid::ParameterGrid(int valueColumns, int columnWidth, QWidget *parent)
+    : QTableView(parent), model_(new ParameterGridModel(valueColumns, this)), delegate_(new ParameterGridDelegate(this))
+{
+    QFont gridFont(QStringLiteral("Tahoma"));
+    gridFont.setPointSize(10);
+    setFont(gridFont);
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(delegate_);
+
+    // Fixed sizes throughout: no column or row is ever measured from its contents, which
+    // keeps large grids fast.
+    QHeaderView *rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    QHeaderView *columns = horizontalHeader();
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    columns->setMinimumSectionSize(0);
+    columns->setDefaultSectionSize(qMax(columnWidth, 0));
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setStretchLastSection(false);
+
+    setModel(model_);
+    columns->resizeSection(0, captionWidth_);
+}
+
+QString ParameterGrid::CellText(int row, int column) const
+{
+    const GridCell *cell = model_->cell(row, column);
+    return cell ? cell->text : QString();
+}
+
+int ParameterGrid::CellImage(int row, int column) const
+{
+    const GridCell *cell = model_->cell(row, column);
+    return cell ? cell->image : GridCell::NoImage;
+}
+
+QString ParameterGrid::RowCaption(int row) const
+{
+    const GridRow *found = model_->row(row);
+    return found ? found->caption : QString();
+}
+
+CParam *ParameterGrid::RowParam(int row) const
+{
+    const GridRow *found = model_->row(row);
+    return found ? found->param.get() : nullptr;
+}
+
+void ParameterGrid::SetRows(std::vector<GridRow> rows)
+{
+    // A model reset gives the header its default sizes back.
+    model_->setRows(std::move(rows));
+    horizontalHeader()->resizeSection(0, captionWidth_);
+}
+
+void ParameterGrid::FitCaptionColumn(int captionWidth)
+{
+    if (captionWidth < captionWidth_)
+        return;
+    captionWidth_ = captionWidth + 10;
+    horizontalHeader()->resizeSection(0, captionWidth_);
+}
+
+int ParameterGrid::captionColumnWidth() const
+{
+    return captionWidth_;
+}

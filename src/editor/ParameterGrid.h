@@ -1,0 +1,114 @@
+#pragma once
+
+#include "editor/CParam.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One value cell of a parameter grid: the text as the user sees it and its image. Only the
+// not-read image means anything: the value was not received and the cell shows the default.
+struct GridCell {
+    static constexpr int NoImage = -1;
+    static constexpr int NotRead = -555;
+
+    QString text;
+    int image = NoImage;
+};
+
+// One row: the parameter's name, its binding and one cell per value column.
+struct GridRow {
+    QString caption;
+    std::shared_ptr<CParam> param;
+    std::vector<GridCell> cells;
+};
+
+// The cells of a parameter grid. Column 0 is the caption column, columns 1 .. C the value
+// columns, so a column number here is the one TMainForm::SelColumn holds.
+class ParameterGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The cell's image (an int) under this role.
+    static constexpr int ImageRole = Qt::UserRole + 1;
+
+    ParameterGridModel(int valueColumns, QObject *parent = nullptr);
+
+    void setRows(std::vector<GridRow> rows);
+    int valueColumns() const { return valueColumns_; }
+    // Null when out of range (row 0-based, column 1 .. C).
+    const GridRow *row(int row) const;
+    const GridCell *cell(int row, int column) const;
+    // False when there is no such cell. The cell's image stays as it was: an edited cell
+    // that was not read keeps its mark until the pages are built again.
+    bool setCellText(int row, int column, const QString &text);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    int valueColumns_;
+    std::vector<GridRow> rows_;
+};
+
+// Draws the grid's cells: alternating row shades, the caption column as a raised button,
+// grid lines below and right of each value cell, a frame and grey text for a cell not read,
+// the current cell in light blue, and a value only when it fits its column.
+class ParameterGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // Tells whether (row, column) is the current cell.
+    using CurrentCell = std::function<bool(int row, int column)>;
+
+    explicit ParameterGridDelegate(QObject *parent = nullptr);
+    void setCurrentCell(CurrentCell currentCell) { currentCell_ = std::move(currentCell); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    CurrentCell currentCell_;
+};
+
+// The parameter grid lvQ<N> of a parameter page: one row per parameter, one column per
+// table column. The cell texts are the configuration as the user sees it; the .DEV writer,
+// the device write and the Word export read them back with these accessors.
+class ParameterGrid : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int CaptionColumnWidth = 200;
+
+    // `valueColumns` columns of `columnWidth` pixels each after the caption column.
+    ParameterGrid(int valueColumns, int columnWidth, QWidget *parent = nullptr);
+
+    ParameterGridModel *gridModel() const { return model_; }
+    // Replaces every row; the column widths stay.
+    void SetRows(std::vector<GridRow> rows);
+    ParameterGridDelegate *gridDelegate() const { return delegate_; }
+
+    int RowCount() const { return model_->rowCount(); }
+    // The number of value columns C (the caption column not counted).
+    int ColumnCount() const { return model_->valueColumns(); }
+    // Columns are numbered 1 .. C; an absent cell gives an empty text and no image.
+    QString CellText(int row, int column) const;
+    int CellImage(int row, int column) const;
+    bool IsNotRead(int row, int column) const { return CellImage(row, column) == GridCell::NotRead; }
+    bool SetCellText(int row, int column, const QString &text) { return model_->setCellText(row, column, text); }
+    QString RowCaption(int row) const;
+    // The row's binding; null for a row that does not exist.
+    CParam *RowParam(int row) const;
+
+    // Column 0 only grows: a caption at least as wide as it makes it the caption's width
+    // plus 10.
+    void FitCaptionColumn(int captionWidth);
+    int captionColumnWidth() const;
+
+private:
+    ParameterGridModel *model_;
+    ParameterGridDelegate *delegate_;
+    int captionWidth_ = CaptionColumnWidth;
+};

@@ -1,0 +1,145 @@
+#include "editor/MainForm.h"
+
+#include "catalogue/Action.h"
+#include "editor/CParam.h"
+#include "editor/ParameterGrid.h"
+#include "editor/ParameterGridEditors.h"
+#include "platform/Numbers.h"
+#include "platform/Ownership.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QVBoxLayout>
+
+namespace {
+
+// Texts that convert to these count as no integer: a cell keeps them as they are.
+constexpr int32_t NoCellInteger = -65535;
+constexpr int32_t NoListInteger = -1;
+
+// The table whose columns are the device's alarm loops.
+bool isLoopsTable(const QString &name)
+{
+    return name.trimmed().toLower() == QStringLiteral("шлейфы");
+}
+
+// A column's table address in decimal. The catalogue gives one address per column; a column
+// without one is taken as address 00 rather than read past the list.
+QString columnAddress(const CTable &table, int column)
+{
+    const QString address = column < table.TabAddr.size() ? table.TabAddr[column] : QStringLiteral("00");
+    return QString::number(Numbers::strToInt(QStringLiteral("0x") + address));
+}
+
+// The value records of a data parameter, in column order; other children are passed over.
+TreeNode *nextValueNode(TreeNode *node)
+{
+    while (node && !node->record<CItem>())
+        node = node->nextSibling();
+    return node;
+}
+
+} // namespace
+
+QString TMainForm::ValueToItemName(const CParam &row, const QString &value) const
+{
+    if (row.Kind != CParam::ListKind)
+        return value;
+    const int32_t wanted = Numbers::strToIntDef(value, NoListInteger);
+    if (wanted == NoListInteger)
+        return value;
+    // Item values are converted strictly: a catalogue item that is no integer stops the build.
+    const qsizetype count = qMin(row.ItemNames.size(), row.ItemValues.size());
+    for (qsizetype i = 0; i < count; ++i)
+        if (Numbers::strToInt(row.ItemValues[i]) == wanted)
+            return row.ItemNames[i];
+    return value;
+}
+
+void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData)
+{
+    if (!dataTable)
+        withData = false;
+    const CTable *tableRecord = table->record<CTable>();
+    if (!tableRecord || !table->hasChildren())
+        return;
+
+    const int columns = qMax(tableRecord->columns, 0);
+    if (isLoopsTable(tableRecord->name))
+        LoopCount = columns;
+
+    const QString number = QString::number(PageCounter);
+    auto *grid = Ownership::create<ParameterGrid>(page, page, QStringLiteral("lvQ") + number, columns,
+                                                  tableRecord->column_width);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    grid->gridDelegate()->setCurrentCell(
+        [this](int row, int column) { return SelColumn > 0 && row == SelRow && column == SelColumn; });
+
+    // The first data parameter of each name.
+    QHash<QString, TreeNode *> dataParameters;
+    if (withData)
+        for (TreeNode *candidate = dataTable->firstChild(); candidate; candidate = candidate->nextSibling())
+            dataParameters.insert(candidate->text, dataParameters.value(candidate->text, candidate));
+
+    // In a multi-column table the first parameter's defaults are the column addresses.
+    const CParameter *firstParameter = table->firstChild()->record<CParameter>();
+    const QFontMetrics captionMetrics(font());
+    CAction action;
+
+    std::vector<GridRow> rows;
+    rows.reserve(std::size_t(table->count()));
+    for (TreeNode *parameter = table->firstChild(); parameter; parameter = parameter->nextSibling()) {
+        const CParameter *record = parameter->record<CParameter>();
+        GridRow row;
+        row.caption = parameter->text;
+        grid->FitCaptionColumn(captionMetrics.horizontalAdvance(row.caption));
+
+        auto param = std::make_shared<CParam>();
+        if (record) {
+            param->Kind = CParam::KindOfType(record->type);
+            param->Min = record->min_value;
+            param->Max = record->max_value;
+        }
+        for (TreeNode *child = parameter->firstChild(); child; child = child->nextSibling())
+            if (const CItem *item = child->record<CItem>()) {
+                param->ItemNames.append(item->name);
+                param->ItemValues.append(item->value);
+            }
+        row.param = param;
+
+        // Numbers are shown shifted by the parameter's offset and wrapped into its range;
+        // anything that is no integer (an item's name, "+", free text) stays as it is.
+        const auto shown = [&](const QString &text) {
+            const int32_t value = Numbers::strToIntDef(text, NoCellInteger);
+            if (!record || value == NoCellInteger)
+                return text;
+            const auto shifted = int32_t(uint32_t(value) + uint32_t(record->formula));
+            return QString::number(action.WrapValue(shifted, parameter));
+        };
+
+        TreeNode *dataParameter = withData ? dataParameters.value(parameter->text) : nullptr;
+        TreeNode *value = dataParameter ? nextValueNode(dataParameter->firstChild()) : nullptr;
+        row.cells.reserve(std::size_t(columns));
+        for (int column = 0; column < columns; ++column) {
+            GridCell cell;
+            if (value) {
+                cell.text = shown(ValueToItemName(*param, value->record<CItem>()->value));
+                cell.image = value->imageIndex;
+                value = nextValueNode(value->nextSibling());
+            } else {
+                QString text = ValueToItemName(*param, record ? record->default_value : QString());
+                if (param->Kind == CParam::SystemKind)
+                    text = columnAddress(*tableRecord, column);
+                else if (columns > 1 && firstParameter && parameter->text == firstParameter->name)
+                    text = ValueToItemName(*param, columnAddress(*tableRecord, column));
+                cell.text = shown(text);
+            }
+            row.cells.push_back(std::move(cell));
+        }
+        rows.push_back(std::move(row));
+    }
+    grid->SetRows(std::move(rows));
+    ParameterGridEditors::create(grid, PageCounter);
+}
