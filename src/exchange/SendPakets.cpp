@@ -1,42 +1,17 @@
 #include "app/LoadingForm.h"
-#include "app/Settings.h"
 #include "catalogue/Action.h"
+#include "exchange/FrameList.h"
 #include "exchange/Progress.h"
 #include "link/UsbCan.h"
-
-#include <QThread>
 
 bool CAction::SendPakets(const QStringList &frames)
 {
     Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
-    const int connectCode = UsbCan.Connect();
-    if (connectCode != 0) {
-        Progress::show(Progress::connectFailure(connectCode), smCloseDelayed);
+    const int code = UsbCan.Connect();
+    if (code != 0) {
+        Progress::show(Progress::connectFailure(code), smCloseDelayed);
         return false;
     }
     Progress::show(QStringLiteral("Соединение прошло успешно"), smKeepOpen);
-
-    constexpr int Tries = 3;
-    int sent = 0;
-    for (int n = 1; n <= frames.size(); ++n) {
-        const QString frame = QString(frames[n - 1]).remove(u' ');
-        Progress::show(QStringLiteral("Загрузка пакета №%1").arg(n), smKeepOpen);
-        int code = 0;
-        for (int attempt = 0; attempt < Tries; ++attempt)
-            if ((code = UsbCan.Send(frame)) == 0)
-                break;
-        if (code != 0) {
-            // The failure stays in the window: the caller must not take the list as sent.
-            Progress::show(QStringLiteral("Не могу записать данные в прибор, ответ библиотеки %1 = %2")
-                               .arg(QLatin1String(UsbCanLibraryName))
-                               .arg(code),
-                           smCloseDelayed);
-            return false;
-        }
-        ++sent;
-        Progress::show(QStringLiteral("Пакет №%1 загружен").arg(n), smKeepOpen);
-        QThread::msleep(ulong(std::max(Usb_TimerSleep, 0)));
-    }
-    Progress::show(QStringLiteral("Всего загруженно пакетов = %1").arg(sent), smCloseDelayed);
-    return true;
+    return FrameList::send(frames, [](const QString &frame) { return UsbCan.Send(frame); });
 }
