@@ -65,7 +65,9 @@ QLabel *makeLabel(QObject *owner, QWidget *parent, const QString &name, const QS
 {
     auto *label = Ownership::create<QLabel>(owner, parent, name, text);
     label->setFont(font);
-    label->setGeometry(at.x(), at.y(), at.width(), QFontMetrics(font).height() + 2);
+    // Never narrower than its text: the fonts at hand may run wider than the designed ones.
+    const QFontMetrics metrics(font);
+    label->setGeometry(at.x(), at.y(), qMax(at.width(), metrics.horizontalAdvance(text) + 2), metrics.height() + 2);
     return label;
 }
 
@@ -134,7 +136,6 @@ void makeLoops(QWidget *panel, int number, int loops)
     const auto typeLabel = [&](int index, const QString &text, int left, int top, const QColor &colour) {
         QLabel *label = makeLabel(group, group, QStringLiteral("gblabelType%1_%2").arg(index).arg(number), text,
                                   QRect(left, top, 100, 0), tahoma(10, true));
-        label->adjustSize();
         if (colour.isValid()) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, colour);
