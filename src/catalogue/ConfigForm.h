@@ -3,6 +3,7 @@
 #include "catalogue/RecordTree.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QSplitter;
@@ -43,6 +44,18 @@ public:
     // checking their names. Nothing else in the file changes; the file is replaced whole or
     // not at all, and failures are not reported.
     void SaveDeviceAddresses();
+
+    // Decodes the configuration replies in the exchange log into a read tree in `view`, shaped
+    // like the catalogue device: one value node per parameter and column, the default marked
+    // not read where no usable reply arrived; a key table gets one row per node of `keyList`
+    // (one row for any key when it is empty). Returns the catalogue's faults met on the way;
+    // the values they touch count as not read.
+    static QStringList BuildReadTree(TreeNodes *view, TreeNode *catalogueDevice, const TreeNodes *keyList);
+    // Adds a node with a new copy of the record (by its ElementName) under `parent`, a device
+    // as a top node; `text` is the value of an "Item" copy. Image -555 when notRead. None for
+    // another kind of record.
+    static TreeNode *CopyCatalogueNode(const NodeData &record, const QString &text, bool notRead, TreeNode *parent,
+                                       TreeNodes *view);
 
     // Shows the window beside the main window, as the View menu's "Конфигурация..." does.
     void ShowBesideMainWindow();

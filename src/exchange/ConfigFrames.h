@@ -21,6 +21,8 @@ constexpr uint8_t TableKinds[] = {0x00, 0x01, 0x02, 0x04, 0x05, 0x06};
 
 // Key number of the one key request sent when no key list is known: any key.
 constexpr int32_t AnyKey = -1;
+// Key number of a key row whose number no request could carry: no reply names it.
+constexpr int32_t NoKey = 0x10000;
 
 // The device address the user sees is one more than the address on the bus.
 inline uint8_t busAddress(const CDevice &device)

@@ -13,16 +13,6 @@ namespace ReadTree {
 // Image of a value node whose value did not arrive (the catalogue default stands in for it).
 constexpr int NotReadImageIndex = -555;
 
-// Node images by record kind.
-constexpr int DeviceImage = 0;
-constexpr int ParameterTableImage = 1;
-constexpr int ParameterImage = 2;
-constexpr int ValueImage = 3;
-constexpr int KeyTableImage = 4;
-constexpr int PasswordTableImage = 5;
-constexpr int KeyImage = 6;
-constexpr int PasswordImage = 8;
-
 // What decoding the values of one catalogue table needs, worked out once per table.
 struct Table {
     const TreeNode *node = nullptr;

@@ -15,7 +15,7 @@ struct SimParameter {
     int flagBits = 0; // the bits a flag or a masked value takes within its bytes
     QString defaultValue;
 
-    bool isFlag() const { return type == QLatin1String("логический"); }
+    bool isFlag() const { return type == QStringLiteral("логический"); }
     bool isSystem() const { return type.toUpper() == QLatin1String("SYS"); }
 };
 

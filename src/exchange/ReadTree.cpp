@@ -1,0 +1,137 @@
+#include "exchange/ReadTree.h"
+
+#include "catalogue/ConfigForm.h"
+#include "exchange/ConfigFrames.h"
+#include "exchange/ReplyValue.h"
+#include "platform/Numbers.h"
+
+namespace ReadTree {
+
+namespace {
+
+const TreeNode *firstParameter(const TreeNode *tableNode)
+{
+    for (const TreeNode *child = tableNode->firstChild(); child; child = child->nextSibling())
+        if (child->record<CParameter>())
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+Table Table::of(const TreeNode *tableNode, QStringList &problems)
+{
+    Table layout;
+    layout.node = tableNode;
+    layout.table = tableNode->record<CTable>();
+    const CTable &table = *layout.table;
+    const TreeNode *first = firstParameter(tableNode);
+    const CParameter *firstRecord = first ? first->record<CParameter>() : nullptr;
+    layout.keyReplies = table.can_type == ConfigFrames::KeyTableKind;
+    layout.firstParameterName = firstRecord ? firstRecord->name : QString();
+    layout.anyTableAddress =
+        !layout.keyReplies && table.columns == 1 && firstRecord && firstRecord->type.toUpper() != QLatin1String("SYS");
+
+    // Table addresses tell columns apart and stand in for the first parameter's missing values.
+    const bool needsAddresses = firstRecord && ((!layout.keyReplies && !layout.anyTableAddress) || table.columns > 1);
+    if (!needsAddresses)
+        return layout;
+    for (int column = 0; column < table.columns; ++column) {
+        if (column >= table.TabAddr.size()) {
+            layout.tableAddresses.append(std::nullopt);
+            continue;
+        }
+        int32_t address = 0;
+        if (Numbers::tryStrToInt(QStringLiteral("0x") + table.TabAddr[column], address)) {
+            layout.tableAddresses.append(address);
+            continue;
+        }
+        layout.tableAddresses.append(std::nullopt);
+        problems.append(QStringLiteral("Таблица \"%1\", колонка %2: адрес таблицы \"%3\" не является "
+                                       "шестнадцатеричным числом.")
+                            .arg(table.name)
+                            .arg(column + 1)
+                            .arg(table.TabAddr[column]));
+    }
+    if (table.TabAddr.size() < table.columns)
+        problems.append(QStringLiteral("Таблица \"%1\": адресов таблицы %2, а колонок %3.")
+                            .arg(table.name)
+                            .arg(table.TabAddr.size())
+                            .arg(table.columns));
+    return layout;
+}
+
+const TPaket *Table::reply(const ConfigReplies &replies, int section, int column, int32_t keyNumber) const
+{
+    if (keyReplies)
+        return keyNumber == ConfigFrames::AnyKey ? replies.firstKey(section) : replies.withKey(section, keyNumber);
+    if (anyTableAddress)
+        return replies.first(section, table->can_type);
+    if (column >= tableAddresses.size() || !tableAddresses[column])
+        return nullptr;
+    return replies.withTableAddress(section, table->can_type, *tableAddresses[column]);
+}
+
+QString Table::notReceivedText(const CParameter &parameter, int column) const
+{
+    // The first parameter of a multi-column table numbers the columns.
+    if (table->columns > 1 && parameter.name == firstParameterName && column < tableAddresses.size() &&
+        tableAddresses[column])
+        return QString::number(*tableAddresses[column]);
+    return parameter.default_value;
+}
+
+std::optional<QString> valueText(const TPaket &reply, int32_t mask, const CParameter &parameter)
+{
+    std::optional<int32_t> value = ReplyValue::extract(reply, mask);
+    if (!value)
+        return std::nullopt;
+    // Negative values are whole numbers of their own; only non-negative ones carry flag bits.
+    if (parameter.address_bit != 0 && *value >= 0) {
+        *value &= parameter.address_bit;
+        if (parameter.type == QStringLiteral("логический"))
+            return *value != 0 ? QStringLiteral("+") : QStringLiteral(" ");
+    }
+    return QString::number(*value);
+}
+
+} // namespace ReadTree
+
+void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table &table, const TreeNode *parameter,
+                             int32_t keyNumber, TreeNodes *view, TreeNode *parameterNode, QStringList &problems)
+{
+    const CParameter *record = parameter->record<CParameter>();
+    int32_t mask = 0;
+    const bool maskKnown = Numbers::tryStrToInt(record->address, mask);
+    if (!maskKnown)
+        problems.append(QStringLiteral("Таблица \"%1\", параметр \"%2\": адрес данных \"%3\" не является целым числом.")
+                            .arg(table.table->name, record->name, record->address));
+
+    // Every value node is named after the parameter's first list item, or the parameter.
+    NodeData valueName;
+    for (const TreeNode *child = parameter->firstChild(); child && std::holds_alternative<std::monostate>(valueName);
+         child = child->nextSibling())
+        if (child->record<CItem>())
+            valueName = child->data;
+    if (std::holds_alternative<std::monostate>(valueName)) {
+        auto item = std::make_shared<CItem>();
+        item->ElementName = QStringLiteral("Item");
+        item->name = record->name;
+        valueName = item;
+    }
+
+    for (int column = 0; column < table.table->columns; ++column) {
+        std::optional<QString> text;
+        if (maskKnown)
+            if (const TPaket *reply = table.reply(replies, record->can_id_razdel, column, keyNumber))
+                text = ReadTree::valueText(*reply, mask, *record);
+        const bool received = text.has_value();
+        if (!received) {
+            // A key's field that did not arrive is absent, not defaulted.
+            if (table.keyReplies)
+                return;
+            text = table.notReceivedText(*record, column);
+        }
+        TConfigForm::CopyCatalogueNode(valueName, *text, !received, parameterNode, view);
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// A catalogue device built in code, and a look into the read tree decoded for it.
+
+#include "catalogue/RecordTree.h"
+
+#include <QStringList>
+#include <memory>
+
+struct ParameterSpec {
+    QString name;
+    QString type = QStringLiteral("числовой");
+    int section = 0;
+    QString mask = QStringLiteral("1");
+    int addressBit = 0;
+    QString defaultValue = QStringLiteral("7");
+    QStringList items; // names of list items, values 0, 1, ...
+};
+
+class CatalogueTree {
+public:
+    TreeNodes tree;
+    TreeNode *device = nullptr;
+
+    explicit CatalogueTree(int address = 5)
+    {
+        auto record = std::make_shared<CDevice>();
+        record->ElementName = QStringLiteral("Device");
+        record->name = QStringLiteral("Торнел-А");
+        record->version = QStringLiteral("3.1");
+        record->device_addr = address;
+        device = tree.addChild(nullptr, record->name, record);
+    }
+
+    TreeNode *table(const QString &name, int canType, const QStringList &tableAddresses,
+                    const QList<ParameterSpec> &parameters, const QString &type = QStringLiteral("table"),
+                    int columns = -1)
+    {
+        auto record = std::make_shared<CTable>();
+        record->ElementName = QStringLiteral("Table");
+        record->name = name;
+        record->type = type;
+        record->can_type = canType;
+        record->columns = columns >= 0 ? columns : int(tableAddresses.size());
+        record->TabAddr = tableAddresses;
+        TreeNode *node = tree.addChild(device, name, record);
+        for (const ParameterSpec &spec : parameters) {
+            auto parameter = std::make_shared<CParameter>();
+            parameter->ElementName = QStringLiteral("Parameter");
+            parameter->name = spec.name;
+            parameter->type = spec.type;
+            parameter->can_id_razdel = spec.section;
+            parameter->address = spec.mask;
+            parameter->address_bit = spec.addressBit;
+            parameter->default_value = spec.defaultValue;
+            TreeNode *parameterNode = tree.addChild(node, spec.name, parameter);
+            for (int i = 0; i < spec.items.size(); ++i) {
+                auto item = std::make_shared<CItem>();
+                item->ElementName = QStringLiteral("Item");
+                item->name = spec.items[i];
+                item->value = QString::number(i);
+                tree.addChild(parameterNode, item->name, item);
+            }
+        }
+        return node;
+    }
+};
+
+// A value as the read tree holds it: its text, and "?" in front when it was not received.
+inline QStringList valuesOf(const TreeNode *parameter)
+{
+    QStringList values;
+    for (const TreeNode *value = parameter->firstChild(); value; value = value->nextSibling())
+        values.append((value->imageIndex == -555 ? QStringLiteral("?") : QString()) + value->record<CItem>()->value);
+    return values;
+}
+
+// The values of a table's parameter (of a key row's, when row >= 0) in a read tree.
+inline QStringList valuesOf(const TreeNodes &readTree, const QString &table, int parameter, int row = -1)
+{
+    for (const TreeNode *node = readTree.firstTop()->firstChild(); node; node = node->nextSibling())
+        if (node->text == table) {
+            const TreeNode *parent = row >= 0 ? node->item(row) : node;
+            return valuesOf(parent->item(parameter));
+        }
+    return {QStringLiteral("no table")};
+}
