@@ -35,12 +35,33 @@ void collectError(void *userData, xmlErrorPtr error)
     first->line = error->line;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// What comes before the first node in a file of an 8-bit or UTF-8 encoding: a byte order
+// mark, the declaration as written and the blanks after it.
+QByteArray prologOf(const QByteArray &bytes)
+{
+    const qsizetype start = bytes.startsWith(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size() : 0;
+    if (bytes.mid(start, 5) != "<?xml")
+        return bytes.left(start);
+    qsizetype end = bytes.indexOf("?>", start);
+    if (end < 0)
+        return bytes.left(start);
+    end += 2;
+    while (end < bytes.size() && isBlank(bytes[end]))
+        ++end;
+    return bytes.left(end);
+}
+
 bool isBlankText(const xmlNode *node)
 {
     if (node->type != XML_TEXT_NODE)
         return false;
     for (const xmlChar *c = node->content; c && *c; ++c)
-        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+        if (!isBlank(char(*c)))
             return false;
     return true;
 }
@@ -98,8 +119,11 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName)
 {
     release();
     fileName_ = fileName;
-    byteOrderMark_ = bytes.startsWith(Utf8ByteOrderMark) ? Utf8ByteOrderMark : QByteArray();
-    hasDeclaration_ = bytes.mid(byteOrderMark_.size(), 5) == "<?xml";
+    // UTF-16 text (a byte order mark or a zero byte among the first two) is left to the
+    // serializer, declaration and all; every other encoding keeps its prolog byte for byte.
+    serializerDeclares_ = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+                          (bytes.size() > 1 && (bytes[0] == '\0' || bytes[1] == '\0'));
+    prolog_ = serializerDeclares_ ? QByteArray() : prologOf(bytes);
 
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context)
@@ -123,8 +147,10 @@ void XmlDocument::save() const
     if (!doc_)
         throw EWriteError(QStringLiteral("%1: нет документа для записи").arg(fileName_));
     std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
-    const char *encoding = doc_->encoding ? reinterpret_cast<const char *>(doc_->encoding) : nullptr;
-    xmlSaveCtxtPtr writer = xmlSaveToBuffer(buffer.get(), encoding, hasDeclaration_ ? 0 : XML_SAVE_NO_DECL);
+    // The declaration, when there is one, goes out as it came in; a document that declares no
+    // encoding is UTF-8.
+    const char *encoding = doc_->encoding ? reinterpret_cast<const char *>(doc_->encoding) : "UTF-8";
+    xmlSaveCtxtPtr writer = xmlSaveToBuffer(buffer.get(), encoding, serializerDeclares_ ? 0 : XML_SAVE_NO_DECL);
     if (!writer || xmlSaveDoc(writer, doc_) < 0) {
         if (writer)
             xmlSaveClose(writer);
@@ -132,11 +158,19 @@ void XmlDocument::save() const
     }
     xmlSaveClose(writer);
 
+    QByteArray text = prolog_;
+    text.append(reinterpret_cast<const char *>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly))
         throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, file.errorString()));
-    file.write(byteOrderMark_);
-    file.write(reinterpret_cast<const char *>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
+    // A write that falls short (a full disk, a size limit) shows only in the flush, and the
+    // commit would still rename the cut file over the old one: it is cancelled here.
+    if (file.write(text) != text.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, reason));
+    }
     if (!file.commit())
         throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, file.errorString()));
 }

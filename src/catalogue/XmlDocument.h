@@ -53,6 +53,6 @@ private:
 
     xmlDoc *doc_ = nullptr;
     QString fileName_;
-    QByteArray byteOrderMark_;
-    bool hasDeclaration_ = true;
+    QByteArray prolog_; // the bytes before the first node, written back as they were
+    bool serializerDeclares_ = false;
 };
