@@ -1,0 +1,35 @@
+#include "catalogue/SearchFrame.h"
+
+namespace SearchFrame {
+
+QString broadcastText(const QDateTime &localTime)
+{
+    const QDate date = localTime.date();
+    const QTime time = localTime.time();
+    const int year = date.year();
+    // Within 2000..2099 the year byte is year - 2000; other years keep to one byte as well.
+    const int bytes[8] = {((year % 100) + 100) % 100,
+                          (year / 100) & 0xFF,
+                          date.month(),
+                          date.day(),
+                          time.hour(),
+                          time.minute(),
+                          time.second(),
+                          date.dayOfWeek() % 7};
+    QString text = QStringLiteral("FFFFFF00");
+    for (int byte : bytes)
+        text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    return text;
+}
+
+bool isReply(const TextId &id)
+{
+    return id[0] == 0x20 && id[1] == 0xFF && id[3] == 0x00;
+}
+
+bool isDeviceBusAddress(uint8_t busAddress)
+{
+    return busAddress <= 126;
+}
+
+} // namespace SearchFrame

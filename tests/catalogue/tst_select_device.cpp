@@ -1,0 +1,294 @@
+#include "CatalogueFiles.h"
+#include "app/MessageDialog.h"
+#include "catalogue/ConfigForm.h"
+#include "catalogue/RecordTreeView.h"
+#include "catalogue/SearchFrame.h"
+#include "catalogue/SelectDeviceForm.h"
+#include "link/UsbCan.h"
+#include "platform/ProgramDir.h"
+#include "platform/Timer.h"
+#include "support/DevSim.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace CatalogueFiles;
+
+namespace {
+
+const QByteArray TwoVersions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><DeviceList>"
+                               "<Device name=\"Торнел-А\" version=\"3.1\" device_id=\"14\" device_addr=\"1\"/>"
+                               "<Device name=\"Торнел-А\" version=\"2.0\" device_id=\"14\" device_addr=\"2\"/>"
+                               "<Device name=\"Торнел-АСПТ\" version=\"2.0\" device_id=\"21\" device_addr=\"0\"/>"
+                               "</DeviceList></Root>\n";
+
+QStringList entryTexts(const TSelectDeviceForm &form)
+{
+    QStringList texts;
+    const TreeNodes &entries = *form.tvDevice->Items();
+    for (int i = 0; i < entries.topCount(); ++i)
+        texts << entries.top(i)->text;
+    return texts;
+}
+
+TreeNode *catalogueDevice(int index)
+{
+    return ConfigForm->tvConfig->Items()->top(index);
+}
+
+} // namespace
+
+// The device-selection window: listing, choosing, addresses, sorting, and the search of the line.
+class SelectDeviceTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir folder;
+    std::unique_ptr<TConfigForm> catalogueWindow;
+
+    QString catalogue() const { return folder.filePath(QStringLiteral("devices.xml")); }
+
+    void loadCatalogue(const QByteArray &bytes)
+    {
+        write(catalogue(), bytes);
+        ConfigForm->LoadXmlToTree(catalogue(), ConfigForm->tvConfig);
+    }
+
+    // The window as New fills it: every catalogue device in catalogue order.
+    static void listCatalogue(TSelectDeviceForm &form)
+    {
+        for (int i = 0; i < ConfigForm->tvConfig->Items()->topCount(); ++i)
+            form.AddDevice(catalogueDevice(i));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir::setCurrent(folder.path());
+        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
+        ProgramDir::setPath(folder.path());
+        catalogueWindow = std::make_unique<TConfigForm>();
+    }
+
+    void cleanupTestCase()
+    {
+        UsbCan.Disconnect();
+        UsbCan.UnloadDll();
+        catalogueWindow.reset();
+    }
+
+    void init() { loadCatalogue(TwoVersions); }
+
+    void listsWhatTheCallerAdds()
+    {
+        TSelectDeviceForm form(nullptr, false);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Выберите прибор"));
+        QVERIFY(!form.TimerFindCanDevices->enabled());
+        QVERIFY(!form.CSpinEdit_addrDev->isEnabled());
+        QCOMPARE(form.RadioGroup1ItemIndex(), -1);
+        listCatalogue(form);
+        QCOMPARE(entryTexts(form), QStringList({"Торнел-А <1>", "Торнел-А <2>", "Торнел-АСПТ <0>"}));
+        QCOMPARE(form.tvDevice->Items()->top(1)->record<CDevice>(), catalogueDevice(1)->record<CDevice>());
+        QVERIFY(!form.SelectedDevice());
+    }
+
+    // With two versions of one model, the entry chosen is the device that gets the address.
+    void theChosenEntrysDeviceGetsTheAddress()
+    {
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(1));
+        QCOMPARE(form.LabelNameDev->text(), QStringLiteral("Торнел-А"));
+        QCOMPARE(form.CSpinEdit_addrDev->value(), 2);
+        QVERIFY(form.CSpinEdit_addrDev->isEnabled());
+        QCOMPARE(form.SelectedDevice()->version, QStringLiteral("2.0"));
+
+        form.CSpinEdit_addrDev->setValue(9);
+        QCOMPARE(entryTexts(form)[1], QStringLiteral("Торнел-А <9>"));
+        QCOMPARE(catalogueDevice(1)->record<CDevice>()->device_addr, 9);
+        QCOMPARE(catalogueDevice(0)->record<CDevice>()->device_addr, 1);
+    }
+
+    // Device addresses are 1..127: an address of 0 from the catalogue becomes 1 when chosen.
+    void addressesStayWithinTheDeviceRange()
+    {
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        QCOMPARE(form.CSpinEdit_addrDev->minimum(), 1);
+        QCOMPARE(form.CSpinEdit_addrDev->maximum(), 127);
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(2));
+        QCOMPARE(form.CSpinEdit_addrDev->value(), 1);
+        QCOMPARE(entryTexts(form)[2], QStringLiteral("Торнел-АСПТ <1>"));
+        form.CSpinEdit_addrDev->setValue(255);
+        QCOMPARE(catalogueDevice(2)->record<CDevice>()->device_addr, 127);
+    }
+
+    void typingInTheSpin()
+    {
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(0));
+        QLineEdit *edit = form.CSpinEdit_addrDev->findChild<QLineEdit *>();
+        edit->clear();
+        QCOMPARE(entryTexts(form)[0], QStringLiteral("Торнел-А <1>"));
+        QCOMPARE(catalogueDevice(0)->record<CDevice>()->device_addr, 1);
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QCOMPARE(entryTexts(form)[0], QStringLiteral("Торнел-А <12>"));
+        QCOMPARE(catalogueDevice(0)->record<CDevice>()->device_addr, 12);
+    }
+
+    void okWritesTheAddressesBack()
+    {
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.open();
+        form.btnSelect->click(); // nothing chosen: the window stays
+        QVERIFY(form.isVisible());
+        QCOMPARE(readAll(catalogue()), TwoVersions);
+
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(1));
+        form.CSpinEdit_addrDev->setValue(5);
+        form.btnSelect->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(drOK));
+        QByteArray expected = TwoVersions;
+        expected.replace("\"2.0\" device_id=\"14\" device_addr=\"2\"", "\"2.0\" device_id=\"14\" device_addr=\"5\"");
+        QCOMPARE(readAll(catalogue()), expected);
+    }
+
+    void doubleClickIsOk()
+    {
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.show();
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(0));
+        form.tvDevice->doubleClicked(form.tvDevice->currentIndex());
+        QCOMPARE(form.result(), int(drOK));
+    }
+
+    void cancelAndTheCloseBoxWriteNothing_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void cancelAndTheCloseBoxWriteNothing()
+    {
+        QFETCH(bool, closeBox);
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.open();
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(0));
+        form.CSpinEdit_addrDev->setValue(40);
+        if (closeBox)
+            form.close();
+        else
+            form.btnCancel->click();
+        QCOMPARE(form.result(), int(drCancel));
+        QCOMPARE(readAll(catalogue()), TwoVersions);
+    }
+
+    void sorting_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("by the number in the name") << 0 << QStringList{"Б-1200 <1>", "Б <2>", "Б-16 <3>", "Б-4 <4>"}
+                                                   << QStringList{"Б-4 <4>", "Б-16 <3>", "Б <2>", "Б-1200 <1>"};
+        QTest::newRow("shorter first, then byte order")
+            << 0 << QStringList{"Торнел-АСПТ-А <1>", "Торнел-Б <2>", "Торнел-АСПТ <3>", "Торнел-А <4>"}
+            << QStringList{"Торнел-А <4>", "Торнел-Б <2>", "Торнел-АСПТ <3>", "Торнел-АСПТ-А <1>"};
+        QTest::newRow("by address, as numbers") << 1 << QStringList{"A <10>", "B <9>", "C <2>", "D <9>"}
+                                                << QStringList{"C <2>", "B <9>", "D <9>", "A <10>"};
+    }
+
+    void sorting()
+    {
+        QFETCH(int, order);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, expected);
+        TSelectDeviceForm form(nullptr, false);
+        for (const QString &text : entries)
+            form.tvDevice->Items()->addChild(nullptr, text, catalogueDevice(0)->recordPtr<CDevice>());
+        TreeNode *chosen = form.tvDevice->Items()->top(1);
+        form.tvDevice->setSelected(chosen);
+        form.findChild<QRadioButton *>(QStringLiteral("RadioGroup1Item%1").arg(order))->click();
+        QCOMPARE(form.RadioGroup1ItemIndex(), order);
+        QCOMPARE(entryTexts(form), expected);
+        QCOMPARE(form.tvDevice->Selected(), chosen); // the choice moves with its entry
+    }
+
+    void broadcastCarriesTheClock_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("a Tuesday") << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)) << "FFFFFF00181403050E070902";
+        QTest::newRow("a Sunday at midnight")
+            << QDateTime(QDate(2023, 12, 31), QTime(0, 0, 0)) << "FFFFFF0017140C1F00000000";
+        QTest::newRow("before 2000") << QDateTime(QDate(1999, 1, 1), QTime(1, 2, 3)) << "FFFFFF006313010101020305";
+    }
+
+    void broadcastCarriesTheClock()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, frame);
+        QCOMPARE(SearchFrame::broadcastText(now), frame);
+    }
+
+    void noSearchWithoutTheLink()
+    {
+        TSelectDeviceForm form(nullptr, true);
+        QVERIFY(!form.TimerFindCanDevices->enabled());
+        QVERIFY(entryTexts(form).isEmpty());
+    }
+
+    // The search over a simulated line: devices of one type at two addresses, a device the
+    // catalogue does not know, a reply from the broadcast address, repeated and late replies.
+    void searchListsTheDevicesThatAnswer()
+    {
+        loadCatalogue(readAll(sampleCatalogue()));
+        DevSim sim({"--device", "21:3", "--device", "21:5", "--device", "99:9", "--device", "14:127"});
+        QVERIFY(sim.isReady());
+        QVERIFY(UsbCan.LoadDll());
+        QCOMPARE(UsbCan.Connect(), 0);
+        QVERIFY(sim.command(QStringLiteral("search-repeat 5 3")).startsWith(QStringLiteral("ok")));
+        QVERIFY(sim.command(QStringLiteral("search-hold 127 400")).startsWith(QStringLiteral("ok")));
+
+        const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+        TSelectDeviceForm form(nullptr, true, [now] { return now; });
+        QVERIFY(form.TimerFindCanDevices->enabled());
+        QCOMPARE(form.TimerFindCanDevices->interval(), 1000);
+        form.TimerFindCanDevices->setEnabled(false); // the test drives the ticks
+        QVERIFY(sim.waitForRx(DevSim::frameIs(0x1FFFFFE0, QByteArray::fromHex("181403050E070902"))));
+        // A reply from the broadcast address names no device.
+        QVERIFY(sim.command(QStringLiteral("send 20FFFF0015")).startsWith(QStringLiteral("ok")));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(sim.waitForEvent(QStringLiteral("search-answer")));
+
+        // 1 + 3 + 1 replies, the unknown type among them, and the one from FF.
+        QTRY_VERIFY_WITH_TIMEOUT((form.TimerFindCanDevicesTimer(), form.FTotalPakets >= 6), 5000);
+        QCOMPARE(form.FTotalPakets, 6);
+        QCOMPARE(form.StatusText(), QStringLiteral("Получено пакетов №6"));
+        QCOMPARE(entryTexts(form), QStringList({"Торнел-АСПТ <3>", "Торнел-АСПТ <5>"}));
+        QCOMPARE(catalogueDevice(1)->record<CDevice>()->device_addr, 5); // the later reply
+        QVERIFY(UsbCan.Log.isEmpty());
+
+        // The late reply comes in a later tick.
+        QVERIFY(sim.waitForEvent(QStringLiteral("search-answer 127 14")));
+        QTRY_VERIFY_WITH_TIMEOUT((form.TimerFindCanDevicesTimer(), entryTexts(form).size() == 3), 5000);
+        QCOMPARE(entryTexts(form).last(), QStringLiteral("Торнел-А <127>"));
+
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(0));
+        QCOMPARE(form.CSpinEdit_addrDev->value(), 3);
+        QCOMPARE(catalogueDevice(1)->record<CDevice>()->device_addr, 3);
+        UsbCan.Disconnect();
+    }
+};
+
+QTEST_MAIN(SelectDeviceTest)
+#include "tst_select_device.moc"
