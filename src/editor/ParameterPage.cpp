@@ -4,12 +4,16 @@
 #include "editor/CParam.h"
 #include "editor/ParameterGrid.h"
 #include "editor/ParameterGridEditors.h"
+#include "exchange/ReadTree.h"
 #include "platform/Numbers.h"
 #include "platform/Ownership.h"
 
 #include <QFontMetrics>
 #include <QHash>
 #include <QVBoxLayout>
+
+// A cell takes its image from the read value it shows.
+static_assert(GridCell::NotRead == ReadTree::NotReadImageIndex);
 
 namespace {
 
