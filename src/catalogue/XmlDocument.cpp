@@ -24,6 +24,12 @@ struct FirstError {
     bool seen = false;
 };
 
+// Errors outside a parse context (an encoder that fails on the input) reach the parse as
+// well; the terminal is no place for them.
+void discardGenericError(void *, const char *, ...)
+{
+}
+
 void collectError(void *userData, xmlErrorPtr error)
 {
     auto *context = static_cast<xmlParserCtxtPtr>(userData);
@@ -128,6 +134,7 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName)
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context)
         throw PlatformError(QStringLiteral("%1: недостаточно памяти для разбора").arg(fileName));
+    xmlSetGenericErrorFunc(nullptr, discardGenericError);
     FirstError error;
     context->_private = &error;
     context->sax->serror = collectError;

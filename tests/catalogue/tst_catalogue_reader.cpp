@@ -94,6 +94,24 @@ private slots:
             QCOMPARE(picture(tree), first);
     }
 
+    void configurationFile()
+    {
+        form->LoadXmlToTree(QStringLiteral(TORNEL_SOURCE_DIR "/tests/catalogue/data/sample.DEV"), form->tvConfigFile);
+        QCOMPARE(
+            picture(fileTree()),
+            QStringList({"Торнел-А [0]", "  Общие параметры [1]", "    Время на выход, с [2]", "       [3]",
+                         "    Режим работы [2]", "       [3]", "  Таблица ключей [4]", "    <Охрана> №5 [6]",
+                         "      ШС1 (1) [7]", "      ШС2 (0) [7]", "      ШС3 (0) [7]", "      ШС4 (1) [7]",
+                         "  Таблица паролей [5]", "    Администратор [8]", "      ШС1 (1) [7]", "      ШС2 (1) [7]"}));
+        const TreeNode *device = fileTree().firstTop();
+        QCOMPARE(device->record<CDevice>()->device_addr, 5);
+        QCOMPARE(device->item(0)->item(1)->item(0)->record<CItem>()->value, QStringLiteral("В составе системы"));
+        const CKey *key = device->item(1)->item(0)->record<CKey>();
+        QCOMPARE(key->Key_hos, QList<bool>({true, false, false, true}));
+        QCOMPARE(key->key_type, 2);
+        QCOMPARE(device->item(2)->item(0)->record<CPass>()->password, QStringLiteral("1234"));
+    }
+
     void recordFieldsAndTheirDefaults()
     {
         TreeNodes &tree = load(QStringLiteral(

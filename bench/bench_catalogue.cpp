@@ -1,0 +1,108 @@
+// Catalogue load (parse + records + tree, as TConfigForm::LoadXmlToTree does it) against a
+// bare libxml2 parse of the same file, for generated catalogues of 5,000 and 100,000
+// parameters. Prints the median of several runs of each and their ratio; the target is a load
+// within twice the bare parse.
+
+#include "catalogue/ConfigForm.h"
+#include "catalogue/RecordTreeView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <libxml/parser.h>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 7;
+constexpr int ParametersPerTable = 50;
+constexpr int TablesPerDevice = 10;
+
+// A catalogue in the sample's style: devices of parameter tables with table addresses, every
+// parameter kind, a list of items under every fourth parameter.
+QByteArray generateCatalogue(int parameters)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- generated -->\n<Catalogue>\n  <DeviceList>\n";
+    const char *const kinds[] = {"числовой", "логический", "текстовый", "список", "sys"};
+    int made = 0;
+    for (int device = 0; made < parameters; ++device) {
+        text += "    <Device name=\"Торнел-" + QByteArray::number(device) + "\" version=\"1.0\" device_id=\"" +
+                QByteArray::number(device % 250) + "\" device_addr=\"" + QByteArray::number(device % 127 + 1) + "\">\n";
+        for (int table = 0; table < TablesPerDevice && made < parameters; ++table) {
+            text += "      <Table type=\"table\" can_type=\"" + QByteArray::number(table % 6 + 1) +
+                    "\" name=\"Таблица " + QByteArray::number(table) +
+                    "\" columns=\"4\" column_width=\"60\" can_data_size=\"8\">\n";
+            for (int column = 0; column < 4; ++column)
+                text += "        <TabAddr value=\"0" + QByteArray::number(column + 1) + "\"/>\n";
+            for (int row = 0; row < ParametersPerTable && made < parameters; ++row, ++made) {
+                const char *kind = kinds[made % 5];
+                text += "        <Parameter name=\"Параметр " + QByteArray::number(made) + "\" type=\"" + kind +
+                        "\" can_id_razdel=\"0\" address=\"" + QByteArray::number(1 << (row % 8)) + "\" address_bit=\"" +
+                        QByteArray::number(row % 3) +
+                        "\" default_value=\"1\" min_value=\"0\" max_value=\"255\" formula=\"0\"";
+                if (made % 4 != 3) {
+                    text += "/>\n";
+                    continue;
+                }
+                text += ">\n";
+                for (int item = 0; item < 4; ++item)
+                    text += "          <Item name=\"Значение " + QByteArray::number(item) + "\" value=\"" +
+                            QByteArray::number(item) + "\"/>\n";
+                text += "        </Parameter>\n";
+            }
+            text += "      </Table>\n";
+        }
+        text += "    </Device>\n";
+    }
+    return text + "  </DeviceList>\n</Catalogue>\n";
+}
+
+double medianMs(const std::function<void()> &run, const std::function<void()> &prepare = {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    TConfigForm window;
+
+    std::printf("%-12s %10s %12s %12s %8s %10s\n", "parameters", "file KB", "bare ms", "load ms", "ratio", "nodes");
+    for (int parameters : {5000, 100000}) {
+        const QString path = folder.filePath(QStringLiteral("devices-%1.xml").arg(parameters));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(generateCatalogue(parameters)) < 0)
+            return 1;
+        file.close();
+        const QByteArray localPath = path.toLocal8Bit();
+
+        const double bare = medianMs([&] {
+            xmlDocPtr document = xmlReadFile(localPath.constData(), nullptr, XML_PARSE_NONET);
+            xmlFreeDoc(document);
+        });
+        TreeNodes *nodes = window.tvConfig->Items();
+        const double load = medianMs([&] { window.LoadXmlToTree(path, window.tvConfig); }, [&] { nodes->clear(); });
+        std::printf("%-12d %10lld %12.1f %12.1f %8.2f %10d\n", parameters, static_cast<long long>(file.size() / 1024),
+                    bare, load, load / bare, nodes->totalCount());
+    }
+    return 0;
+}

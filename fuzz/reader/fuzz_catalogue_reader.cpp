@@ -1,0 +1,57 @@
+// Feeds arbitrary bytes to the catalogue reader as a devices.xml or .DEV file would reach it:
+// parsing must end in a tree or a clear error, never a crash, a hang or a leak.
+
+#include "catalogue/CatalogueReader.h"
+#include "catalogue/XmlDocument.h"
+#include "platform/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Walks the tree as its users do, checking that every node knows its place.
+void walk(const TreeNode *node, const TreeNode *parent)
+{
+    for (int index = 0; node; node = node->nextSibling(), ++index) {
+        if (node->parent() != parent || node->index() != index)
+            __builtin_trap();
+        walk(node->firstChild(), node);
+    }
+}
+
+// The write-back's walk: the device list and its elements, their names and addresses.
+void readAddresses(const xmlNode *root)
+{
+    const xmlNode *list = XmlDocument::findChild(root, "DeviceList");
+    for (const xmlNode *element = XmlDocument::findChild(list, "Device"); element;
+         element = XmlDocument::nextSibling(element))
+        if (XmlDocument::isElement(element, "Device"))
+            (void)XmlDocument::attribute(element, "device_addr")
+                .value_or(XmlDocument::attribute(element, "name").value_or(QString()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    XmlDocument document;
+    try {
+        document.parse(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)),
+                       QStringLiteral("fuzz.xml"));
+    } catch (const PlatformError &) {
+        return 0;
+    }
+    const xmlNode *root = document.documentElement();
+    readAddresses(root);
+    TreeNodes tree;
+    tree.beginUpdate();
+    try {
+        CatalogueReader::parseNode(root, nullptr, tree);
+    } catch (const EConvertError &) {
+        // A strict attribute that is no number ends the reading; what was read stays.
+    }
+    tree.endUpdate();
+    walk(tree.firstTop(), nullptr);
+    return 0;
+}
