@@ -1,0 +1,3 @@
+#include "link/PaketRowSink.h"
+
+PaketRowSink::~PaketRowSink() = default;

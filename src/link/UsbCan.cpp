@@ -1,0 +1,148 @@
+#include "link/UsbCan.h"
+
+#include "app/Settings.h"
+#include "link/FrameText.h"
+#include "link/PaketRowSink.h"
+#include "platform/ProgramDir.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTime>
+#include <cstring>
+
+CUsbCan UsbCan;
+
+namespace {
+
+const QString SentAction = QStringLiteral("  (Отправлен)");
+const QString FailedAction = QStringLiteral("  (Ошибка)");
+const QString ReceivedAction = QStringLiteral("  (Получен)");
+
+constexpr int BufferSize = 14;
+constexpr int LengthByte = 12;
+
+QString upperHex(const uint8_t *bytes, int count)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    QString text(2 * count, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int i = 0; i < count; ++i) {
+        *out++ = QLatin1Char(Digits[bytes[i] >> 4]);
+        *out++ = QLatin1Char(Digits[bytes[i] & 0xF]);
+    }
+    return text;
+}
+
+// A drain writes many rows within one second; format the time once per second.
+QString timeOfDay()
+{
+    static int shownSecond = -1;
+    static QString shown;
+    const QTime now = QTime::currentTime();
+    const int second = now.msecsSinceStartOfDay() / 1000;
+    if (second != shownSecond) {
+        shownSecond = second;
+        shown = now.toString(QStringLiteral("hh:mm:ss"));
+    }
+    return shown;
+}
+
+} // namespace
+
+bool CUsbCan::LoadDll()
+{
+    if (IsLoaded())
+        return true;
+    UsbCanDllHandle.setFileName(ProgramDir::path() + QStringLiteral("/DLL/") + QLatin1String(UsbCanLibraryName));
+    if (UsbCanDllHandle.load()) {
+        connect_ = reinterpret_cast<ConnectFn>(UsbCanDllHandle.resolve("DLL_Device_Connect"));
+        disconnect_ = reinterpret_cast<DisconnectFn>(UsbCanDllHandle.resolve("DLL_Device_Disconnect"));
+        receive_ = reinterpret_cast<ReceiveFn>(UsbCanDllHandle.resolve("DLL_Rx_Buffer_Data"));
+        send_ = reinterpret_cast<SendFn>(UsbCanDllHandle.resolve("DLL_Tx_Data"));
+        if (connect_ && disconnect_ && receive_ && send_)
+            return true;
+        // A library without all four functions is no adapter library.
+        UnloadDll();
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    QStringLiteral("Не удалось загрузить библиотеку '%1' для связи через USB с CAN-протоколом ")
+                        .arg(QLatin1String(UsbCanLibraryName)),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return false;
+}
+
+void CUsbCan::UnloadDll()
+{
+    connect_ = nullptr;
+    disconnect_ = nullptr;
+    receive_ = nullptr;
+    send_ = nullptr;
+    if (UsbCanDllHandle.isLoaded())
+        UsbCanDllHandle.unload();
+    Connected = false;
+}
+
+int CUsbCan::Connect()
+{
+    const int code = connect_ ? connect_(uint8_t(Usb_NoDevice & 0xFF), Can_BaudRate, 1, 1) : NotLoadedCode;
+    Connected = code == 0;
+    return code;
+}
+
+int CUsbCan::Disconnect()
+{
+    if (!Connected)
+        return 0;
+    Connected = false;
+    return disconnect_ ? disconnect_() : 0;
+}
+
+int CUsbCan::ReceiveAll(QList<TPaket> &log)
+{
+    if (!receive_)
+        return 0;
+    int count = 0;
+    try {
+        uint8_t buffer[BufferSize];
+        while (receive_(buffer, 0)) {
+            DecodeReceived(buffer);
+            TPaket paket;
+            std::memcpy(paket.Id.data(), buffer, paket.Id.size());
+            std::memcpy(paket.Data.data(), buffer + 4, paket.Data.size());
+            paket.Len = buffer[LengthByte];
+            log.append(paket);
+            ++count;
+        }
+    } catch (...) {
+        // A failed drain keeps what it has appended; the frames still held come next time.
+    }
+    return count;
+}
+
+void CUsbCan::DecodeReceived(uint8_t *buffer)
+{
+    const uint32_t raw = uint32_t(buffer[0]) << 24 | uint32_t(buffer[1]) << 16 | uint32_t(buffer[2]) << 8 | buffer[3];
+    const TextId id = RawId::unpack(raw);
+    std::memcpy(buffer, id.data(), id.size());
+    uint8_t &length = buffer[LengthByte];
+    length = std::min<uint8_t>(length, 8);
+    std::memset(buffer + 4 + length, 0, 8 - length);
+    if (rowSink_)
+        addRow(upperHex(buffer, 4), upperHex(buffer + 4, 8), ReceivedAction);
+}
+
+int CUsbCan::Send(const QString &frameText)
+{
+    const FrameText frame = FrameText::parse(frameText);
+    const int code = send_ ? send_(RawId::pack(frame.id), frame.data.data(), frame.dataCount) : NotLoadedCode;
+    if (rowSink_)
+        addRow(frame.idText(), frame.dataText(), code == 0 ? SentAction : FailedAction);
+    return code;
+}
+
+void CUsbCan::addRow(const QString &id, const QString &data, const QString &action)
+{
+    rowSink_->AddPaketRow(timeOfDay(), id, data, action);
+}

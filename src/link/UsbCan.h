@@ -1,0 +1,66 @@
+#pragma once
+
+#include "link/Paket.h"
+
+#include <QLibrary>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class PaketRowSink;
+
+// The adapter library's file in the DLL folder beside the program; messages that name the
+// library use it.
+inline constexpr char UsbCanLibraryName[] = "libUsbCAN.so";
+
+// The one path to the CAN bus: loads the adapter library, opens and closes its channel, sends
+// frames given as text and drains received frames into the exchange log.
+class CUsbCan {
+public:
+    // The code of Connect and Send while the adapter library is not loaded.
+    static constexpr int NotLoadedCode = -1;
+
+    int32_t TotalPaket = 0; // read budget in timer ticks, kept for the configuration read
+    QList<TPaket> Log;      // the exchange log: received frames in arrival order
+    bool Connected = false; // the adapter channel is open
+
+    // Loads DLL/libUsbCAN.so from the program's own folder. On failure shows the plain message
+    // box once and returns false; the program goes on without the adapter.
+    bool LoadDll();
+    // Frees the library; a channel still open closes with it.
+    void UnloadDll();
+    bool IsLoaded() const { return UsbCanDllHandle.isLoaded(); }
+
+    // Opens the channel (also when open: the library reopens it); 0 when open.
+    int Connect();
+    // Closes the channel when open; the library's code, 0 when nothing was open.
+    int Disconnect();
+    // Moves every frame the library holds into `log`; how many were added.
+    int ReceiveAll(QList<TPaket> &log);
+    // Sends one frame text; 0 when sent, else the library's code. A malformed text raises
+    // (see FrameText::parse) and sends nothing.
+    int Send(const QString &frameText);
+    // Turns a receive buffer's raw identifier into the text id in place, zeroes the data past
+    // the frame's length and writes the frame's monitor row.
+    void DecodeReceived(uint8_t *buffer);
+
+    // Rows go nowhere until the exchange monitor takes them.
+    void SetRowSink(PaketRowSink *sink) { rowSink_ = sink; }
+
+private:
+    using ConnectFn = int32_t (*)(uint8_t, uint16_t, uint8_t, uint8_t);
+    using DisconnectFn = int32_t (*)();
+    using ReceiveFn = uint8_t (*)(uint8_t *, uint8_t);
+    using SendFn = int32_t (*)(uint32_t, const uint8_t *, int32_t);
+
+    void addRow(const QString &id, const QString &data, const QString &action);
+
+    QLibrary UsbCanDllHandle;
+    ConnectFn connect_ = nullptr;
+    DisconnectFn disconnect_ = nullptr;
+    ReceiveFn receive_ = nullptr;
+    SendFn send_ = nullptr;
+    PaketRowSink *rowSink_ = nullptr;
+};
+
+extern CUsbCan UsbCan;

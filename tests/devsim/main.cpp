@@ -1,0 +1,61 @@
+// tornel-devsim: plays the devices of the CAN line on a (virtual) bus for tests and trials.
+// Commands on standard input, events on standard output, one per line (see Simulator).
+
+#include "Simulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+bool readOptions(const QCoreApplication &app, Simulator::Options &options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays CAN devices on a virtual bus."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Virtual bus on 127.0.0.1:N."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption bus(QStringLiteral("bus"), QStringLiteral("Bus as plugin:interface."),
+                                 QStringLiteral("plugin:interface"));
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("A device to play: type code and address."),
+                                    QStringLiteral("TYPE:ADDR"));
+    const QCommandLineOption catalogue(QStringLiteral("catalogue"), QStringLiteral("The device catalogue."),
+                                       QStringLiteral("FILE"));
+    parser.addOptions({port, bus, device, catalogue});
+    parser.process(app);
+
+    if (parser.isSet(bus))
+        options.bus = parser.value(bus);
+    else if (parser.isSet(port))
+        options.bus = QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(parser.value(port));
+    else {
+        std::fputs("tornel-devsim: give --port or --bus\n", stderr);
+        return false;
+    }
+    for (const QString &text : parser.values(device)) {
+        SimDevice simDevice;
+        if (!SimDevice::parse(text, simDevice)) {
+            std::fprintf(stderr, "tornel-devsim: bad device '%s'\n", qPrintable(text));
+            return false;
+        }
+        options.devices.append(simDevice);
+    }
+    options.catalogueFile = parser.value(catalogue);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Simulator::Options options;
+    if (!readOptions(app, options))
+        return 2;
+    Simulator simulator(options);
+    QObject::connect(&simulator, &Simulator::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    simulator.start();
+    return app.exec();
+}

@@ -1,0 +1,162 @@
+// Loading the adapter library and the calls the link makes into it, seen through stand-in
+// libraries that record them.
+
+#include "app/Settings.h"
+#include "link/PaketRowSink.h"
+#include "link/UsbCan.h"
+#include "platform/ProgramDir.h"
+#include "support/ModalAnswerer.h"
+
+#include <QLibrary>
+#include <QTest>
+
+namespace {
+
+const QString Title = QStringLiteral("ТОРНЕЛ-программатор");
+const QString LoadFailure =
+    QStringLiteral("Не удалось загрузить библиотеку 'libUsbCAN.so' для связи через USB с CAN-протоколом ");
+
+QString standIn(const char *name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+struct Rows : PaketRowSink {
+    QStringList actions;
+    void AddPaketRow(const QString &, const QString &, const QString &, const QString &action) override
+    {
+        actions << action;
+    }
+};
+
+// The recording stand-in's own report of the calls it took.
+struct FakeCalls {
+    QLibrary library{standIn("fake-usbcan") + QStringLiteral("/DLL/libUsbCAN.so")};
+
+    void setConnectResult(int32_t code)
+    {
+        reinterpret_cast<void (*)(int32_t)>(library.resolve("FakeUsbCan_SetConnectResult"))(code);
+    }
+    int connects(uint8_t &device, uint16_t &rate, uint8_t (&reserved)[2])
+    {
+        return reinterpret_cast<int (*)(uint8_t *, uint16_t *, uint8_t *)>(library.resolve("FakeUsbCan_ConnectCalls"))(
+            &device, &rate, reserved);
+    }
+    int disconnects() { return reinterpret_cast<int (*)()>(library.resolve("FakeUsbCan_DisconnectCalls"))(); }
+};
+
+} // namespace
+
+class tst_UsbCanLoading : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void failsToLoad_data();
+    void failsToLoad();
+    void connectPassesTheSettings();
+    void connectedFollowsTheLastConnect();
+    void disconnectOnlyWhenConnected();
+};
+
+void tst_UsbCanLoading::initTestCase()
+{
+    QApplication::setApplicationDisplayName(Title);
+}
+
+void tst_UsbCanLoading::failsToLoad_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("no library") << QStringLiteral("/nonexistent/tornel");
+    QTest::newRow("library lacking an export") << standIn("incomplete-usbcan");
+}
+
+void tst_UsbCanLoading::failsToLoad()
+{
+    QFETCH(QString, folder);
+    ProgramDir::setPath(folder);
+    ModalAnswerer answerer;
+    answerer.click(QStringLiteral("OK"));
+    CUsbCan can;
+    QVERIFY(!can.LoadDll());
+    QCOMPARE(answerer.windows().size(), 1);
+    QCOMPARE(answerer.windows()[0].caption, Title);
+    QCOMPARE(answerer.windows()[0].text, LoadFailure);
+    QVERIFY(!can.IsLoaded());
+
+    // The program goes on without the adapter.
+    Rows rows;
+    can.SetRowSink(&rows);
+    QVERIFY(can.Connect() != 0);
+    QVERIFY(!can.Connected);
+    QVERIFY(can.Send(QStringLiteral("85FF0004FF00")) != 0);
+    QCOMPARE(rows.actions, QStringList{QStringLiteral("  (Ошибка)")});
+    QCOMPARE(can.ReceiveAll(can.Log), 0);
+    QCOMPARE(can.Disconnect(), 0);
+}
+
+void tst_UsbCanLoading::connectPassesTheSettings()
+{
+    ProgramDir::setPath(standIn("fake-usbcan"));
+    CUsbCan can;
+    QVERIFY(can.LoadDll());
+    Usb_NoDevice = 0x1203;
+    Can_BaudRate = 65535;
+    QCOMPARE(can.Connect(), 0);
+    FakeCalls fake;
+    uint8_t device = 0;
+    uint16_t rate = 0;
+    uint8_t reserved[2] = {};
+    QVERIFY(fake.connects(device, rate, reserved) >= 1);
+    QCOMPARE(device, uint8_t(0x03));
+    QCOMPARE(rate, uint16_t(65535));
+    QCOMPARE(reserved[0], uint8_t(1));
+    QCOMPARE(reserved[1], uint8_t(1));
+    can.Disconnect();
+    Usb_NoDevice = 1;
+    Can_BaudRate = 50;
+}
+
+void tst_UsbCanLoading::connectedFollowsTheLastConnect()
+{
+    ProgramDir::setPath(standIn("fake-usbcan"));
+    CUsbCan can;
+    QVERIFY(can.LoadDll());
+    FakeCalls fake;
+    uint8_t device;
+    uint16_t rate;
+    uint8_t reserved[2];
+    const int before = fake.connects(device, rate, reserved);
+
+    QCOMPARE(can.Connect(), 0);
+    QVERIFY(can.Connected);
+    fake.setConnectResult(3);
+    QCOMPARE(can.Connect(), 3);
+    QVERIFY(!can.Connected);
+    fake.setConnectResult(0);
+    QCOMPARE(can.Connect(), 0);
+    QVERIFY(can.Connected);
+    QCOMPARE(fake.connects(device, rate, reserved), before + 3);
+    can.Disconnect();
+}
+
+void tst_UsbCanLoading::disconnectOnlyWhenConnected()
+{
+    ProgramDir::setPath(standIn("fake-usbcan"));
+    CUsbCan can;
+    QVERIFY(can.LoadDll());
+    FakeCalls fake;
+    const int before = fake.disconnects();
+    QCOMPARE(can.Disconnect(), 0);
+    QCOMPARE(fake.disconnects(), before);
+
+    QCOMPARE(can.Connect(), 0);
+    QCOMPARE(can.Disconnect(), 0);
+    QVERIFY(!can.Connected);
+    QCOMPARE(fake.disconnects(), before + 1);
+    QCOMPARE(can.Disconnect(), 0);
+    QCOMPARE(fake.disconnects(), before + 1);
+}
+
+QTEST_MAIN(tst_UsbCanLoading)
+#include "tst_UsbCanLoading.moc"

@@ -1,0 +1,171 @@
+#include "BusChannel.h"
+
+#include "ReceiveQueue.h"
+#include "UsbCAN.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractSocket>
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QVariant>
+#include <future>
+
+namespace {
+
+// Qt delivers no event, not even a socket's, while no application object exists. A host
+// without one gets one from the library, living in the bus thread for as long as it runs.
+class OwnApplication {
+public:
+    OwnApplication()
+    {
+        if (QCoreApplication::instance())
+            return;
+        // Qt warns that the object is not made in the main thread; here that is the intent.
+        previousHandler = qInstallMessageHandler(quietHandler);
+        application_ = std::make_unique<QCoreApplication>(argc, argv);
+        qInstallMessageHandler(previousHandler);
+    }
+
+    ~OwnApplication()
+    {
+        if (application_)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    static void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (!message.contains(QLatin1String("not created in the main() thread")) && previousHandler)
+            previousHandler(type, context, message);
+    }
+
+    static inline int argc = 1;
+    static inline char name[] = "libUsbCAN";
+    static inline char *argv[] = {name, nullptr};
+    static inline QtMessageHandler previousHandler = nullptr;
+    std::unique_ptr<QCoreApplication> application_;
+};
+
+// Runs the bus thread's events until `done` or the time is up. It polls rather than waits on
+// a timer: should the host's application object go, no timer event would end the wait.
+template <class Done> void runEventsUntil(Done done, std::chrono::milliseconds limit)
+{
+    const QDeadlineTimer deadline(limit);
+    QAbstractEventDispatcher *dispatcher = QThread::currentThread()->eventDispatcher();
+    while (!done() && !deadline.hasExpired())
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            QThread::msleep(1);
+}
+
+} // namespace
+
+void BusChannel::Thread::run()
+{
+    const OwnApplication application;
+    running.release();
+    exec();
+    channel_.closeDevice();
+}
+
+BusChannel::BusChannel(ReceiveQueue &queue) : queue_(queue), thread_(*this), context_(new QObject)
+{
+    context_->moveToThread(&thread_);
+    thread_.setObjectName(QStringLiteral("UsbCAN bus"));
+    thread_.start();
+    thread_.running.acquire();
+}
+
+BusChannel::~BusChannel()
+{
+    // Quitting needs no event: the thread leaves its loop, then closes the device itself.
+    thread_.quit();
+    thread_.wait();
+    delete context_;
+}
+
+std::unique_ptr<BusChannel> BusChannel::open(const BusSetting &setting, uint16_t rateCode, ReceiveQueue &queue,
+                                             int32_t &code)
+{
+    std::unique_ptr<BusChannel> channel(new BusChannel(queue));
+    BusChannel *self = channel.get();
+    code = self->call([self, setting, rateCode] { return self->openDevice(setting, rateCode); },
+                      ConnectTimeout + std::chrono::seconds(2), USBCAN_CONNECT_FAILED);
+    if (code != USBCAN_OK)
+        channel.reset();
+    return channel;
+}
+
+int32_t BusChannel::send(uint32_t rawId, const uint8_t *data, int32_t length)
+{
+    const QByteArray payload(reinterpret_cast<const char *>(data), length);
+    return call([this, rawId, payload] { return writeFrame(rawId, payload); }, SendTimeout, USBCAN_FRAME_REFUSED);
+}
+
+template <class Job> int32_t BusChannel::call(Job job, std::chrono::milliseconds timeout, int32_t lateCode)
+{
+    // Shared with the job: a job that outlives the wait still has somewhere to put its result.
+    auto result = std::make_shared<std::promise<int32_t>>();
+    std::future<int32_t> answer = result->get_future();
+    QMetaObject::invokeMethod(context_, [result, job] { result->set_value(job()); });
+    if (answer.wait_for(timeout) != std::future_status::ready)
+        return lateCode;
+    return answer.get();
+}
+
+int32_t BusChannel::openDevice(const BusSetting &setting, uint16_t rateCode)
+{
+    QCanBus *bus = QCanBus::instance();
+    if (!bus->plugins().contains(setting.plugin))
+        return USBCAN_NO_SUCH_PLUGIN;
+    QString error;
+    device_ = bus->createDevice(setting.plugin, setting.interfaceName, &error);
+    // Some plugins hand out a device that already carries the error of a malformed interface.
+    if (!device_ || device_->error() != QCanBusDevice::NoError) {
+        closeDevice();
+        return USBCAN_NO_SUCH_INTERFACE;
+    }
+    if (setting.takesBitRate())
+        device_->setConfigurationParameter(QCanBusDevice::BitRateKey, int(rateCode) * 1000);
+    QObject::connect(device_, &QCanBusDevice::framesReceived, context_,
+                     [this] { queue_.push(device_->readAllFrames()); });
+
+    if (!device_->connectDevice()) {
+        closeDevice();
+        return USBCAN_CONNECT_FAILED;
+    }
+    // Network plugins connect later; a frame written before that would be dropped.
+    runEventsUntil([this] { return device_->state() != QCanBusDevice::ConnectingState; }, ConnectTimeout);
+    if (device_->state() != QCanBusDevice::ConnectedState) {
+        closeDevice();
+        return USBCAN_CONNECT_FAILED;
+    }
+    // A network bus learns who listens from the plugin's first message on its socket; have it
+    // on the wire before the host hears "connected", or frames sent right after could miss us.
+    for (QAbstractSocket *socket : device_->findChildren<QAbstractSocket *>())
+        socket->flush();
+    return USBCAN_OK;
+}
+
+int32_t BusChannel::writeFrame(uint32_t rawId, const QByteArray &payload)
+{
+    if (!device_ || device_->state() != QCanBusDevice::ConnectedState)
+        return USBCAN_NOT_CONNECTED;
+    QCanBusFrame frame(rawId, payload);
+    frame.setExtendedFrameFormat(true);
+    return device_->writeFrame(frame) ? USBCAN_OK : USBCAN_FRAME_REFUSED;
+}
+
+void BusChannel::closeDevice()
+{
+    if (!device_)
+        return;
+    if (device_->state() != QCanBusDevice::UnconnectedState) {
+        device_->disconnectDevice();
+        // A network plugin says goodbye on its socket and closes when the far end answers.
+        runEventsUntil([this] { return device_->state() == QCanBusDevice::UnconnectedState; }, CloseTimeout);
+    }
+    delete device_;
+    device_ = nullptr;
+}
