@@ -254,7 +254,7 @@ private slots:
         loadCatalogue(readAll(sampleCatalogue()));
         DevSim sim({"--device", "21:3", "--device", "21:5", "--device", "99:9", "--device", "14:127"});
         QVERIFY(sim.isReady());
-        QVERIFY(UsbCan.LoadDll());
+        QVERIFY(UsbCan.IsLoaded() || UsbCan.LoadDll());
         QCOMPARE(UsbCan.Connect(), 0);
         QVERIFY(sim.command(QStringLiteral("search-repeat 5 3")).startsWith(QStringLiteral("ok")));
         QVERIFY(sim.command(QStringLiteral("search-hold 127 400")).startsWith(QStringLiteral("ok")));
@@ -265,10 +265,10 @@ private slots:
         QCOMPARE(form.TimerFindCanDevices->interval(), 1000);
         form.TimerFindCanDevices->setEnabled(false); // the test drives the ticks
         QVERIFY(sim.waitForRx(DevSim::frameIs(0x1FFFFFE0, QByteArray::fromHex("181403050E070902"))));
-        // A reply from the broadcast address names no device.
-        QVERIFY(sim.command(QStringLiteral("send 20FFFF0015")).startsWith(QStringLiteral("ok")));
         for (int i = 0; i < 5; ++i)
             QVERIFY(sim.waitForEvent(QStringLiteral("search-answer")));
+        // A reply from the broadcast address names no device.
+        QVERIFY(sim.command(QStringLiteral("send 20FFFF0015")).startsWith(QStringLiteral("ok")));
 
         // 1 + 3 + 1 replies, the unknown type among them, and the one from FF.
         QTRY_VERIFY_WITH_TIMEOUT((form.TimerFindCanDevicesTimer(), form.FTotalPakets >= 6), 5000);
@@ -286,6 +286,27 @@ private slots:
         form.tvDevice->setSelected(form.tvDevice->Items()->top(0));
         QCOMPARE(form.CSpinEdit_addrDev->value(), 3);
         QCOMPARE(catalogueDevice(1)->record<CDevice>()->device_addr, 3);
+        UsbCan.Disconnect();
+    }
+
+    // Devices played by their catalogue name, and the whole catalogue at its own addresses.
+    void searchFindsDevicesPlayedFromTheCatalogue()
+    {
+        loadCatalogue(readAll(sampleCatalogue()));
+        DevSim sim({"--catalogue", sampleCatalogue(), "--play", "Торнел-АСПТ-А:7", "--play-all"});
+        QVERIFY(sim.isReady());
+        QVERIFY(UsbCan.IsLoaded() || UsbCan.LoadDll());
+        QCOMPARE(UsbCan.Connect(), 0);
+        TSelectDeviceForm form(nullptr, true);
+        form.TimerFindCanDevices->setEnabled(false);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(sim.waitForEvent(QStringLiteral("search-answer")));
+        QTRY_VERIFY_WITH_TIMEOUT((form.TimerFindCanDevicesTimer(), entryTexts(form).size() >= 4), 5000);
+        QCOMPARE(entryTexts(form),
+                 QStringList({"Торнел-АСПТ-А <7>", "Торнел-А <1>", "Торнел-АСПТ <2>", "Торнел-АСПТ-А <3>"}));
+        form.SetRadioGroup1ItemIndex(1);
+        QCOMPARE(entryTexts(form),
+                 QStringList({"Торнел-А <1>", "Торнел-АСПТ <2>", "Торнел-АСПТ-А <3>", "Торнел-АСПТ-А <7>"}));
         UsbCan.Disconnect();
     }
 };

@@ -1,6 +1,7 @@
 // tornel-devsim: plays the devices of the CAN line on a (virtual) bus for tests and trials.
 // Commands on standard input, events on standard output, one per line (see Simulator).
 
+#include "CatalogueDevices.h"
 #include "Simulator.h"
 
 #include <QCommandLineParser>
@@ -23,7 +24,12 @@ bool readOptions(const QCoreApplication &app, Simulator::Options &options)
                                     QStringLiteral("TYPE:ADDR"));
     const QCommandLineOption catalogue(QStringLiteral("catalogue"), QStringLiteral("The device catalogue."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({port, bus, device, catalogue});
+    const QCommandLineOption play(QStringLiteral("play"),
+                                  QStringLiteral("A catalogue device to play, by name, at an address."),
+                                  QStringLiteral("NAME:ADDR"));
+    const QCommandLineOption playAll(QStringLiteral("play-all"),
+                                     QStringLiteral("Play every catalogue device at its catalogue address."));
+    parser.addOptions({port, bus, device, catalogue, play, playAll});
     parser.process(app);
 
     if (parser.isSet(bus))
@@ -43,6 +49,12 @@ bool readOptions(const QCoreApplication &app, Simulator::Options &options)
         options.devices.append(simDevice);
     }
     options.catalogueFile = parser.value(catalogue);
+    QString error;
+    if (!CatalogueDevices::addPlayed(options.catalogueFile, parser.values(play), parser.isSet(playAll), options.devices,
+                                     error)) {
+        std::fprintf(stderr, "tornel-devsim: %s\n", qPrintable(error));
+        return false;
+    }
     return true;
 }
 
