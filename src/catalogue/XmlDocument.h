@@ -32,7 +32,6 @@ public:
     // as EWriteError) leaves the old file in place.
     void save() const;
 
-    const QString &fileName() const { return fileName_; }
     xmlNode *documentElement() const;
 
     static xmlNode *firstChild(const xmlNode *node);
