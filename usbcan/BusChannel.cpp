@@ -128,8 +128,14 @@ int32_t BusChannel::openDevice(const BusSetting &setting, uint16_t rateCode)
     }
     if (setting.takesBitRate())
         device_->setConfigurationParameter(QCanBusDevice::BitRateKey, int(rateCode) * 1000);
-    QObject::connect(device_, &QCanBusDevice::framesReceived, context_,
-                     [this] { queue_.push(device_->readAllFrames()); });
+    // The plugin reports each frame of a socket read on its own; fetch them all after the read.
+    QObject::connect(device_, &QCanBusDevice::framesReceived, context_, [this] {
+        if (drainPending_)
+            return;
+        drainPending_ = true;
+        QMetaObject::invokeMethod(
+            context_, [this] { drainDevice(); }, Qt::QueuedConnection);
+    });
 
     if (!device_->connectDevice()) {
         closeDevice();
@@ -146,6 +152,13 @@ int32_t BusChannel::openDevice(const BusSetting &setting, uint16_t rateCode)
     for (QAbstractSocket *socket : device_->findChildren<QAbstractSocket *>())
         socket->flush();
     return USBCAN_OK;
+}
+
+void BusChannel::drainDevice()
+{
+    drainPending_ = false;
+    if (device_)
+        queue_.push(device_->readAllFrames());
 }
 
 int32_t BusChannel::writeFrame(uint32_t rawId, const QByteArray &payload)

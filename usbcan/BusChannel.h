@@ -48,11 +48,13 @@ private:
     template <class Job> int32_t call(Job job, std::chrono::milliseconds timeout, int32_t lateCode);
 
     int32_t openDevice(const BusSetting &setting, uint16_t rateCode);
+    void drainDevice();
     int32_t writeFrame(uint32_t rawId, const QByteArray &payload);
     void closeDevice();
 
     ReceiveQueue &queue_;
     Thread thread_;
     QObject *context_;                // lives in thread_: jobs run through it
-    QCanBusDevice *device_ = nullptr; // touched only in thread_
+    QCanBusDevice *device_ = nullptr; // touched only in thread_, like drainPending_
+    bool drainPending_ = false;
 };

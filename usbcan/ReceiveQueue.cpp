@@ -25,29 +25,37 @@ bool toBuffer(const QCanBusFrame &frame, ReceiveQueue::Buffer &buffer)
 
 void ReceiveQueue::push(const QList<QCanBusFrame> &frames)
 {
+    std::deque<Buffer> batch;
     Buffer buffer;
-    const std::lock_guard lock(mutex_);
-    for (const QCanBusFrame &frame : frames) {
-        if (!toBuffer(frame, buffer))
-            continue;
-        if (frames_.size() == Capacity)
-            frames_.pop_front();
-        frames_.push_back(buffer);
-    }
+    for (const QCanBusFrame &frame : frames)
+        if (toBuffer(frame, buffer))
+            batch.push_back(buffer);
+    if (batch.empty())
+        return;
+    const std::lock_guard lock(incomingMutex_);
+    incoming_.insert(incoming_.end(), batch.begin(), batch.end());
+    while (incoming_.size() > Capacity)
+        incoming_.pop_front();
 }
 
 bool ReceiveQueue::take(uint8_t *buffer)
 {
-    const std::lock_guard lock(mutex_);
-    if (frames_.empty())
+    const std::lock_guard lock(takenMutex_);
+    if (taken_.empty()) {
+        const std::lock_guard incomingLock(incomingMutex_);
+        taken_.swap(incoming_);
+    }
+    if (taken_.empty())
         return false;
-    std::memcpy(buffer, frames_.front().data(), frames_.front().size());
-    frames_.pop_front();
+    std::memcpy(buffer, taken_.front().data(), taken_.front().size());
+    taken_.pop_front();
     return true;
 }
 
 void ReceiveQueue::clear()
 {
-    const std::lock_guard lock(mutex_);
-    frames_.clear();
+    const std::lock_guard lock(takenMutex_);
+    const std::lock_guard incomingLock(incomingMutex_);
+    taken_.clear();
+    incoming_.clear();
 }

@@ -8,8 +8,9 @@
 
 class QCanBusFrame;
 
-// Frames received by the bus thread, waiting for the host to fetch them. The host fetches in
-// busy waits, so taking a frame only ever holds the lock for a copy.
+// Frames received by the bus thread, waiting for the host to fetch them one by one. The host
+// takes the whole waiting batch at once and serves the frames from it, so the bus thread and
+// a host draining in a busy wait meet at the lock once per batch, not once per frame.
 class ReceiveQueue {
 public:
     // The receive buffer handed to the host: raw identifier (most significant byte first),
@@ -26,6 +27,8 @@ public:
     void clear();
 
 private:
-    std::mutex mutex_;
-    std::deque<Buffer> frames_;
+    std::mutex incomingMutex_;
+    std::deque<Buffer> incoming_; // filled by the bus thread
+    std::mutex takenMutex_;
+    std::deque<Buffer> taken_; // the host's batch
 };

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTime>
 #include <cstring>
+#include <ctime>
 
 CUsbCan UsbCan;
 
@@ -33,16 +34,16 @@ QString upperHex(const uint8_t *bytes, int count)
     return text;
 }
 
-// A drain writes many rows within one second; format the time once per second.
+// A drain writes many rows within one second. Reading the local time takes the C library's
+// time zone lock (and a look at the zone file); do it once per second, not once per row.
 QString timeOfDay()
 {
-    static int shownSecond = -1;
+    static time_t shownSecond = -1;
     static QString shown;
-    const QTime now = QTime::currentTime();
-    const int second = now.msecsSinceStartOfDay() / 1000;
+    const time_t second = std::time(nullptr);
     if (second != shownSecond) {
         shownSecond = second;
-        shown = now.toString(QStringLiteral("hh:mm:ss"));
+        shown = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     }
     return shown;
 }

@@ -2,6 +2,8 @@
 
 #include <QCanBus>
 #include <QCanBusDevice>
+#include <QTcpServer>
+#include <QUrl>
 
 SimBus::SimBus(QObject *parent) : QObject(parent)
 {
@@ -16,9 +18,28 @@ SimBus::~SimBus()
     device_->disconnectDevice();
 }
 
+namespace {
+
+// The first program on a virtual bus's port carries the bus; the simulator must be that one, or
+// it would join a bus that someone else's test is using.
+bool virtualBusTaken(const QString &plugin, const QString &interfaceName)
+{
+    const QUrl url(interfaceName);
+    if (plugin != QLatin1String("virtualcan") || url.port() <= 0)
+        return false;
+    QTcpServer probe;
+    return !probe.listen(QHostAddress::LocalHost, quint16(url.port()));
+}
+
+} // namespace
+
 void SimBus::open(const QString &bus)
 {
     const qsizetype colon = bus.indexOf(QLatin1Char(':'));
+    if (colon > 0 && virtualBusTaken(bus.left(colon), bus.mid(colon + 1))) {
+        emit failed(QStringLiteral("port taken: ") + bus);
+        return;
+    }
     QString error;
     if (colon > 0)
         device_ = QCanBus::instance()->createDevice(bus.left(colon), bus.mid(colon + 1), &error);

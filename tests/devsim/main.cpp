@@ -1,5 +1,18 @@
 // tornel-devsim: plays the devices of the CAN line on a (virtual) bus for tests and trials.
-// Commands on standard input, events on standard output, one per line (see Simulator).
+//
+//   tornel-devsim --port N [--device TYPE:ADDR]... [--catalogue FILE]
+//   tornel-devsim --bus plugin:interface ...
+//
+// --port N is the virtual bus on 127.0.0.1:N, which the simulator carries: start it before the
+// program. Control line: one command per line on standard input, one event or answer per line
+// on standard output.
+//   events   ready                 on the bus
+//            failed <reason>       could not get on the bus, or lost it; the simulator ends
+//            rx <ID> <DATA>        a frame seen on the bus (ID 8 hexadecimal digits, 3 for a
+//                                  standard frame; DATA the bytes, absent when none)
+//   answers  ok [<text>] | error <text>, one per command
+//   commands quit, count (frames seen), clear (forget them), and those of the answer modules
+//            (ScriptedFrames.cpp: send, sendraw, sendstd, flood)
 
 #include "CatalogueDevices.h"
 #include "Simulator.h"

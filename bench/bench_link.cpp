@@ -1,0 +1,195 @@
+// Frames per second through the adapter library and CUsbCan::ReceiveAll into the exchange log,
+// side by side with a bare Qt SerialBus reader on the same virtual bus, both fed by one flood
+// from the device simulator. The bare reader is this program again in a child process
+// (--bare-reader), so the two readers share no process-wide locks.
+
+#include "link/PaketRowSink.h"
+#include "link/UsbCan.h"
+#include "platform/ProgramDir.h"
+#include "support/DevSim.h"
+
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int Frames = 100000;
+// Scheduling makes single floods scatter; the median of a few is the figure.
+constexpr int Rounds = 5;
+const QString FloodFrame = QStringLiteral("10FF0103FF00112233445566");
+
+// Both processes read the same monotonic clock.
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the exchange monitor will be: a sink that takes every row.
+struct CountingRows : PaketRowSink {
+    qint64 rows = 0;
+    void AddPaketRow(const QString &, const QString &, const QString &, const QString &) override { ++rows; }
+};
+
+// The child: a plain QCanBusDevice on the main thread's event loop. It says "ready" once on the
+// bus, "warm" at the first frame, then "done <ns>" each time it has read `frames` more.
+int runBareReader(const QString &interfaceName, int frames)
+{
+    QCanBusDevice *device = QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), interfaceName);
+    int count = -1;
+    QObject::connect(device, &QCanBusDevice::stateChanged, [](QCanBusDevice::CanBusDeviceState state) {
+        if (state == QCanBusDevice::ConnectedState)
+            std::printf("ready\n");
+        else if (state == QCanBusDevice::UnconnectedState)
+            QCoreApplication::exit(1);
+        std::fflush(stdout);
+    });
+    QObject::connect(device, &QCanBusDevice::framesReceived, [&] {
+        for (const QCanBusFrame &frame : device->readAllFrames()) {
+            if (frame.frameType() != QCanBusFrame::DataFrame || !frame.hasExtendedFrameFormat())
+                continue;
+            if (++count == 0)
+                std::printf("warm\n");
+            else if (count % frames == 0)
+                std::printf("done %lld\n", nowNs());
+            std::fflush(stdout);
+        }
+    });
+    if (!device->connectDevice())
+        return 1;
+    return QCoreApplication::exec();
+}
+
+class BareReader {
+public:
+    BareReader(const QString &interfaceName)
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--bare-reader"), interfaceName, QString::number(Frames)});
+    }
+    ~BareReader()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+
+    // The rest of the next line that starts with `word`; null when none came in time.
+    QString waitFor(const QString &word, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            while (process_.canReadLine()) {
+                const QString line = QString::fromLatin1(process_.readLine()).trimmed();
+                if (line.startsWith(word))
+                    return line.mid(word.size()).trimmed();
+            }
+            if (!process_.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))) &&
+                process_.state() != QProcess::Running)
+                break;
+        }
+        return QString();
+    }
+
+private:
+    QProcess process_;
+};
+
+int fail(const char *message)
+{
+    std::fprintf(stderr, "bench_link: %s\n", message);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_LOGGING_RULES", "qt.canbus*=false");
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("--bare-reader"))
+        return runBareReader(arguments.value(2), arguments.value(3).toInt());
+
+    ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
+    if (!QFile::exists(ProgramDir::path() + QStringLiteral("/DLL/libUsbCAN.so")))
+        return fail("build the UsbCAN target first");
+    DevSim sim;
+    if (!sim.isReady())
+        return fail("the simulator did not start");
+    BareReader bare(sim.interfaceName());
+    if (bare.waitFor(QStringLiteral("ready"), 10000).isNull())
+        return fail("the bare reader did not connect");
+    CUsbCan link;
+    CountingRows rows;
+    link.SetRowSink(&rows);
+    if (!link.LoadDll() || link.Connect() != 0)
+        return fail("the link did not connect");
+
+    // Both readers are on the bus once each has had a first frame.
+    sim.command(QStringLiteral("send ") + FloodFrame);
+    for (int i = 0; i < 5000 && link.Log.isEmpty(); ++i) {
+        QThread::msleep(1);
+        link.ReceiveAll(link.Log);
+    }
+    if (link.Log.isEmpty() || bare.waitFor(QStringLiteral("warm"), 5000).isNull())
+        return fail("a reader missed the first frame");
+
+    QList<double> linkRates, bareRates, ratios;
+    qint64 drainNs = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        link.Log.clear();
+        link.Log.squeeze();
+        // The link drains the way the program's waits do: a drain, and a 1 ms sleep when empty.
+        const qint64 startNs = nowNs();
+        if (!sim.command(QStringLiteral("flood %1 %2").arg(Frames).arg(FloodFrame)).startsWith(QLatin1String("ok")))
+            return fail("the simulator refused the flood");
+        qint64 linkDoneNs = 0;
+        const qint64 deadlineNs = startNs + 60'000'000'000;
+        while (link.Log.size() < Frames && nowNs() < deadlineNs) {
+            const qint64 before = nowNs();
+            const int added = link.ReceiveAll(link.Log);
+            const qint64 after = nowNs();
+            if (added > 0) {
+                drainNs += after - before;
+                linkDoneNs = after;
+            } else {
+                QThread::msleep(1);
+            }
+        }
+        const qint64 bareDoneNs = bare.waitFor(QStringLiteral("done"), 60000).toLongLong();
+        if (link.Log.size() < Frames || bareDoneNs == 0) {
+            std::fprintf(stderr, "bench_link: frames lost: the link logged %lld of %d\n", qint64(link.Log.size()),
+                         Frames);
+            return 1;
+        }
+        linkRates << Frames / ((linkDoneNs - startNs) / 1e9);
+        bareRates << Frames / ((bareDoneNs - startNs) / 1e9);
+        ratios << linkRates.last() / bareRates.last();
+    }
+
+    const auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("frames flooded:                %d x %d rounds, medians below\n", Frames, Rounds);
+    std::printf("bare QCanBusDevice reader:     %.0f frames/s\n", median(bareRates));
+    std::printf("libUsbCAN + ReceiveAll to log: %.0f frames/s\n", median(linkRates));
+    std::printf("ratio link / bare:             %.3f (rounds from %.3f to %.3f)\n", median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("drain cost:                    %.0f ns per logged frame (with its monitor row)\n",
+                double(drainNs) / (Frames * Rounds));
+    std::printf("bytes per logged frame:        %zu (record), %.1f (with the log's spare capacity)\n", sizeof(TPaket),
+                double(link.Log.capacity()) * sizeof(TPaket) / link.Log.size());
+    std::printf("monitor rows written:          %lld\n", rows.rows);
+    link.Disconnect();
+    return 0;
+}
