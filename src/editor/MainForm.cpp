@@ -168,6 +168,8 @@ void TMainForm::bindHandlers()
     connect(miStatusBar, &QAction::triggered, this, [this] { ExceptionGuard::run([this] { miStatusBarClick(); }); });
     BindCommand(actUsersManual, [this] { actUsersManualExecute(); });
     BindCommand(N23, [this] { N23Click(); });
+    BindCommand(actRead, [this] { actReadExecute(); });
+    ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });
     // Commands whose work is not part of this program yet stay disabled.
     for (QAction *command : {actNewFile, actOpenFile, actSaveFile, actRead, actWrite, actAbout, actSettings, actPakets,
                              actChangeAddrDev, actExportWord, actExportExcel, N23})

@@ -94,6 +94,13 @@ public:
     void PopupMenu1Popup();
     void N23Click(); // View > "Конфигурация...": the catalogue window
 
+    // --- configuration read ---
+    void actReadExecute();
+    // Sends the read requests for the device (a top node of the catalogue), waits for its first
+    // reply and starts the read timer; the library's code of the last request, 0 when sent.
+    int RequestConfiguration(TreeNode *device);
+    void Timer1Timer();
+
     // The text of status bar panel 0.
     QString StatusText() const;
     void SetStatusText(const QString &text);
@@ -119,6 +126,8 @@ private:
     QSet<QAction *> boundCommands_;
     bool destroyed_ = false;
     bool buildingPages_ = false;
+    // Ends a read still collecting when the catalogue it reads into is reloaded.
+    QMetaObject::Connection readCatalogueReset_;
 };
 
 extern TMainForm *MainForm;

@@ -1,0 +1,163 @@
+#include "app/LoadingForm.h"
+#include "app/MessageDialog.h"
+#include "app/Settings.h"
+#include "catalogue/Action.h"
+#include "catalogue/ConfigForm.h"
+#include "catalogue/RecordTreeView.h"
+#include "catalogue/SelectDeviceForm.h"
+#include "editor/MainForm.h"
+#include "exchange/ConfigFrames.h"
+#include "exchange/KeyNumber.h"
+#include "exchange/Progress.h"
+#include "link/UsbCan.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QThread>
+
+namespace {
+
+// How long a read waits for the device's first reply before it collects whatever comes.
+constexpr uint32_t FirstReplyTimeoutMs = 20000;
+
+TreeNode *firstDeviceOfType(const TreeNodes &catalogue, int32_t deviceType)
+{
+    for (int i = 0; i < catalogue.topCount(); ++i)
+        if (const CDevice *device = catalogue.top(i)->record<CDevice>(); device && device->device_id == deviceType)
+            return catalogue.top(i);
+    return nullptr;
+}
+
+void copyKeyList(const TreeNodes &from, TreeNodes &to)
+{
+    to.beginUpdate();
+    to.clear();
+    for (int i = 0; i < from.topCount(); ++i)
+        to.addChild(nullptr, from.top(i)->text, from.top(i)->data);
+    to.endUpdate();
+}
+
+} // namespace
+
+void TMainForm::actReadExecute()
+{
+    // A read still collecting would tick on through this one's steps and windows.
+    Timer1->setInterval(0);
+    const QString catalogue = TConfigForm::CatalogueFileName();
+    ConfigForm->LoadXmlToTree(catalogue, ConfigForm->tvConfig);
+    Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
+    int code = UsbCan.Connect();
+    if (code == 0) {
+        TSelectDeviceForm selection(this, true);
+        Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
+        CurrentDevice = nullptr;
+        UsbCan.Log.clear();
+        ConfigForm->SaveDeviceAddresses();
+        ConfigForm->LoadXmlToTree(catalogue, ConfigForm->tvConfig);
+        if (selection.exec() != drOK) {
+            UsbCan.Disconnect();
+            Timer1->setInterval(0);
+            return;
+        }
+        // The key list to ask for is the shown key page's; without one the last list stays.
+        for (int32_t page : std::as_const(PageNumbers))
+            if (auto *keys = qobject_cast<RecordTreeView *>(
+                    FindControlByName(QStringLiteral("tvKey") + QString::number(page), PageControl, 3)))
+                copyKeyList(*keys->Items(), *KeyBuffer->Items());
+        const std::shared_ptr<CDevice> chosen = selection.SelectedDevice();
+        TreeNode *device = chosen ? firstDeviceOfType(*ConfigForm->tvConfig->Items(), chosen->device_id) : nullptr;
+        if (!device) {
+            // devices.xml changed while the window was open: the chosen type is gone.
+            UsbCan.Disconnect();
+            ShowMessageDialog(QStringLiteral("Выбранного прибора больше нет в файле параметров devices.xml."),
+                              dkWarning, dbOK);
+            return;
+        }
+        device->record<CDevice>()->device_addr = selection.CSpinEdit_addrDev->value();
+        code = RequestConfiguration(device);
+    }
+    if (code != 0) {
+        Progress::show(Progress::connectFailure(code), smCloseDelayed);
+        UsbCan.Disconnect();
+        Timer1->setInterval(0);
+    }
+}
+
+int TMainForm::RequestConfiguration(TreeNode *device)
+{
+    CurrentDevice = nullptr;
+    while (PageControl->count() > 0)
+        delete PageControl->widget(0);
+    SelColumn = -1;
+    SelRow = -1;
+    // The log is cleared once, before the requests: replies drained from here on all count.
+    Progress::show(QStringLiteral("Запрос конфигурации прибора..."), smKeepOpen);
+    UsbCan.Log.clear();
+
+    const uint8_t busAddress = ConfigFrames::busAddress(*device->record<CDevice>());
+    QList<int32_t> keyNumbers;
+    const TreeNodes &keyList = *KeyBuffer->Items();
+    for (int i = 0; i < keyList.topCount(); ++i)
+        keyNumbers.append(KeyNumber::fromText(keyList.top(i)->text));
+    int code = 0;
+    for (const QString &request : ConfigFrames::readRequests(busAddress, keyNumbers)) {
+        code = UsbCan.Send(request);
+        QThread::msleep(ulong(std::max(Usb_TimerSleep, 0)));
+    }
+
+    if (code == 0) {
+        Progress::show(QStringLiteral("Запрос конфигурации выполнен, ожидается ответ от прибора"), smKeepOpen);
+        CAction().WaitAnswer(ConfigFrames::ReplyMark, -1, busAddress, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                             FirstReplyTimeoutMs);
+    } else {
+        Progress::show(QStringLiteral("Не могу соединиться с прибором"), smKeepOpen);
+    }
+    CurrentDevice = device;
+    // The device node lives as long as the catalogue's nodes: a reload (New, Open, the service
+    // window's search) while the read collects ends the read, which must not go on to decode
+    // for whatever device the reloading command shows next.
+    QObject::disconnect(readCatalogueReset_);
+    readCatalogueReset_ = connect(ConfigForm->tvConfig->Items(), &TreeNodes::aboutToReset, this, [this] {
+        QObject::disconnect(readCatalogueReset_);
+        Timer1->setInterval(0);
+    });
+    UsbCan.TotalPaket = Usb_TotalPaket;
+    // An interval of 0 would never tick, and the read would never end.
+    Timer1->setInterval(std::max(Usb_TimerSleep, 1));
+    return code;
+}
+
+void TMainForm::Timer1Timer()
+{
+    Timer1->setEnabled(false);
+    // Whatever the tick meets, the timer comes back (quiet once its interval is 0).
+    const auto enableAgain = qScopeGuard([this] { Timer1->setEnabled(true); });
+    UsbCan.ReceiveAll(UsbCan.Log);
+    Progress::show(QStringLiteral("Получено пакетов №%1").arg(UsbCan.Log.size()), smKeepOpen);
+    if (--UsbCan.TotalPaket > 0)
+        return;
+
+    Timer1->setInterval(0);
+    QObject::disconnect(readCatalogueReset_);
+    Progress::show(QStringLiteral("Всего загруженно пакетов = %1").arg(UsbCan.Log.size()), smCloseDelayed);
+    // A command run while the status let events run may have taken the device away.
+    TreeNode *device = CurrentDevice;
+    if (!device)
+        return;
+    TreeNodes readTree;
+    QStringList problems;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        problems = TConfigForm::BuildReadTree(&readTree, device, KeyBuffer->Items());
+    }
+    BuildPages(device, readTree.firstTop(), true);
+    SetCommandEnabled(actSaveFile, true);
+    if (!problems.isEmpty())
+        ShowMessageDialog(QStringLiteral("Ошибки в файле параметров devices.xml; значения, которых они касаются, "
+                                         "не считаны:\n") +
+                              problems.join(QLatin1Char('\n')),
+                          dkError, dbOK);
+}

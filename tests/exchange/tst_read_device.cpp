@@ -1,0 +1,131 @@
+#include "ReadFixture.h"
+
+#include <QApplication>
+
+namespace {
+
+// Pages of Торнел-А in the sample catalogue, and a few of their rows.
+constexpr int General = 0;
+constexpr int Loops = 1;
+constexpr int Outputs = 2;
+constexpr int Keys = 3;
+
+} // namespace
+
+// Reading a simulated device end to end: requests, replies on the bus, decoding, pages.
+class ReadDeviceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheValuesTheDeviceHolds()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        // Общие параметры: exit time 45, siren 4 (shown 5), sound off, board on, mode 1.
+        for (const char *line :
+             {"config-set 1 1 1 1 45", "config-set 1 1 1 3 4", "config-set 1 1 1 4 0", "config-set 1 1 1 5 1",
+              "config-set 1 1 1 7 1", "config-set 1 2 3 2 2", "config-set 1 2 3 3 15", "config-set 1 3 2 3 300",
+              "config-key 1 5 5 2 3 0 10 20 30 40 50 60"})
+            QVERIFY2(fixture.command(QLatin1String(line)), line);
+        // The key list of an earlier read: the master key, key 5 and key 7, which the device lacks.
+        for (const char *text : {"1. Мастер-ключ", "2. <ключ> №5", "3. <ключ> №7"})
+            fixture.form->KeyBuffer->Items()->addChild(nullptr, QString::fromUtf8(text));
+
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.form->PageControl->count(), 5);
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QCOMPARE(fixture.cell(General, 1, 1), QStringLiteral("30"));
+        QCOMPARE(fixture.cell(General, 2, 1), QStringLiteral("5"));
+        QCOMPARE(fixture.cell(General, 3, 1), QStringLiteral(" "));
+        QCOMPARE(fixture.cell(General, 4, 1), QStringLiteral("+"));
+        QCOMPARE(fixture.cell(General, 5, 1), QStringLiteral("+"));
+        QCOMPARE(fixture.cell(General, 6, 1), QStringLiteral("В составе системы"));
+        QCOMPARE(fixture.cell(General, 7, 1), QStringLiteral("?Объект 1")); // the device sends no text
+        QCOMPARE(fixture.cell(Loops, 0, 3), QStringLiteral("3"));
+        QCOMPARE(fixture.cell(Loops, 1, 3), QStringLiteral("Пожарный"));
+        QCOMPARE(fixture.cell(Loops, 1, 2), QStringLiteral("Охранный"));
+        QCOMPARE(fixture.cell(Loops, 2, 3), QStringLiteral("15"));
+        QCOMPARE(fixture.cell(Outputs, 0, 2), QStringLiteral("2"));
+        QCOMPARE(fixture.cell(Outputs, 2, 2), QStringLiteral("300"));
+
+        // The keys asked for that the device holds, in the key list's order.
+        QCOMPARE(fixture.keyTexts(Keys),
+                 QStringList({QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <ключ> №5")}));
+        const CKey *key = fixture.key(Keys, 1);
+        QVERIFY(key);
+        QCOMPARE(key->key_type, 2);
+        QCOMPARE(key->key_code, QStringLiteral("0A141E28323C"));
+        QCOMPARE(key->Key_hos.mid(0, 3), QList<bool>({true, true, false}));
+
+        QVERIFY(UsbCan.Connected); // the link stays open after a read
+        QCOMPARE(fixture.form->windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Торнел-А  Адрес-1"));
+        QCOMPARE(fixture.progress->Panel1->text(),
+                 QStringLiteral("Всего загруженно пакетов = %1").arg(UsbCan.Log.size()));
+    }
+
+    // Without a key list the read asks for any key; the device answers with every key it holds,
+    // and the page shows the first. The next read asks for the keys on the page.
+    void readsKeysWithoutAKeyList()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.keyTexts(Keys), QStringList{QStringLiteral("1. Мастер-ключ")});
+        QVERIFY(fixture.command(QStringLiteral("config-unkey 1 0")));
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.keyTexts(Keys), QStringList());
+        QCOMPARE(fixture.form->KeyBuffer->Items()->topCount(), 1);
+        QVERIFY(fixture.sim->waitForRx(DevSim::frameIs(0x10BFE003, QByteArray::fromHex("0000000000000000"))));
+    }
+
+    // Only the chosen device's replies count; of two that claim its address, the first to arrive.
+    void readsTheChosenDeviceOnly()
+    {
+        ReadFixture fixture(
+            {QStringLiteral("--device"), QStringLiteral("14:1"), QStringLiteral("--device"), QStringLiteral("14:2")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.command(QStringLiteral("config-set 1 1 1 1 11")));
+        QVERIFY(fixture.command(QStringLiteral("config-set 2 1 1 1 22")));
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("11"));
+        QVERIFY(fixture.read(2));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("22"));
+        QCOMPARE(fixture.form->windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Торнел-А  Адрес-2"));
+        QVERIFY(fixture.command(QStringLiteral("config-foreign 2 1")));
+        QVERIFY(fixture.command(QStringLiteral("config-delay 2 30")));
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("11"));
+    }
+
+    // A catalogue reload frees the node the read collects for: the read ends there.
+    void aCatalogueReloadEndsTheRead()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        Usb_TotalPaket = 1000;
+        fixture.chooseDevice(1);
+        fixture.form->actRead->trigger();
+        QVERIFY(fixture.form->Timer1->interval() != 0);
+        fixture.catalogueWindow->LoadXmlToTree(TConfigForm::CatalogueFileName(), fixture.catalogueWindow->tvConfig);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
+        QVERIFY(!fixture.form->CurrentDevice);
+        QTest::qWait(100);
+        QCOMPARE(fixture.form->PageControl->count(), 0);
+    }
+
+    void aCancelledChoiceKeepsThePages()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.answerer.click(QStringLiteral("btnCancel"));
+        fixture.form->actRead->trigger();
+        QCOMPARE(fixture.form->PageControl->count(), 5);
+        QVERIFY(!fixture.form->CurrentDevice);
+        QVERIFY(!UsbCan.Connected);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
+    }
+};
+
+QTEST_MAIN(ReadDeviceTest)
+#include "tst_read_device.moc"
