@@ -49,12 +49,13 @@ private:
 };
 
 // Runs the bus thread's events until `done` or the time is up. It polls rather than waits on
-// a timer: should the host's application object go, no timer event would end the wait.
+// a timer: once the host's application object is gone no event comes at all, and then there
+// is nothing to wait for.
 template <class Done> void runEventsUntil(Done done, std::chrono::milliseconds limit)
 {
     const QDeadlineTimer deadline(limit);
     QAbstractEventDispatcher *dispatcher = QThread::currentThread()->eventDispatcher();
-    while (!done() && !deadline.hasExpired())
+    while (!done() && !deadline.hasExpired() && QCoreApplication::instance())
         if (!dispatcher->processEvents(QEventLoop::AllEvents))
             QThread::msleep(1);
 }
@@ -149,8 +150,8 @@ int32_t BusChannel::openDevice(const BusSetting &setting, uint16_t rateCode)
     }
     // A network bus learns who listens from the plugin's first message on its socket; have it
     // on the wire before the host hears "connected", or frames sent right after could miss us.
-    for (QAbstractSocket *socket : device_->findChildren<QAbstractSocket *>())
-        socket->flush();
+    sockets_ = device_->findChildren<QAbstractSocket *>();
+    flushSockets();
     return USBCAN_OK;
 }
 
@@ -167,7 +168,17 @@ int32_t BusChannel::writeFrame(uint32_t rawId, const QByteArray &payload)
         return USBCAN_NOT_CONNECTED;
     QCanBusFrame frame(rawId, payload);
     frame.setExtendedFrameFormat(true);
-    return device_->writeFrame(frame) ? USBCAN_OK : USBCAN_FRAME_REFUSED;
+    if (!device_->writeFrame(frame))
+        return USBCAN_FRAME_REFUSED;
+    // Sent means on the wire, not in a buffer that a host quitting right after would lose.
+    flushSockets();
+    return USBCAN_OK;
+}
+
+void BusChannel::flushSockets()
+{
+    for (QAbstractSocket *socket : std::as_const(sockets_))
+        socket->flush();
 }
 
 void BusChannel::closeDevice()
@@ -179,6 +190,7 @@ void BusChannel::closeDevice()
         // A network plugin says goodbye on its socket and closes when the far end answers.
         runEventsUntil([this] { return device_->state() == QCanBusDevice::UnconnectedState; }, CloseTimeout);
     }
+    sockets_.clear();
     delete device_;
     device_ = nullptr;
 }

@@ -2,12 +2,14 @@
 
 #include "BusSetting.h"
 
+#include <QList>
 #include <QSemaphore>
 #include <QThread>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
+class QAbstractSocket;
 class QCanBusDevice;
 class ReceiveQueue;
 
@@ -50,6 +52,8 @@ private:
     int32_t openDevice(const BusSetting &setting, uint16_t rateCode);
     void drainDevice();
     int32_t writeFrame(uint32_t rawId, const QByteArray &payload);
+    // Network plugins write through a socket of their own, flushed only by the event loop.
+    void flushSockets();
     void closeDevice();
 
     ReceiveQueue &queue_;
@@ -57,4 +61,5 @@ private:
     QObject *context_;                // lives in thread_: jobs run through it
     QCanBusDevice *device_ = nullptr; // touched only in thread_, like drainPending_
     bool drainPending_ = false;
+    QList<QAbstractSocket *> sockets_; // the device's own children
 };

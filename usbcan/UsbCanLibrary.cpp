@@ -8,6 +8,7 @@
 #include "UsbCAN.h"
 #pragma GCC visibility pop
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,8 @@ constexpr uint32_t ExtendedIdMask = 0x1FFFFFFF;
 
 // The library's one adapter. Its destructor runs when the library is unloaded or the
 // program ends, and closes a channel left open, so no bus thread outlives the code it runs.
+void closeChannelAtExit();
+
 class Adapter {
 public:
     int32_t connect(uint8_t device, uint16_t rateCode)
@@ -30,6 +33,12 @@ public:
             return USBCAN_BAD_BUS_SETTING;
         int32_t code = USBCAN_OK;
         channel_ = BusChannel::open(setting, rateCode, received_, code);
+        // At exit, static objects go in the reverse order of their making, and Qt makes some of
+        // its own while a channel opens; a channel closed by this library's static destructor
+        // would find them gone. A handler registered now runs before they go (and at unload,
+        // which runs this library's exit handlers too).
+        if (channel_)
+            std::atexit(closeChannelAtExit);
         return code;
     }
 
@@ -60,6 +69,11 @@ private:
 };
 
 Adapter adapter;
+
+void closeChannelAtExit()
+{
+    adapter.disconnect();
+}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLibrary>
+#include <QProcess>
 #include <QTest>
 #include <array>
 
@@ -69,6 +70,8 @@ private slots:
     void reconnectKeepsOneChannel();
     void failedReconnectClosesTheOldChannel();
     void unloadWhileConnected();
+    void hostEndsWhileConnected_data();
+    void hostEndsWhileConnected();
 
 private:
     UsbCanLibrary can_;
@@ -205,6 +208,27 @@ void tst_UsbCanLibrary::unloadWhileConnected()
     const uint8_t data[2] = {0xAB, 0xCD};
     QCOMPARE(can_.send(0x00000003, data, 2), int(USBCAN_OK));
     QVERIFY(sim.waitForRx(DevSim::frameIs(0x00000003, QByteArray::fromHex("ABCD"))));
+}
+
+void tst_UsbCanLibrary::hostEndsWhileConnected_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("no application object") << "bare";
+    QTest::newRow("application object gone first") << "app";
+}
+
+void tst_UsbCanLibrary::hostEndsWhileConnected()
+{
+    QFETCH(QString, mode);
+    DevSim sim;
+    QVERIFY(sim.isReady());
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    host.start(QStringLiteral(USBCAN_EXIT_HOST), {LibraryPath, mode});
+    QVERIFY(host.waitForFinished(10000));
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 0);
+    QVERIFY(sim.waitForRx(DevSim::frameIs(0x123, QByteArray::fromHex("07"))));
 }
 
 QTEST_APPLESS_MAIN(tst_UsbCanLibrary)
