@@ -84,8 +84,11 @@ private slots:
         ReadFixture fixture(
             {QStringLiteral("--device"), QStringLiteral("14:1"), QStringLiteral("--device"), QStringLiteral("14:2")});
         QVERIFY(fixture.sim->isReady());
-        QVERIFY(fixture.command(QStringLiteral("config-set 1 1 1 1 11")));
-        QVERIFY(fixture.command(QStringLiteral("config-set 2 1 1 1 22")));
+        QFile state(fixture.folder.filePath(QStringLiteral("line.state")));
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write("# exit times of the two devices\nconfig-set 1 1 1 1 11\n\nconfig-set 2 1 1 1 22\n");
+        state.close();
+        QVERIFY(fixture.command(QStringLiteral("config-state ") + state.fileName()));
         QVERIFY(fixture.read(1));
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("11"));
         QVERIFY(fixture.read(2));
