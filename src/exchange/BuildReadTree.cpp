@@ -98,14 +98,17 @@ QStringList TConfigForm::BuildReadTree(TreeNodes *view, TreeNode *catalogueDevic
 {
     QStringList problems;
     const CDevice *device = catalogueDevice->record<CDevice>();
+    TreeNode *deviceNode = CopyCatalogueNode(catalogueDevice->data, QString(), false, nullptr, view);
+    if (!device || !deviceNode)
+        return problems;
     const ConfigReplies replies(UsbCan.Log, ConfigFrames::busAddress(*device));
     view->beginUpdate();
-    TreeNode *deviceNode = CopyCatalogueNode(catalogueDevice->data, QString(), false, nullptr, view);
     for (const TreeNode *tableNode = catalogueDevice->firstChild(); tableNode; tableNode = tableNode->nextSibling()) {
-        const CTable *table = tableNode->record<CTable>();
-        if (!table)
-            continue;
+        // Only what the catalogue reader makes is copied: tables holding parameters.
         TreeNode *tableCopy = CopyCatalogueNode(tableNode->data, QString(), false, deviceNode, view);
+        if (!tableCopy)
+            continue;
+        const CTable *table = tableNode->record<CTable>();
         const ReadTree::Table layout = ReadTree::Table::of(tableNode, problems);
         QList<std::pair<TreeNode *, int32_t>> rows;
         if (table->type.toLower() == QLatin1String("key"))
@@ -116,8 +119,8 @@ QStringList TConfigForm::BuildReadTree(TreeNodes *view, TreeNode *catalogueDevic
         for (const auto &[row, keyNumber] : rows)
             for (const TreeNode *parameter = tableNode->firstChild(); parameter; parameter = parameter->nextSibling())
                 if (parameter->record<CParameter>())
-                    FillParameterFromPakets(replies, layout, parameter, keyNumber, view,
-                                            CopyCatalogueNode(parameter->data, QString(), false, row, view), problems);
+                    if (TreeNode *parameterCopy = CopyCatalogueNode(parameter->data, QString(), false, row, view))
+                        FillParameterFromPakets(replies, layout, parameter, keyNumber, view, parameterCopy, problems);
     }
     view->endUpdate();
     problems.removeDuplicates();
