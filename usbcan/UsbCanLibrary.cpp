@@ -16,10 +16,10 @@ namespace {
 
 constexpr uint32_t ExtendedIdMask = 0x1FFFFFFF;
 
-// The library's one adapter. Its destructor runs when the library is unloaded or the
-// program ends, and closes a channel left open, so no bus thread outlives the code it runs.
 void closeChannelAtExit();
 
+// The library's one adapter. A channel left open is closed at unload or exit (see connect), so
+// no bus thread outlives the code it runs.
 class Adapter {
 public:
     int32_t connect(uint8_t device, uint16_t rateCode)
