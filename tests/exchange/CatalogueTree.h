@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-struct ParameterSpec {
+struct ParameterEntry {
     QString name;
     QString type = QStringLiteral("числовой");
     int section = 0;
@@ -33,7 +33,7 @@ public:
     }
 
     TreeNode *table(const QString &name, int canType, const QStringList &tableAddresses,
-                    const QList<ParameterSpec> &parameters, const QString &type = QStringLiteral("table"),
+                    const QList<ParameterEntry> &parameters, const QString &type = QStringLiteral("table"),
                     int columns = -1)
     {
         auto record = std::make_shared<CTable>();
@@ -44,20 +44,20 @@ public:
         record->columns = columns >= 0 ? columns : int(tableAddresses.size());
         record->TabAddr = tableAddresses;
         TreeNode *node = tree.addChild(device, name, record);
-        for (const ParameterSpec &spec : parameters) {
+        for (const ParameterEntry &entry : parameters) {
             auto parameter = std::make_shared<CParameter>();
             parameter->ElementName = QStringLiteral("Parameter");
-            parameter->name = spec.name;
-            parameter->type = spec.type;
-            parameter->can_id_razdel = spec.section;
-            parameter->address = spec.mask;
-            parameter->address_bit = spec.addressBit;
-            parameter->default_value = spec.defaultValue;
-            TreeNode *parameterNode = tree.addChild(node, spec.name, parameter);
-            for (int i = 0; i < spec.items.size(); ++i) {
+            parameter->name = entry.name;
+            parameter->type = entry.type;
+            parameter->can_id_razdel = entry.section;
+            parameter->address = entry.mask;
+            parameter->address_bit = entry.addressBit;
+            parameter->default_value = entry.defaultValue;
+            TreeNode *parameterNode = tree.addChild(node, entry.name, parameter);
+            for (int i = 0; i < entry.items.size(); ++i) {
                 auto item = std::make_shared<CItem>();
                 item->ElementName = QStringLiteral("Item");
-                item->name = spec.items[i];
+                item->name = entry.items[i];
                 item->value = QString::number(i);
                 tree.addChild(parameterNode, item->name, item);
             }

@@ -33,14 +33,14 @@ private slots:
     // One parameter of a one-column table, decoded from one reply 10 00 04 01.
     void value_data()
     {
-        QTest::addColumn<ParameterSpec>("parameter");
+        QTest::addColumn<ParameterEntry>("parameter");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("value");
         auto number = [](const QString &mask, int bits = 0) {
-            return ParameterSpec{QStringLiteral("p"), QStringLiteral("числовой"), 0, mask, bits};
+            return ParameterEntry{QStringLiteral("p"), QStringLiteral("числовой"), 0, mask, bits};
         };
         auto flag = [](int bits) {
-            return ParameterSpec{QStringLiteral("p"), QStringLiteral("логический"), 0, QStringLiteral("1"), bits, " "};
+            return ParameterEntry{QStringLiteral("p"), QStringLiteral("логический"), 0, QStringLiteral("1"), bits, " "};
         };
         QTest::newRow("one byte") << number("1") << "2A"
                                   << "42";
@@ -74,7 +74,7 @@ private slots:
 
     void value()
     {
-        QFETCH(ParameterSpec, parameter);
+        QFETCH(ParameterEntry, parameter);
         QFETCH(QString, data);
         QFETCH(QString, value);
         CatalogueTree catalogue;
