@@ -22,18 +22,27 @@ socketcan_up() {
 }
 
 simulator_pid=""
-cleanup() { [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null || true; }
+work_dir=$(mktemp -d)
+cleanup() {
+  [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null || true
+  rm -rf "$work_dir"
+}
 trap cleanup EXIT
 
 if [ -z "${USBCAN_BUS:-}" ] && ! socketcan_up; then
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null || echo 35468)
   export USBCAN_BUS="virtualcan:tcp://127.0.0.1:${port}/can0"
+  export QT_LOGGING_RULES="qt.canbus*=false"
   echo "No CAN interface is up: starting a simulated line on ${USBCAN_BUS}"
-  coproc SIMULATOR { exec ./tornel-devsim --port "$port" --catalogue devices.xml --play-all; }
-  simulator_pid=$SIMULATOR_PID
-  # Wait until it is on the bus, then keep draining what it reports so it never blocks.
-  while read -r -t 10 line <&"${SIMULATOR[0]}"; do [ "$line" = ready ] && break; done
-  cat <&"${SIMULATOR[0]}" >/dev/null &
+  # The simulator runs until its input closes: this script holds it open while the program runs.
+  mkfifo "$work_dir/input"
+  ./tornel-devsim --port "$port" --catalogue devices.xml --play-all <"$work_dir/input" >"$work_dir/simulator.log" 2>&1 &
+  simulator_pid=$!
+  exec {simulator_input}>"$work_dir/input"
+  for _ in $(seq 100); do
+    grep -qx ready "$work_dir/simulator.log" && break
+    sleep 0.1
+  done
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
