@@ -8,13 +8,6 @@
 
 namespace {
 
-// Message boxes belong to the catalogue window, which lives for the whole run; until that
-// window exists they stand on their own. This is the one place that chooses their owner.
-QWidget *messageBoxOwner()
-{
-    return nullptr;
-}
-
 QLabel *pictureOf(TMessageDialogForm &form, int kind)
 {
     switch (kind) {
@@ -121,7 +114,9 @@ void TMessageDialogForm::keyPressEvent(QKeyEvent *event)
 
 int ShowMessageDialog(const QString &text, int kind, quint16 buttons, int /*helpContext*/)
 {
-    QPointer<TMessageDialogForm> form = new TMessageDialogForm(messageBoxOwner());
+    // Each box is freed when it closes, so it needs no owning window; as a child of the hidden
+    // catalogue window it would stack with that window instead of the one the user works in.
+    QPointer<TMessageDialogForm> form = new TMessageDialogForm(nullptr);
     if (QLabel *picture = pictureOf(*form, kind))
         picture->show();
     form->txtMessage->setPlainText(NormaliseLineBreaks(text));

@@ -1,12 +1,11 @@
 #include "app/Settings.h"
 #include "editor/MainForm.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -15,7 +14,7 @@
 class SettingsTest : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<ProgramFolder> folder;
 
     QString iniPath() const { return folder->filePath(QStringLiteral("Tornel.ini")); }
 
@@ -35,9 +34,7 @@ private:
 private slots:
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder->filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder->path());
+        folder = std::make_unique<ProgramFolder>();
     }
 
     void firstStartWritesAllKeysAtExit()

@@ -2,11 +2,10 @@
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/MainForm.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 
 #include <QAction>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace CatalogueFiles;
@@ -15,14 +14,9 @@ using namespace CatalogueFiles;
 class ConfigWindowTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir folder;
+    ProgramFolder folder;
 
 private slots:
-    void initTestCase()
-    {
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder.path());
-    }
 
     void viewMenuShowsTheWindow()
     {

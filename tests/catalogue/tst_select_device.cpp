@@ -5,8 +5,8 @@
 #include "catalogue/SearchFrame.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "link/UsbCan.h"
-#include "platform/ProgramDir.h"
 #include "platform/Timer.h"
+#include "support/ProgramFolder.h"
 #include "support/DevSim.h"
 
 #include <QLabel>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace CatalogueFiles;
@@ -47,7 +46,7 @@ TreeNode *catalogueDevice(int index)
 class SelectDeviceTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir folder;
+    ProgramFolder folder;
     std::unique_ptr<TConfigForm> catalogueWindow;
 
     QString catalogue() const { return folder.filePath(QStringLiteral("devices.xml")); }
@@ -69,8 +68,6 @@ private slots:
     void initTestCase()
     {
         QDir::setCurrent(folder.path());
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder.path());
         catalogueWindow = std::make_unique<TConfigForm>();
     }
 

@@ -4,7 +4,7 @@
 #include "editor/KeyPage.h"
 #include "editor/MainForm.h"
 #include "platform/Exceptions.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 #include "support/ModalAnswerer.h"
 
 #include <QCheckBox>
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,7 +106,7 @@ QList<int> ids(const RecordTreeView *tree)
 class KeyPageTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir folder;
+    ProgramFolder folder;
 
     template <class T> T *control(TMainForm &form, const QString &name, int depth = 3)
     {
@@ -115,11 +114,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder.path());
-    }
 
     void pageWithoutData()
     {

@@ -2,12 +2,11 @@
 #include "catalogue/RecordTreeView.h"
 #include "editor/MainForm.h"
 #include "link/UsbCan.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -38,14 +37,9 @@ TreeNode *addTable(TreeNodes &tree, TreeNode *device, const QString &name, const
 class MainFormTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir folder;
+    ProgramFolder folder;
 
 private slots:
-    void initTestCase()
-    {
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder.path());
-    }
 
     void startsEmpty()
     {

@@ -3,11 +3,10 @@
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "platform/Exceptions.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 
 #include <QHeaderView>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace PageTrees;
@@ -27,14 +26,9 @@ ParameterGrid *gridOf(TMainForm &form, int pageNumber)
 class ParameterPageTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir folder;
+    ProgramFolder folder;
 
 private slots:
-    void initTestCase()
-    {
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder.path());
-    }
 
     void cellShowsValueByKind_data()
     {

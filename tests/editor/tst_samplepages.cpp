@@ -3,12 +3,11 @@
 #include "editor/KeyPage.h"
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 #include "support/ModalAnswerer.h"
 
 #include <QFile>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -56,7 +55,7 @@ const char StoredConfiguration[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 class SamplePagesTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir folder;
+    ProgramFolder folder;
 
     ParameterGrid *grid(TMainForm &form, int page)
     {
@@ -65,11 +64,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder.path());
-    }
 
     void everyDeviceBuildsItsPages_data()
     {

@@ -12,7 +12,7 @@
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "link/UsbCan.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 #include "support/DevSim.h"
 #include "support/ModalAnswerer.h"
 
@@ -20,14 +20,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 class ReadFixture {
 public:
-    QTemporaryDir folder;
+    ProgramFolder folder;
     std::unique_ptr<DevSim> sim;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TConfigForm> catalogueWindow;
@@ -47,8 +46,6 @@ public:
             if (file.open(QIODevice::WriteOnly))
                 file.write(catalogueText);
         }
-        QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-        ProgramDir::setPath(folder.path());
         QDir::setCurrent(folder.path());
         sim = std::make_unique<DevSim>(QStringList{QStringLiteral("--catalogue"), catalogue} + simArguments);
         form = std::make_unique<TMainForm>();
