@@ -1,3 +1,4 @@
+#include "PageTrees.h"
 #include "catalogue/RecordTree.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/MainForm.h"
@@ -10,28 +11,6 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
-
-TreeNode *addDevice(TreeNodes &tree, const QString &name, int address, int type = 1)
-{
-    auto device = std::make_shared<CDevice>();
-    device->ElementName = QStringLiteral("Device");
-    device->name = name;
-    device->device_addr = address;
-    device->device_id = type;
-    return tree.addChild(nullptr, name, device);
-}
-
-TreeNode *addTable(TreeNodes &tree, TreeNode *device, const QString &name, const QString &type)
-{
-    auto table = std::make_shared<CTable>();
-    table->ElementName = QStringLiteral("Table");
-    table->name = name;
-    table->type = type;
-    return tree.addChild(device, name, table);
-}
-
-} // namespace
 
 // The page framework: page names, tags and numbers, the caption, the pop-up menu's rules.
 class MainFormTest : public QObject {
@@ -58,10 +37,10 @@ private slots:
     {
         TMainForm form;
         TreeNodes tree;
-        TreeNode *device = addDevice(tree, QStringLiteral("Торнел-А"), 5);
-        addTable(tree, device, QStringLiteral("Параметры"), QStringLiteral("table"));
-        addTable(tree, device, QStringLiteral("Таблица ключей"), QStringLiteral("key"));
-        addTable(tree, device, QStringLiteral("Пароли"), QStringLiteral("pass"));
+        TreeNode *device = PageTrees::device(tree, QStringLiteral("Торнел-А"), 5);
+        PageTrees::table(tree, device, QStringLiteral("Параметры"), QStringLiteral("table"));
+        PageTrees::table(tree, device, QStringLiteral("Таблица ключей"), QStringLiteral("key"));
+        PageTrees::table(tree, device, QStringLiteral("Пароли"), QStringLiteral("pass"));
         form.BuildPages(device, nullptr, false);
         form.BuildPages(device, nullptr, false);
         QCOMPARE(form.PageControl->count(), 3);
@@ -80,10 +59,10 @@ private slots:
     {
         TMainForm form;
         TreeNodes tree;
-        TreeNode *device = addDevice(tree, QStringLiteral("Прибор"), 2);
-        addTable(tree, device, QStringLiteral("А"), QStringLiteral("table"));
-        addTable(tree, device, QStringLiteral("Б"), QStringLiteral("tab"));
-        addTable(tree, device, QStringLiteral("В"), QStringLiteral("key"));
+        TreeNode *device = PageTrees::device(tree, QStringLiteral("Прибор"), 2);
+        PageTrees::table(tree, device, QStringLiteral("А"), QStringLiteral("table"));
+        PageTrees::table(tree, device, QStringLiteral("Б"), QStringLiteral("tab"));
+        PageTrees::table(tree, device, QStringLiteral("В"), QStringLiteral("key"));
         form.BuildPages(device, nullptr, false);
         QCOMPARE(form.PageControl->count(), 3);
         QCOMPARE(form.PageNumbers, QList<int32_t>({1, 2}));
@@ -95,10 +74,10 @@ private slots:
     {
         TMainForm form;
         TreeNodes tree;
-        TreeNode *full = addDevice(tree, QStringLiteral("А"), 1);
-        addTable(tree, full, QStringLiteral("Т"), QStringLiteral("table"));
+        TreeNode *full = PageTrees::device(tree, QStringLiteral("А"), 1);
+        PageTrees::table(tree, full, QStringLiteral("Т"), QStringLiteral("table"));
         form.BuildPages(full, nullptr, false);
-        TreeNode *empty = addDevice(tree, QStringLiteral("Пустой"), 9);
+        TreeNode *empty = PageTrees::device(tree, QStringLiteral("Пустой"), 9);
         form.BuildPages(empty, nullptr, false);
         QCOMPARE(form.PageControl->count(), 0);
         QCOMPARE(form.ActivePageNumber, 1);
@@ -119,9 +98,9 @@ private slots:
     {
         TMainForm form;
         TreeNodes tree;
-        TreeNode *device = addDevice(tree, QStringLiteral("А"), 1);
-        addTable(tree, device, QStringLiteral("Т1"), QStringLiteral("table"));
-        addTable(tree, device, QStringLiteral("Т2"), QStringLiteral("table"));
+        TreeNode *device = PageTrees::device(tree, QStringLiteral("А"), 1);
+        PageTrees::table(tree, device, QStringLiteral("Т1"), QStringLiteral("table"));
+        PageTrees::table(tree, device, QStringLiteral("Т2"), QStringLiteral("table"));
         form.BuildPages(device, nullptr, false);
         form.SelColumn = 3;
         form.SelRow = 2;
@@ -141,7 +120,7 @@ private slots:
             QVERIFY(!item->isEnabled());
         UsbCan.Connected = true;
         TreeNodes tree;
-        form.CurrentDevice = addDevice(tree, QStringLiteral("Торнел-А"), 1, 14);
+        form.CurrentDevice = PageTrees::device(tree, QStringLiteral("Торнел-А"), 1, 14);
         form.PopupMenu1Popup();
         UsbCan.Connected = false;
         // Address changes and the factory reset are not part of this program yet: they stay
