@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 #include "editor/MainForm.h"
+#include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
 #include <QDir>
@@ -111,6 +112,19 @@ private slots:
         QVERIFY(!saved.contains("Mine"));
         QVERIFY(!saved.contains("notes"));
         QVERIFY(saved.startsWith("[MainWindow]\r\nTop="));
+    }
+
+    // A settings file that cannot be written is reported once; the program still shuts down.
+    void unwritableSettingsAtExit()
+    {
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("Tornel.ini")));
+        ModalAnswerer answers;
+        answers.click(QStringLiteral("OK"));
+        { TMainForm form; }
+        QCOMPARE(answers.windows().size(), 1);
+        QVERIFY2(answers.windows().first().text.contains(QStringLiteral("Tornel.ini")),
+                 qPrintable(answers.windows().first().text));
+        QCOMPARE(answers.unexpected(), 0);
     }
 
     void windowBoundsAreApplied()
