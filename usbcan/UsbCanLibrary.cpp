@@ -38,7 +38,7 @@ public:
         // would find them gone. A handler registered now runs before they go (and at unload,
         // which runs this library's exit handlers too).
         if (channel_)
-            std::atexit(closeChannelAtExit);
+            std::call_once(exitHandler_, [] { std::atexit(closeChannelAtExit); });
         return code;
     }
 
@@ -64,6 +64,7 @@ public:
 
 private:
     std::mutex control_;
+    std::once_flag exitHandler_;
     ReceiveQueue received_;
     std::unique_ptr<BusChannel> channel_;
 };
