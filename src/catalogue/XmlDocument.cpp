@@ -1,10 +1,10 @@
 #include "catalogue/XmlDocument.h"
 
 #include "platform/Exceptions.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -167,19 +167,9 @@ void XmlDocument::save() const
 
     QByteArray text = prolog_;
     text.append(reinterpret_cast<const char *>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, file.errorString()));
-    // A write that falls short (a full disk, a size limit) shows only in the flush, and the
-    // commit would still rename the cut file over the old one: it is cancelled here.
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, reason));
-    }
-    if (!file.commit())
-        throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, file.errorString()));
+    const QString failure = writeWholeFile(fileName_, text);
+    if (!failure.isEmpty())
+        throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, failure));
 }
 
 xmlNode *XmlDocument::documentElement() const

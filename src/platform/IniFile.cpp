@@ -3,9 +3,9 @@
 #include "platform/Cp1251.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 IniFile::IniFile(QString fileName, Start start) : fileName_(std::move(fileName))
 {
@@ -104,7 +104,6 @@ void IniFile::save() const
             text += entry.key + u'=' + entry.value + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");
     }
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1251::encode(text)) < 0 || !file.commit())
+    if (!writeWholeFile(fileName_, Cp1251::encode(text)).isEmpty())
         throw EWriteError(QStringLiteral("Unable to write to %1").arg(fileName_));
 }
