@@ -33,10 +33,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        folder = std::make_unique<ProgramFolder>();
-    }
+    void init() { folder = std::make_unique<ProgramFolder>(); }
 
     void firstStartWritesAllKeysAtExit()
     {
@@ -55,8 +52,8 @@ private slots:
             if (!line.trimmed().isEmpty())
                 keys << QString::fromLatin1(line.trimmed().split('=').first());
         QCOMPARE(keys, QStringList({"[MainWindow]", "Top", "Left", "Width", "Height", "WindowState", "[Usb-to-CAN]",
-                                    "Usb_TotalPaket", "Usb_TimerSleep", "Usb_NoDevice", "Can_BaudRate",
-                                    "[Parameters]", "ShowLoading", "WarningDefaultData", "actPakets_Visible",
+                                    "Usb_TotalPaket", "Usb_TimerSleep", "Usb_NoDevice", "Can_BaudRate", "[Parameters]",
+                                    "ShowLoading", "WarningDefaultData", "actPakets_Visible",
                                     "actChangeAddrDev_Visible", "AutoIncProgramWaitAns", "AdminPassword"}));
         QVERIFY(savedIni().contains("Usb_TotalPaket=300\r\n"));
         QVERIFY(savedIni().contains("actPakets_Visible=0\r\nactChangeAddrDev_Visible=1\r\n"));
@@ -67,28 +64,32 @@ private slots:
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("baud 65536 keeps the low 16 bits") << QByteArray("[Usb-to-CAN]\nCan_BaudRate=65536")
-                                                          << QByteArray("Can_BaudRate=0\r\n");
-        QTest::newRow("baud 70000") << QByteArray("[Usb-to-CAN]\nCan_BaudRate=70000") << QByteArray("Can_BaudRate=4464\r\n");
+        QTest::newRow("baud 65536 keeps the low 16 bits")
+            << QByteArray("[Usb-to-CAN]\nCan_BaudRate=65536") << QByteArray("Can_BaudRate=0\r\n");
+        QTest::newRow("baud 70000") << QByteArray("[Usb-to-CAN]\nCan_BaudRate=70000")
+                                    << QByteArray("Can_BaudRate=4464\r\n");
         QTest::newRow("baud -1") << QByteArray("[Usb-to-CAN]\nCan_BaudRate=-1") << QByteArray("Can_BaudRate=65535\r\n");
-        QTest::newRow("letters give the default") << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=abc")
-                                                  << QByteArray("Usb_TotalPaket=300\r\n");
-        QTest::newRow("hexadecimal") << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=0x10") << QByteArray("Usb_TotalPaket=16\r\n");
-        QTest::newRow("boolean 5 is true") << QByteArray("[Parameters]\nWarningDefaultData=5")
-                                           << QByteArray("WarningDefaultData=1\r\n");
+        QTest::newRow("letters give the default")
+            << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=abc") << QByteArray("Usb_TotalPaket=300\r\n");
+        QTest::newRow("hexadecimal") << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=0x10")
+                                     << QByteArray("Usb_TotalPaket=16\r\n");
+        QTest::newRow("boolean 5 is true")
+            << QByteArray("[Parameters]\nWarningDefaultData=5") << QByteArray("WarningDefaultData=1\r\n");
         QTest::newRow("monitor shown") << QByteArray("[Parameters]\nactPakets_Visible=1")
                                        << QByteArray("actPakets_Visible=1\r\n");
         QTest::newRow("service hidden") << QByteArray("[Parameters]\nactChangeAddrDev_Visible=0")
                                         << QByteArray("actChangeAddrDev_Visible=0\r\n");
-        QTest::newRow("large ShowLoading is sane") << QByteArray("[Parameters]\nShowLoading=100000")
-                                                   << QByteArray("ShowLoading=100000\r\n");
-        QTest::newRow("administrator password") << QByteArray("[Parameters]\nAdminPassword=1234")
-                                                << QByteArray("AdminPassword=1234\r\n");
+        QTest::newRow("large ShowLoading is sane")
+            << QByteArray("[Parameters]\nShowLoading=100000") << QByteArray("ShowLoading=100000\r\n");
+        QTest::newRow("administrator password")
+            << QByteArray("[Parameters]\nAdminPassword=1234") << QByteArray("AdminPassword=1234\r\n");
         // Values that would stop the program working are brought into range.
-        QTest::newRow("timer interval 0") << QByteArray("[Usb-to-CAN]\nUsb_TimerSleep=0") << QByteArray("Usb_TimerSleep=1\r\n");
-        QTest::newRow("read budget negative") << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=-4")
-                                              << QByteArray("Usb_TotalPaket=1\r\n");
-        QTest::newRow("status never closing") << QByteArray("[Parameters]\nShowLoading=0") << QByteArray("ShowLoading=1\r\n");
+        QTest::newRow("timer interval 0")
+            << QByteArray("[Usb-to-CAN]\nUsb_TimerSleep=0") << QByteArray("Usb_TimerSleep=1\r\n");
+        QTest::newRow("read budget negative")
+            << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=-4") << QByteArray("Usb_TotalPaket=1\r\n");
+        QTest::newRow("status never closing")
+            << QByteArray("[Parameters]\nShowLoading=0") << QByteArray("ShowLoading=1\r\n");
         QTest::newRow("wait overflowing") << QByteArray("[Parameters]\nAutoIncProgramWaitAns=5000000")
                                           << QByteArray("AutoIncProgramWaitAns=3600\r\n");
         QTest::newRow("adapter 0") << QByteArray("[Usb-to-CAN]\nUsb_NoDevice=0") << QByteArray("Usb_NoDevice=1\r\n");
@@ -98,14 +99,18 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QByteArray, written);
         writeIni(stored + "\n");
-        { TMainForm form; }
+        {
+            TMainForm form;
+        }
         QVERIFY2(savedIni().contains(written), savedIni().constData());
     }
 
     void unknownKeysAndCommentsDisappear()
     {
         writeIni("; my notes\n[Extra]\nfoo=1\n[Parameters]\nShowLoading=700\nMine=2\n");
-        { TMainForm form; }
+        {
+            TMainForm form;
+        }
         const QByteArray saved = savedIni();
         QVERIFY(saved.contains("ShowLoading=700\r\n"));
         QVERIFY(!saved.contains("Extra"));
@@ -120,7 +125,9 @@ private slots:
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("Tornel.ini")));
         ModalAnswerer answers;
         answers.click(QStringLiteral("OK"));
-        { TMainForm form; }
+        {
+            TMainForm form;
+        }
         QCOMPARE(answers.windows().size(), 1);
         QVERIFY2(answers.windows().first().text.contains(QStringLiteral("Tornel.ini")),
                  qPrintable(answers.windows().first().text));

@@ -6,8 +6,8 @@
 #include "catalogue/SelectDeviceForm.h"
 #include "link/UsbCan.h"
 #include "platform/Timer.h"
-#include "support/ProgramFolder.h"
 #include "support/DevSim.h"
+#include "support/ProgramFolder.h"
 
 #include <QLabel>
 #include <QLineEdit>

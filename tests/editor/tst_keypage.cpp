@@ -4,8 +4,8 @@
 #include "editor/KeyPage.h"
 #include "editor/MainForm.h"
 #include "platform/Exceptions.h"
-#include "support/ProgramFolder.h"
 #include "support/ModalAnswerer.h"
+#include "support/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

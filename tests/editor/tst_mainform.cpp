@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QToolBar>
 
-
 // The page framework: page names, tags and numbers, the caption, the pop-up menu's rules.
 class MainFormTest : public QObject {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include "editor/KeyPage.h"
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
-#include "support/ProgramFolder.h"
 #include "support/ModalAnswerer.h"
+#include "support/ProgramFolder.h"
 
 #include <QFile>
 #include <QTabWidget>

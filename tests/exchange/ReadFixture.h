@@ -12,9 +12,9 @@
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "link/UsbCan.h"
-#include "support/ProgramFolder.h"
 #include "support/DevSim.h"
 #include "support/ModalAnswerer.h"
+#include "support/ProgramFolder.h"
 
 #include <QDir>
 #include <QLabel>

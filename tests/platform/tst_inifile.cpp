@@ -46,8 +46,8 @@ private slots:
         ini.save();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("[B]\r\nz=7\r\na=1\r\n\r\n[A]\r\nk=") + Cp1251::encode(QStringLiteral("Привет")) +
-                                     QByteArray("\r\n\r\n"));
+        QCOMPARE(file.readAll(), QByteArray("[B]\r\nz=7\r\na=1\r\n\r\n[A]\r\nk=") +
+                                     Cp1251::encode(QStringLiteral("Привет")) + QByteArray("\r\n\r\n"));
     }
 
     // A file that cannot be written raises the write error, naming the file.
@@ -72,7 +72,8 @@ private slots:
         QCOMPARE(bytes.size(), text.size());
         QCOMPARE(quint8(bytes.at(0)), quint8(0xD2)); // Т
         QCOMPARE(Cp1251::decode(bytes), text);
-        QCOMPARE(Cp1251::encode(QStringLiteral("a€b✓")), QByteArray("a\x88" "b?"));
+        QCOMPARE(Cp1251::encode(QStringLiteral("a€b✓")), QByteArray("a\x88"
+                                                                    "b?"));
     }
 };
 
