@@ -7,15 +7,11 @@ QString broadcastText(const QDateTime &localTime)
     const QDate date = localTime.date();
     const QTime time = localTime.time();
     const int year = date.year();
-    // Within 2000..2099 the year byte is year - 2000; other years keep to one byte as well.
-    const int bytes[8] = {((year % 100) + 100) % 100,
-                          (year / 100) & 0xFF,
-                          date.month(),
-                          date.day(),
-                          time.hour(),
-                          time.minute(),
-                          time.second(),
-                          date.dayOfWeek() % 7};
+    // The year byte counts from 2000; a clock set before 2000 sends the year within its century
+    // instead of a negative number.
+    const int yearByte = year >= 2000 ? (year - 2000) & 0xFF : ((year % 100) + 100) % 100;
+    const int bytes[8] = {yearByte,    (year / 100) & 0xFF, date.month(),  date.day(),
+                          time.hour(), time.minute(),       time.second(), date.dayOfWeek() % 7};
     QString text = QStringLiteral("FFFFFF00");
     for (int byte : bytes)
         text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();

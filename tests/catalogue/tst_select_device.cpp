@@ -227,6 +227,7 @@ private slots:
         QTest::newRow("a Tuesday") << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)) << "FFFFFF00181403050E070902";
         QTest::newRow("a Sunday at midnight")
             << QDateTime(QDate(2023, 12, 31), QTime(0, 0, 0)) << "FFFFFF0017140C1F00000000";
+        QTest::newRow("after 2099") << QDateTime(QDate(2100, 1, 1), QTime(0, 0, 0)) << "FFFFFF006415010100000005";
         QTest::newRow("before 2000") << QDateTime(QDate(1999, 1, 1), QTime(1, 2, 3)) << "FFFFFF006313010101020305";
     }
 
