@@ -26,12 +26,13 @@ const QString LinkSection = QStringLiteral("Usb-to-CAN");
 const QString ParametersSection = QStringLiteral("Parameters");
 
 // Values a hand-edited file may hold that would stop the program working: a read timer that
-// never ticks, a status that never closes, a wait whose milliseconds overflow.
+// never ticks, a status that never closes, a wait whose milliseconds overflow, a read budget
+// whose countdown overflows. Anything else the file holds is taken as it is: a budget of 0
+// ends a read at its first tick, and an adapter number only ever passes its low byte on.
 void keepWorkable()
 {
-    Usb_TotalPaket = std::max(Usb_TotalPaket, 1);
+    Usb_TotalPaket = std::max(Usb_TotalPaket, 0);
     Usb_TimerSleep = std::clamp(Usb_TimerSleep, 1, 60000);
-    Usb_NoDevice = std::clamp(Usb_NoDevice, 1, 255);
     ShowLoading = std::clamp(ShowLoading, 1, 600000);
     AutoIncProgramWaitAns = std::clamp(AutoIncProgramWaitAns, 1, 3600);
 }

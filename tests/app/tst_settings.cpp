@@ -86,13 +86,18 @@ private slots:
         // Values that would stop the program working are brought into range.
         QTest::newRow("timer interval 0")
             << QByteArray("[Usb-to-CAN]\nUsb_TimerSleep=0") << QByteArray("Usb_TimerSleep=1\r\n");
+        QTest::newRow("read budget 0 is taken")
+            << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=0") << QByteArray("Usb_TotalPaket=0\r\n");
         QTest::newRow("read budget negative")
-            << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=-4") << QByteArray("Usb_TotalPaket=1\r\n");
+            << QByteArray("[Usb-to-CAN]\nUsb_TotalPaket=-4") << QByteArray("Usb_TotalPaket=0\r\n");
         QTest::newRow("status never closing")
             << QByteArray("[Parameters]\nShowLoading=0") << QByteArray("ShowLoading=1\r\n");
         QTest::newRow("wait overflowing") << QByteArray("[Parameters]\nAutoIncProgramWaitAns=5000000")
                                           << QByteArray("AutoIncProgramWaitAns=3600\r\n");
-        QTest::newRow("adapter 0") << QByteArray("[Usb-to-CAN]\nUsb_NoDevice=0") << QByteArray("Usb_NoDevice=1\r\n");
+        QTest::newRow("adapter 0 is taken")
+            << QByteArray("[Usb-to-CAN]\nUsb_NoDevice=0") << QByteArray("Usb_NoDevice=0\r\n");
+        QTest::newRow("adapter 300 is taken")
+            << QByteArray("[Usb-to-CAN]\nUsb_NoDevice=300") << QByteArray("Usb_NoDevice=300\r\n");
     }
     void valuesAreReadAndWrittenBack()
     {
