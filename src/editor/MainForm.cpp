@@ -96,8 +96,13 @@ TMainForm::TMainForm(QWidget *owner) : QMainWindow(owner), ui(new Ui::TMainForm)
         ExceptionGuard::run([this] { PopupMenu1Popup(); });
         PopupMenu1->exec(PageControl->mapToGlobal(at));
     });
+    // Only the user switches pages. Freeing the current page, or adding the first, moves the
+    // current page too, and that is no switch: the status and the selection stay.
     ExceptionGuard::connect(PageControl, &QTabWidget::currentChanged, this, [this] {
-        if (!buildingPages_)
+        const bool switched =
+            shownPage_ && PageControl->indexOf(shownPage_) >= 0 && PageControl->currentWidget() != shownPage_;
+        shownPage_ = PageControl->currentWidget();
+        if (switched && !buildingPages_)
             PageControlChange();
     });
 
@@ -167,12 +172,13 @@ void TMainForm::bindHandlers()
     BindCommand(miExit, [this] { miExitClick(); });
     connect(miStatusBar, &QAction::triggered, this, [this] { ExceptionGuard::run([this] { miStatusBarClick(); }); });
     BindCommand(actUsersManual, [this] { actUsersManualExecute(); });
+    BindCommand(actExportExcel, [this] { actExportExcelExecute(); });
     BindCommand(N23, [this] { N23Click(); });
     BindCommand(actRead, [this] { actReadExecute(); });
     ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });
     // Commands whose work is not part of this program yet stay disabled.
     for (QAction *command : {actNewFile, actOpenFile, actSaveFile, actRead, actWrite, actAbout, actSettings, actPakets,
-                             actChangeAddrDev, actExportWord, actExportExcel, N23})
+                             actChangeAddrDev, actExportWord, N23})
         if (!IsCommandBound(command))
             command->setEnabled(false);
 }
@@ -332,6 +338,11 @@ void TMainForm::actUsersManualExecute()
 {
     // The shell's answer is not looked at: a missing manual opens nothing.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(StartDir).filePath(QStringLiteral("docs/users_manual.pdf"))));
+}
+
+// The Excel export is a command without work: no menu item or button offers it.
+void TMainForm::actExportExcelExecute()
+{
 }
 
 void TMainForm::PopupMenu1Popup()

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <functional>
 
@@ -91,6 +92,7 @@ public:
     void miExitClick();
     void miStatusBarClick();
     void actUsersManualExecute();
+    void actExportExcelExecute();
     void PopupMenu1Popup();
     void N23Click(); // View > "Конфигурация...": the catalogue window
 
@@ -126,6 +128,8 @@ private:
     QSet<QAction *> boundCommands_;
     bool destroyed_ = false;
     bool buildingPages_ = false;
+    // The page that was current at the last change of the page control.
+    QPointer<QWidget> shownPage_;
     // Ends a read still collecting when the catalogue it reads into is reloaded.
     QMetaObject::Connection readCatalogueReset_;
 };

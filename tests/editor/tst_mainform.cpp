@@ -26,6 +26,7 @@ private slots:
         QCOMPARE(form.PageControl->count(), 0);
         QVERIFY(!form.CurrentDevice);
         QVERIFY(!form.actSaveFile->isEnabled());
+        QVERIFY(form.actExportExcel->isEnabled());
         QVERIFY(form.KeyBuffer && !form.KeyBuffer->isVisible());
         QCOMPARE(form.StartDir, QDir::currentPath());
         QVERIFY(form.findChild<QWidget *>(QStringLiteral("btnRead")));
@@ -109,6 +110,26 @@ private slots:
         QCOMPARE(form.SelColumn, -1);
         QCOMPARE(form.SelRow, -1);
         QCOMPARE(form.StatusText(), QString());
+    }
+
+    // A read frees the pages when it starts; that is no page switch.
+    void freeingPagesIsNoSwitch()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        TreeNode *device = PageTrees::device(tree, QStringLiteral("А"), 1);
+        PageTrees::table(tree, device, QStringLiteral("Т1"), QStringLiteral("table"));
+        PageTrees::table(tree, device, QStringLiteral("Т2"), QStringLiteral("table"));
+        form.BuildPages(device, nullptr, false);
+        form.SelColumn = 3;
+        form.SelRow = 2;
+        form.SetStatusText(QStringLiteral("ячейка"));
+        while (form.PageControl->count() > 0)
+            delete form.PageControl->widget(0);
+        QCOMPARE(form.ActivePageNumber, 1);
+        QCOMPARE(form.SelColumn, 3);
+        QCOMPARE(form.SelRow, 2);
+        QCOMPARE(form.StatusText(), QStringLiteral("ячейка"));
     }
 
     void popupItemsFollowTheLink()
