@@ -11,11 +11,10 @@ ConfigReplies::ConfigReplies(std::span<const TPaket> log, uint8_t busAddress) : 
         const int section = frame.Id[1];
         const int kind = frame.Id[3];
         if (kind == ConfigFrames::KeyTableKind) {
-            // A key reply too short to name its key belongs to no key.
-            if (frame.Len < 2)
-                continue;
             remember(Lookup::AnyKey, section, kind, 0, position);
-            remember(Lookup::Key, section, kind, frame.Data[1] * 256 + frame.Data[0], position);
+            // A key reply too short to name its key belongs to no particular key.
+            if (frame.Len >= 2)
+                remember(Lookup::Key, section, kind, frame.Data[1] * 256 + frame.Data[0], position);
             continue;
         }
         remember(Lookup::Section, section, kind, 0, position);

@@ -19,7 +19,7 @@ public:
     const TPaket *first(int section, int tableKind) const;
     // The first reply of the section and table kind whose d0 is the table address.
     const TPaket *withTableAddress(int section, int tableKind, int tableAddress) const;
-    // Key table: the first key reply of the section (one long enough to carry a key number)...
+    // Key table: the first key reply of the section, whatever it carries...
     const TPaket *firstKey(int section) const;
     // ...and the first whose key number d1 * 256 + d0 is the number.
     const TPaket *withKey(int section, int keyNumber) const;

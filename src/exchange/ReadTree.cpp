@@ -32,8 +32,9 @@ Table Table::of(const TreeNode *tableNode, QStringList &problems)
     layout.anyTableAddress =
         !layout.keyReplies && table.columns == 1 && firstRecord && firstRecord->type.toUpper() != QLatin1String("SYS");
 
-    // Table addresses tell columns apart and stand in for the first parameter's missing values.
-    const bool needsAddresses = firstRecord && ((!layout.keyReplies && !layout.anyTableAddress) || table.columns > 1);
+    // Table addresses tell columns apart and stand in for the first parameter's missing values;
+    // key replies name their key instead, and a key's missing value is left out.
+    const bool needsAddresses = firstRecord && !layout.keyReplies && !layout.anyTableAddress;
     if (!needsAddresses)
         return layout;
     for (int column = 0; column < table.columns; ++column) {
@@ -107,18 +108,17 @@ void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table
         problems.append(QStringLiteral("Таблица \"%1\", параметр \"%2\": адрес данных \"%3\" не является целым числом.")
                             .arg(table.table->name, record->name, record->address));
 
-    // Every value node is named after the parameter's first list item, or the parameter.
-    NodeData valueName;
-    for (const TreeNode *child = parameter->firstChild(); child && std::holds_alternative<std::monostate>(valueName);
-         child = child->nextSibling())
-        if (child->record<CItem>())
-            valueName = child->data;
-    if (std::holds_alternative<std::monostate>(valueName)) {
-        auto item = std::make_shared<CItem>();
-        item->ElementName = QStringLiteral("Item");
-        item->name = record->name;
-        valueName = item;
-    }
+    // Every value node is named after the parameter's first list item, or the parameter, and
+    // holds the received text whatever element that item was read from.
+    auto valueItem = std::make_shared<CItem>();
+    valueItem->ElementName = QStringLiteral("Item");
+    valueItem->name = record->name;
+    for (const TreeNode *child = parameter->firstChild(); child; child = child->nextSibling())
+        if (const CItem *item = child->record<CItem>()) {
+            valueItem->name = item->name;
+            break;
+        }
+    const NodeData valueName = valueItem;
 
     for (int column = 0; column < table.table->columns; ++column) {
         std::optional<QString> text;

@@ -136,24 +136,27 @@ private slots:
     void notReceivedColumnsShowTheirTableAddress()
     {
         CatalogueTree catalogue;
-        catalogue.table(QStringLiteral("Шлейфы"), 2, {QStringLiteral("1A"), QStringLiteral("0F")},
-                        {{QStringLiteral("Номер"), QStringLiteral("sys"), 0, QStringLiteral("1"), 0, QString()},
-                         {QStringLiteral("Тип"),
-                          QStringLiteral("список"),
-                          0,
-                          QStringLiteral("2"),
-                          0,
-                          QStringLiteral("1"),
-                          {QStringLiteral("Охранный"), QStringLiteral("Пожарный")}}});
+        TreeNode *table =
+            catalogue.table(QStringLiteral("Шлейфы"), 2, {QStringLiteral("1A"), QStringLiteral("0F")},
+                            {{QStringLiteral("Номер"), QStringLiteral("sys"), 0, QStringLiteral("1"), 0, QString()},
+                             {QStringLiteral("Тип"),
+                              QStringLiteral("список"),
+                              0,
+                              QStringLiteral("2"),
+                              0,
+                              QStringLiteral("1"),
+                              {QStringLiteral("Охранный"), QStringLiteral("Пожарный")}}});
+        // An item read from another element names the values all the same, and holds none of them.
+        table->item(1)->firstChild()->record<CItem>()->ElementName = QStringLiteral("ItemValue");
         UsbCan.Log = {paket("10000402", "0F 01")};
         TreeNodes readTree;
         decode(catalogue, readTree);
         QCOMPARE(valuesOf(readTree, QStringLiteral("Шлейфы"), 0), QStringList({"?26", "15"}));
         QCOMPARE(valuesOf(readTree, QStringLiteral("Шлейфы"), 1), QStringList({"?1", "1"}));
         // Value nodes are named after the parameter's first list item, or the parameter.
-        const TreeNode *table = readTree.firstTop()->firstChild();
-        QCOMPARE(table->item(1)->firstChild()->text, QStringLiteral("Охранный"));
-        QCOMPARE(table->item(0)->firstChild()->record<CItem>()->name, QStringLiteral("Номер"));
+        const TreeNode *readTable = readTree.firstTop()->firstChild();
+        QCOMPARE(readTable->item(1)->firstChild()->text, QStringLiteral("Охранный"));
+        QCOMPARE(readTable->item(0)->firstChild()->record<CItem>()->name, QStringLiteral("Номер"));
     }
 
     // A broken table keeps the read going: its columns count as not received, the faults are told.
@@ -208,14 +211,15 @@ private slots:
         QCOMPARE(valuesOf(readTree, keys, 0, 4), QStringList()); // no request could ask for it
     }
 
+    // Without a key number to compare, the first key reply of a section is taken, short or not.
     void anEmptyKeyListReadsTheFirstKeyReplies()
     {
         CatalogueTree catalogue;
         catalogue.table(QStringLiteral("Ключи"), 3, {},
-                        {{QStringLiteral("Номер ключа"), QStringLiteral("числовой"), 0, QStringLiteral("3")},
+                        {{QStringLiteral("Номер ключа"), QStringLiteral("числовой"), 0, QStringLiteral("1")},
                          {QStringLiteral("Код"), QStringLiteral("числовой"), 1, QStringLiteral("4")}},
                         QStringLiteral("key"), 1);
-        UsbCan.Log = {paket("10010403", "0700 11"), paket("10000403", "0800"), paket("10000403", "0700")};
+        UsbCan.Log = {paket("10010403", "0700 11"), paket("10000403", "08"), paket("10000403", "0700")};
         TreeNodes readTree;
         TreeNodes keyList;
         decode(catalogue, readTree, &keyList);
@@ -229,8 +233,8 @@ private slots:
         CatalogueTree catalogue;
         catalogue.table(QStringLiteral("Общие"), 1, {QStringLiteral("00")},
                         {{QStringLiteral("Время")}, {QStringLiteral("Режим")}});
-        catalogue.table(QStringLiteral("Ключи"), 3, {QStringLiteral("00")}, {{QStringLiteral("Номер ключа")}},
-                        QStringLiteral("key"));
+        // Key replies name their key: a key table needs no table addresses, however many columns.
+        catalogue.table(QStringLiteral("Ключи"), 3, {}, {{QStringLiteral("Номер ключа")}}, QStringLiteral("key"), 2);
         catalogue.table(QStringLiteral("Пароли"), 1, {}, {}, QStringLiteral("pass"), 1);
         TreeNodes readTree;
         QVERIFY(decode(catalogue, readTree).isEmpty());
