@@ -91,7 +91,8 @@ TSelectDeviceForm::TSelectDeviceForm(QWidget *owner, bool SearchCan, Clock clock
     for (int index = 0; index < 2; ++index)
         ExceptionGuard::connect(sortButton(index), &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
     ExceptionGuard::connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
-    ExceptionGuard::connect(tvDevice, &QAbstractItemView::doubleClicked, this, [this] { tvDeviceDblClick(); });
+    // A double click anywhere in the list confirms the chosen entry, beside the entries too.
+    tvDevice->viewport()->installEventFilter(this);
     ExceptionGuard::connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
     if (SearchCan && UsbCan.Connected)
@@ -279,6 +280,13 @@ void TSelectDeviceForm::btnSelectClick()
 void TSelectDeviceForm::tvDeviceDblClick()
 {
     btnSelectClick();
+}
+
+bool TSelectDeviceForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tvDevice->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        ExceptionGuard::run([this] { tvDeviceDblClick(); });
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSelectDeviceForm::btnCancelClick()

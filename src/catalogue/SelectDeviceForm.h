@@ -75,6 +75,9 @@ public:
     static QString EntryName(const QString &text);
     static int32_t EntryAddress(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void startSearch(const Clock &clock);
     void addFoundDevice(uint8_t typeCode, uint8_t busAddress);

@@ -157,14 +157,35 @@ private slots:
         QCOMPARE(readAll(catalogue()), expected);
     }
 
+    // A double click in the list confirms the chosen entry, also one beside the entries; with
+    // nothing chosen it does nothing.
+    void doubleClickIsOk_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("onTheEntry");
+        QTest::addColumn<int>("result");
+        QTest::newRow("on the entry") << true << true << int(drOK);
+        QTest::newRow("beside the entries") << true << false << int(drOK);
+        QTest::newRow("nothing chosen") << false << false << 0;
+    }
+
     void doubleClickIsOk()
     {
+        QFETCH(bool, chosen);
+        QFETCH(bool, onTheEntry);
+        QFETCH(int, result);
         TSelectDeviceForm form(nullptr, false);
         listCatalogue(form);
-        form.show();
-        form.tvDevice->setSelected(form.tvDevice->Items()->top(0));
-        form.tvDevice->doubleClicked(form.tvDevice->currentIndex());
-        QCOMPARE(form.result(), int(drOK));
+        form.open();
+        if (chosen)
+            form.tvDevice->setSelected(form.tvDevice->Items()->top(0));
+        QWidget *list = form.tvDevice->viewport();
+        const QPoint at = onTheEntry ? form.tvDevice->visualRect(form.tvDevice->currentIndex()).center()
+                                     : QPoint(list->width() / 2, list->height() - 2);
+        QCOMPARE(form.tvDevice->indexAt(at).isValid(), onTheEntry);
+        QTest::mouseDClick(list, Qt::LeftButton, {}, at);
+        QCOMPARE(form.result(), result);
+        QCOMPARE(form.isVisible(), result == 0);
     }
 
     void cancelAndTheCloseBoxWriteNothing_data()
