@@ -3,6 +3,7 @@
 // Prints the time of TMainForm::BuildPages, and of a build followed by the first paint of the
 // shown window.
 
+#include "BenchFigures.h"
 #include "catalogue/RecordTree.h"
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
@@ -25,12 +26,7 @@ constexpr int Runs = 15;
 const QString Kinds[] = {QStringLiteral("числовой"), QStringLiteral("список"), QStringLiteral("логический"),
                          QStringLiteral("sys"), QStringLiteral("текстовый")};
 
-template <class R> std::shared_ptr<R> record(const QString &element)
-{
-    auto made = std::make_shared<R>();
-    made->ElementName = element;
-    return made;
-}
+using Bench::record;
 
 // The catalogue device and a read tree with one value node per parameter and column, every
 // fifth of them not received.
@@ -90,29 +86,6 @@ struct LargeDevice {
     }
 };
 
-struct Figures {
-    double median;
-    double best;
-};
-
-template <class Work> Figures measure(Work work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
-}
-
-void print(const char *what, Figures figures)
-{
-    std::printf("%-44s median %7.2f ms   best %7.2f ms\n", what, figures.median, figures.best);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,13 +101,17 @@ int main(int argc, char **argv)
     TMainForm form;
     std::printf("BuildPages: %d tables x %d columns x %d parameters (%d cells), %d runs\n", Tables, Columns, Parameters,
                 Tables * Columns * Parameters, Runs);
-    print("from the read tree", measure([&] { form.BuildPages(large.device, large.readDevice, true); }));
-    print("from the catalogue defaults", measure([&] { form.BuildPages(large.device, nullptr, false); }));
+    Bench::print("from the read tree",
+                 Bench::time([&] { form.BuildPages(large.device, large.readDevice, true); }, Runs));
+    Bench::print("from the catalogue defaults",
+                 Bench::time([&] { form.BuildPages(large.device, nullptr, false); }, Runs));
     form.show();
     QApplication::processEvents();
-    print("from the read tree, shown and painted", measure([&] {
-              form.BuildPages(large.device, large.readDevice, true);
-              QApplication::processEvents();
-          }));
+    Bench::print("from the read tree, shown and painted", Bench::time(
+                                                              [&] {
+                                                                  form.BuildPages(large.device, large.readDevice, true);
+                                                                  QApplication::processEvents();
+                                                              },
+                                                              Runs));
     return 0;
 }

@@ -5,6 +5,7 @@
 // reply matcher over logs of growing length: the CPU time of a wait that finds nothing, and the
 // time to find a reply that stands last in the log; the cost of a pass must not grow with the log.
 
+#include "BenchFigures.h"
 #include "catalogue/Action.h"
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTree.h"
@@ -34,12 +35,7 @@ constexpr int Runs = 11;
 const QString Kinds[] = {QStringLiteral("числовой"), QStringLiteral("список"), QStringLiteral("логический"),
                          QStringLiteral("sys"), QStringLiteral("текстовый")};
 
-template <class R> std::shared_ptr<R> record(const QString &element)
-{
-    auto made = std::make_shared<R>();
-    made->ElementName = element;
-    return made;
-}
+using Bench::record;
 
 int tableKind(int table)
 {
@@ -118,20 +114,6 @@ QList<TPaket> largeLog()
     return QList<TPaket>(log.begin(), log.end());
 }
 
-struct Figures {
-    double median;
-    double best;
-};
-
-template <class Work> Figures measure(Work work, int runs = Runs)
-{
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run)
-        times.push_back(work());
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
-}
-
 double elapsedMs(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
@@ -144,11 +126,6 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-void print(const char *what, Figures figures)
-{
-    std::printf("  %-46s median %8.2f ms   best %8.2f ms\n", what, figures.median, figures.best);
-}
-
 void benchDecodeAndBuild()
 {
     TreeNodes catalogue;
@@ -158,32 +135,38 @@ void benchDecodeAndBuild()
     std::printf("Read of %d tables x %d columns x %d parameters (%d values), log of %lld frames\n", Tables, Columns,
                 Parameters, Tables * Columns * Parameters, qlonglong(UsbCan.Log.size()));
 
-    const Figures decode = measure([&] {
-        TreeNodes readTree;
-        QElapsedTimer clock;
-        clock.start();
-        TConfigForm::BuildReadTree(&readTree, device, nullptr);
-        return elapsedMs(clock);
-    });
+    const Bench::Figures decode = Bench::collect(
+        [&] {
+            TreeNodes readTree;
+            QElapsedTimer clock;
+            clock.start();
+            TConfigForm::BuildReadTree(&readTree, device, nullptr);
+            return elapsedMs(clock);
+        },
+        Runs);
     TreeNodes readTree;
     TConfigForm::BuildReadTree(&readTree, device, nullptr);
-    const Figures build = measure([&] {
-        QElapsedTimer clock;
-        clock.start();
-        form.BuildPages(device, readTree.firstTop(), true);
-        return elapsedMs(clock);
-    });
-    const Figures both = measure([&] {
-        TreeNodes tree;
-        QElapsedTimer clock;
-        clock.start();
-        TConfigForm::BuildReadTree(&tree, device, nullptr);
-        form.BuildPages(device, tree.firstTop(), true);
-        return elapsedMs(clock);
-    });
-    print("BuildReadTree (decode)", decode);
-    print("BuildPages (from the read tree)", build);
-    print("decode + build (target < 50 ms)", both);
+    const Bench::Figures build = Bench::collect(
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            form.BuildPages(device, readTree.firstTop(), true);
+            return elapsedMs(clock);
+        },
+        Runs);
+    const Bench::Figures both = Bench::collect(
+        [&] {
+            TreeNodes tree;
+            QElapsedTimer clock;
+            clock.start();
+            TConfigForm::BuildReadTree(&tree, device, nullptr);
+            form.BuildPages(device, tree.firstTop(), true);
+            return elapsedMs(clock);
+        },
+        Runs);
+    Bench::print("BuildReadTree (decode)", decode);
+    Bench::print("BuildPages (from the read tree)", build);
+    Bench::print("decode + build (target < 50 ms)", both);
     UsbCan.Log.clear();
 }
 
@@ -197,7 +180,7 @@ void benchWaitAnswer()
         for (int i = 0; i < length; ++i)
             UsbCan.Log.append(frame(0x20, 0xFF, uint8_t(i % 64), 0, random));
         CAction action;
-        const Figures idle = measure(
+        const Bench::Figures idle = Bench::collect(
             [&] {
                 const double before = threadCpuMs();
                 action.WaitAnswer(0x10, -1, BusAddress, -1, -1, -1, -1, -1, -1, -1, -1, -1, Timeout);
@@ -205,17 +188,19 @@ void benchWaitAnswer()
             },
             5);
         UsbCan.Log.append(frame(0x10, 0x00, BusAddress, 1, random));
-        const Figures found = measure([&] {
-            QElapsedTimer clock;
-            clock.start();
-            action.WaitAnswer(0x10, -1, BusAddress, -1, -1, -1, -1, -1, -1, -1, -1, -1, 20000);
-            return elapsedMs(clock);
-        });
+        const Bench::Figures found = Bench::collect(
+            [&] {
+                QElapsedTimer clock;
+                clock.start();
+                action.WaitAnswer(0x10, -1, BusAddress, -1, -1, -1, -1, -1, -1, -1, -1, -1, 20000);
+                return elapsedMs(clock);
+            },
+            Runs);
         char what[96];
         std::snprintf(what, sizeof what, "%6d frames: CPU of a %u ms wait, no match", length, Timeout);
-        print(what, idle);
+        Bench::print(what, idle);
         std::snprintf(what, sizeof what, "%6d frames: reply found last in the log", length);
-        print(what, found);
+        Bench::print(what, found);
     }
     UsbCan.Log.clear();
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the benchmarks share: records made for generated trees, and median/best figures.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace Bench {
+
+template <class R> std::shared_ptr<R> record(const QString &element)
+{
+    auto made = std::make_shared<R>();
+    made->ElementName = element;
+    return made;
+}
+
+struct Figures {
+    double median;
+    double best;
+};
+
+// Runs `sample` `runs` times; each run returns its own measure in milliseconds.
+template <class Sample> Figures collect(Sample sample, int runs)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(sample());
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
+}
+
+// The wall-clock time of `work`, `runs` times over.
+template <class Work> Figures time(Work work, int runs)
+{
+    return collect(
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            work();
+            return double(clock.nsecsElapsed()) / 1e6;
+        },
+        runs);
+}
+
+inline void print(const char *what, Figures figures)
+{
+    std::printf("  %-46s median %8.2f ms   best %8.2f ms\n", what, figures.median, figures.best);
+}
+
+} // namespace Bench
