@@ -7,11 +7,10 @@
 #include "catalogue/RecordTree.h"
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
-#include "platform/ProgramDir.h"
+#include "support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -93,9 +92,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     // The program's folder, with the adapter library it loads at start.
-    QTemporaryDir folder;
-    QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), folder.filePath(QStringLiteral("DLL")));
-    ProgramDir::setPath(folder.path());
+    const ProgramFolder folder;
 
     LargeDevice large;
     TMainForm form;

@@ -14,6 +14,19 @@
 // The page framework: page names, tags and numbers, the caption, the pop-up menu's rules.
 class MainFormTest : public QObject {
     Q_OBJECT
+
+    // Two parameter pages, a selected cell and a status text.
+    static void showTwoPagesWithASelection(TMainForm &form, TreeNodes &tree)
+    {
+        TreeNode *device = PageTrees::device(tree, QStringLiteral("А"), 1);
+        PageTrees::table(tree, device, QStringLiteral("Т1"), QStringLiteral("table"));
+        PageTrees::table(tree, device, QStringLiteral("Т2"), QStringLiteral("table"));
+        form.BuildPages(device, nullptr, false);
+        form.SelColumn = 3;
+        form.SelRow = 2;
+        form.SetStatusText(QStringLiteral("ячейка"));
+    }
+
 private:
     ProgramFolder folder;
 
@@ -98,13 +111,7 @@ private slots:
     {
         TMainForm form;
         TreeNodes tree;
-        TreeNode *device = PageTrees::device(tree, QStringLiteral("А"), 1);
-        PageTrees::table(tree, device, QStringLiteral("Т1"), QStringLiteral("table"));
-        PageTrees::table(tree, device, QStringLiteral("Т2"), QStringLiteral("table"));
-        form.BuildPages(device, nullptr, false);
-        form.SelColumn = 3;
-        form.SelRow = 2;
-        form.SetStatusText(QStringLiteral("ячейка"));
+        showTwoPagesWithASelection(form, tree);
         form.PageControl->setCurrentIndex(1);
         QCOMPARE(form.ActivePageNumber, 2);
         QCOMPARE(form.SelColumn, -1);
@@ -117,13 +124,7 @@ private slots:
     {
         TMainForm form;
         TreeNodes tree;
-        TreeNode *device = PageTrees::device(tree, QStringLiteral("А"), 1);
-        PageTrees::table(tree, device, QStringLiteral("Т1"), QStringLiteral("table"));
-        PageTrees::table(tree, device, QStringLiteral("Т2"), QStringLiteral("table"));
-        form.BuildPages(device, nullptr, false);
-        form.SelColumn = 3;
-        form.SelRow = 2;
-        form.SetStatusText(QStringLiteral("ячейка"));
+        showTwoPagesWithASelection(form, tree);
         while (form.PageControl->count() > 0)
             delete form.PageControl->widget(0);
         QCOMPARE(form.ActivePageNumber, 1);
