@@ -1,0 +1,21 @@
+#pragma once
+
+#include "catalogue/RecordTree.h"
+
+#include <QList>
+#include <cstdint>
+
+// A table of the shown device with the number of the page built for it.
+struct TablePage {
+    TreeNode *table = nullptr;
+    const CTable *record = nullptr;
+    int32_t number = 0;
+};
+
+// Pairs the device's tables with the page numbers the page builder handed out. Only tables of
+// the three page kinds got a number, so each of them takes the next one in turn: a table of
+// another kind in the catalogue neither takes a number nor shifts the tables after it.
+QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNumbers);
+
+// Whether the page builder makes a page of this table type ("table", "key" or "pass").
+bool IsPageTableType(const QString &type);
