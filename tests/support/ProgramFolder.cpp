@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-ProgramFolder::ProgramFolder()
+ProgramFolder::ProgramFolder(const QString &dllFolder)
 {
-    QFile::link(QStringLiteral(TORNEL_BIN_DIR "/DLL"), dir_.filePath(QStringLiteral("DLL")));
+    QFile::link(dllFolder, dir_.filePath(QStringLiteral("DLL")));
     ProgramDir::setPath(dir_.path());
 }
