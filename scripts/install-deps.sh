@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialbus-dev libqt6serialbus6-bin
   libxml2-dev libxml2-utils libzip-dev
-  clang libclang-rt-dev xvfb xauth fonts-dejavu-core
+  clang libclang-rt-dev xvfb xauth fonts-dejavu-core fonts-wine
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "catalogue/SearchFrame.h"
 
+#include "catalogue/DeviceAddress.h"
+
 namespace SearchFrame {
 
 QString broadcastText(const QDateTime &localTime)
@@ -18,14 +20,10 @@ QString broadcastText(const QDateTime &localTime)
     return text;
 }
 
-bool isReply(const TextId &id)
+bool isDeviceReply(const TPaket &frame)
 {
-    return id[0] == 0x20 && id[1] == 0xFF && id[3] == 0x00;
-}
-
-bool isDeviceBusAddress(uint8_t busAddress)
-{
-    return busAddress <= 126;
+    const TextId &id = frame.Id;
+    return id[0] == 0x20 && id[1] == 0xFF && id[3] == 0x00 && id[2] != DeviceAddress::BroadcastBusAddress;
 }
 
 } // namespace SearchFrame

@@ -14,11 +14,8 @@ namespace SearchFrame {
 // century, month, day, hour, minute, second and day of the week (0 = Sunday), as plain numbers.
 QString broadcastText(const QDateTime &localTime);
 
-// A search reply 20 FF aa 00 | d0 = type code.
-bool isReply(const TextId &id);
-
-// Device addresses run from 1 to 127; a reply from any other bus address, the broadcast
-// address FF above all, names no device.
-bool isDeviceBusAddress(uint8_t busAddress);
+// A search reply that names a device: 20 FF aa 00 | d0 = type code, from any bus address but
+// the broadcast address FF, which every device listens to and none answers from.
+bool isDeviceReply(const TPaket &frame);
 
 } // namespace SearchFrame

@@ -7,19 +7,20 @@
 #include "catalogue/Action.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/ConfigForm.h"
+#include "catalogue/DeviceAddress.h"
 #include "catalogue/RecordTreeView.h"
 #include "catalogue/SearchFrame.h"
 #include "link/UsbCan.h"
 #include "platform/Cp1251.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Numbers.h"
+#include "platform/SpinEdit.h"
 #include "platform/Timer.h"
 #include "ui_SelectDeviceForm.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QThread>
 
@@ -87,7 +88,7 @@ TSelectDeviceForm::TSelectDeviceForm(QWidget *owner, bool SearchCan, Clock clock
     ExceptionGuard::connect(TimerFindCanDevices, &Timer::timeout, this, [this] { TimerFindCanDevicesTimer(); });
     ExceptionGuard::connect(tvDevice->selectionModel(), &QItemSelectionModel::currentChanged, this,
                             [this] { tvDeviceChange(); });
-    ExceptionGuard::connect(CSpinEdit_addrDev, &QSpinBox::valueChanged, this, [this] { CSpinEdit_addrDevChange(); });
+    ExceptionGuard::connect(CSpinEdit_addrDev, &SpinEdit::valueChanged, this, [this] { CSpinEdit_addrDevChange(); });
     for (int index = 0; index < 2; ++index)
         ExceptionGuard::connect(sortButton(index), &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
     ExceptionGuard::connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
@@ -173,14 +174,14 @@ void TSelectDeviceForm::TimerFindCanDevicesTimer()
     }
     FTotalPakets += int32_t(UsbCan.Log.size());
     for (const TPaket &frame : std::as_const(UsbCan.Log))
-        if (SearchFrame::isReply(frame.Id))
+        if (SearchFrame::isDeviceReply(frame))
             addFoundDevice(frame.Data[0], frame.Id[2]);
     UsbCan.Log.clear();
 }
 
 void TSelectDeviceForm::addFoundDevice(uint8_t typeCode, uint8_t busAddress)
 {
-    if (!SearchFrame::isDeviceBusAddress(busAddress) || !ConfigForm)
+    if (!ConfigForm)
         return;
     // The catalogue keeps the address each type was last found at.
     TreeNode *found =
@@ -223,7 +224,7 @@ void TSelectDeviceForm::tvDeviceChange()
     const int32_t address = EntryAddress(entry->text);
     CSpinEdit_addrDev->setValue(address);
     CSpinEdit_addrDev->setEnabled(true);
-    // An address outside 1..127 is shown clamped; the entry and its device take what is shown.
+    // An address outside 0..255 is shown clamped; the entry and its device take what is shown.
     if (CSpinEdit_addrDev->value() != address)
         CSpinEdit_addrDevChange();
 }
@@ -267,9 +268,19 @@ int TSelectDeviceForm::tvDeviceCompare(const TreeNode *first, const TreeNode *se
     return sign(firstBytes.compare(secondBytes));
 }
 
+bool TSelectDeviceForm::chosenAddressNamesOneDevice() const
+{
+    if (DeviceAddress::namesOneDevice(CSpinEdit_addrDev->value()))
+        return true;
+    ShowMessageDialog(QStringLiteral("Адрес 0 не принадлежит ни одному прибору: по нему команду получат все приборы "
+                                     "CAN-линии.\nУкажите адрес прибора от 1 до 255."),
+                      dkWarning, dbOK);
+    return false;
+}
+
 void TSelectDeviceForm::btnSelectClick()
 {
-    if (!tvDevice->Selected())
+    if (!tvDevice->Selected() || !chosenAddressNamesOneDevice())
         return;
     TimerFindCanDevices->setEnabled(false);
     if (ConfigForm)

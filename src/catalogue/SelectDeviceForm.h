@@ -11,9 +11,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QStatusBar;
 class RecordTreeView;
+class SpinEdit;
 class Timer;
 
 namespace Ui {
@@ -25,7 +25,8 @@ class TSelectDeviceForm;
 // knows; without one the caller fills the list (AddDevice). Each list entry carries the
 // catalogue record of its device, so the chosen entry names its device even when the catalogue
 // holds two versions of one model. Shown modally; exec() gives drOK (1) with an entry chosen,
-// the catalogue's addresses then already written back into devices.xml, or drCancel (2).
+// the catalogue's addresses then already written back into devices.xml, or drCancel (2). The
+// address 0 is never confirmed: on the bus it is FF, which every device on the line obeys.
 class TSelectDeviceForm : public QDialog {
     Q_OBJECT
 public:
@@ -39,7 +40,7 @@ public:
     RecordTreeView *tvDevice = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QLabel *LabelNameDev = nullptr;
-    QSpinBox *CSpinEdit_addrDev = nullptr;
+    SpinEdit *CSpinEdit_addrDev = nullptr;
     QPushButton *btnSelect = nullptr;
     QPushButton *btnCancel = nullptr;
     QStatusBar *StatusBar = nullptr;
@@ -81,6 +82,8 @@ protected:
 private:
     void startSearch(const Clock &clock);
     void addFoundDevice(uint8_t typeCode, uint8_t busAddress);
+    // Refuses, with a message, a chosen address that would reach every device on the line.
+    bool chosenAddressNamesOneDevice() const;
     void setStatusText(const QString &text);
     QRadioButton *sortButton(int index) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DeviceAddress.h"
 #include "catalogue/Records.h"
 
 #include <QList>
@@ -24,10 +25,9 @@ constexpr int32_t AnyKey = -1;
 // Key number of a key row whose number no request could carry: no reply names it.
 constexpr int32_t NoKey = 0x10000;
 
-// The device address the user sees is one more than the address on the bus.
 inline uint8_t busAddress(const CDevice &device)
 {
-    return uint8_t(device.device_addr - 1);
+    return DeviceAddress::busAddress(device.device_addr);
 }
 
 QString tableRequest(uint8_t busAddress, uint8_t tableKind);

@@ -10,10 +10,10 @@
 #include "exchange/KeyNumber.h"
 #include "exchange/Progress.h"
 #include "link/UsbCan.h"
+#include "platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QScopeGuard>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QThread>
 

@@ -1,19 +1,21 @@
 #include "CatalogueFiles.h"
 #include "app/MessageDialog.h"
+#include "app/Settings.h"
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
 #include "catalogue/SearchFrame.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "link/UsbCan.h"
+#include "platform/SpinEdit.h"
 #include "platform/Timer.h"
 #include "support/DevSim.h"
+#include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTest>
 
 using namespace CatalogueFiles;
@@ -34,6 +36,22 @@ QStringList entryTexts(const TSelectDeviceForm &form)
         texts << entries.top(i)->text;
     return texts;
 }
+
+// Devices А, Б, ... of type 1, 2, ... at the given addresses, as the write-back writes them.
+QByteArray catalogueOf(const QList<int> &addresses)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><DeviceList>";
+    for (int i = 0; i < addresses.size(); ++i)
+        text += QStringLiteral("<Device name=\"%1\" version=\"1.0\" device_id=\"%2\" device_addr=\"%3\"/>")
+                    .arg(QChar(u'А' + i))
+                    .arg(i + 1)
+                    .arg(addresses[i])
+                    .toUtf8();
+    return text + "</DeviceList></Root>\n";
+}
+
+// The whole byte, and one beyond it that only a hand-edited catalogue holds.
+const QByteArray WholeByte = catalogueOf({0, 127, 200, 255, 300});
 
 TreeNode *catalogueDevice(int index)
 {
@@ -68,6 +86,8 @@ private slots:
     void initTestCase()
     {
         QDir::setCurrent(folder.path());
+        // Search ticks drain the idle adapter fifteen times; the test need not wait for it.
+        Usb_TimerSleep = 0;
         catalogueWindow = std::make_unique<TConfigForm>();
     }
 
@@ -110,18 +130,86 @@ private slots:
         QCOMPARE(catalogueDevice(0)->record<CDevice>()->device_addr, 1);
     }
 
-    // Device addresses are 1..127: an address of 0 from the catalogue becomes 1 when chosen.
-    void addressesStayWithinTheDeviceRange()
+    // Every address of the whole byte is shown as stored; values set beyond it show the
+    // nearest bound, and so does an address a hand-edited catalogue holds beyond it.
+    void addressesRunOverTheWholeByte()
     {
+        loadCatalogue(WholeByte);
         TSelectDeviceForm form(nullptr, false);
         listCatalogue(form);
-        QCOMPARE(form.CSpinEdit_addrDev->minimum(), 1);
-        QCOMPARE(form.CSpinEdit_addrDev->maximum(), 127);
+        QCOMPARE(form.CSpinEdit_addrDev->minimum(), 0);
+        QCOMPARE(form.CSpinEdit_addrDev->maximum(), 255);
+        const QList<int> stored{0, 127, 200, 255};
+        for (int i = 0; i < stored.size(); ++i) {
+            form.tvDevice->setSelected(form.tvDevice->Items()->top(i));
+            QCOMPARE(form.CSpinEdit_addrDev->value(), stored[i]);
+        }
+        QCOMPARE(entryTexts(form).mid(0, 4), QStringList({"А <0>", "Б <127>", "В <200>", "Г <255>"}));
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(1));
+        form.CSpinEdit_addrDev->setValue(256);
+        QCOMPARE(entryTexts(form)[1], QStringLiteral("Б <255>"));
+        QCOMPARE(catalogueDevice(1)->record<CDevice>()->device_addr, 255);
+
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(4));
+        QCOMPARE(form.CSpinEdit_addrDev->value(), 255);
+        QCOMPARE(entryTexts(form)[4], QStringLiteral("Д <255>"));
+        QCOMPARE(catalogueDevice(4)->record<CDevice>()->device_addr, 255);
+    }
+
+    // Looking at the devices and confirming one leaves the catalogue as it was, byte for byte.
+    void confirmingUnchangedAddressesChangesNothing()
+    {
+        const QByteArray addresses = catalogueOf({0, 127, 200, 255});
+        loadCatalogue(addresses);
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.open();
+        for (int i = 0; i < 4; ++i)
+            form.tvDevice->setSelected(form.tvDevice->Items()->top(i));
         form.tvDevice->setSelected(form.tvDevice->Items()->top(2));
-        QCOMPARE(form.CSpinEdit_addrDev->value(), 1);
-        QCOMPARE(entryTexts(form)[2], QStringLiteral("Торнел-АСПТ <1>"));
-        form.CSpinEdit_addrDev->setValue(255);
-        QCOMPARE(catalogueDevice(2)->record<CDevice>()->device_addr, 127);
+        form.btnSelect->click();
+        QCOMPARE(form.result(), int(drOK));
+        QCOMPARE(readAll(catalogue()), addresses);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(catalogueDevice(i)->record<CDevice>()->device_addr, QList<int>({0, 127, 200, 255})[i]);
+    }
+
+    // Address 0 is FF on the bus, where every device listens: OK, by button or double click,
+    // refuses it with a message and writes nothing.
+    void addressZeroIsRefused_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("OK") << false;
+        QTest::newRow("double click") << true;
+    }
+
+    void addressZeroIsRefused()
+    {
+        QFETCH(bool, doubleClick);
+        const QByteArray addresses = catalogueOf({0, 127});
+        loadCatalogue(addresses);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("btnOK"));
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.show(); // not modal: the answerer is to see the message box alone
+        form.tvDevice->setSelected(form.tvDevice->Items()->top(1));
+        form.CSpinEdit_addrDev->setValue(0);
+        if (doubleClick)
+            QTest::mouseDClick(form.tvDevice->viewport(), Qt::LeftButton, {},
+                               form.tvDevice->visualRect(form.tvDevice->currentIndex()).center());
+        else
+            form.btnSelect->click();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), 0);
+        QCOMPARE(answerer.windows().size(), 1);
+        QVERIFY(answerer.windows()[0].text.startsWith(QStringLiteral("Адрес 0 не принадлежит ни одному прибору")));
+        QCOMPARE(answerer.windows()[0].kind, int(dkWarning));
+        QCOMPARE(readAll(catalogue()), addresses);
+
+        form.CSpinEdit_addrDev->setValue(1);
+        form.btnSelect->click();
+        QCOMPARE(form.result(), int(drOK));
     }
 
     void typingInTheSpin()
@@ -257,6 +345,34 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QString, frame);
         QCOMPARE(SearchFrame::broadcastText(now), frame);
+    }
+
+    // Replies are listed from every bus address but FF, the address every device listens to.
+    void searchRepliesByBusAddress_data()
+    {
+        QTest::addColumn<uint8_t>("busAddress");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("00") << uint8_t(0x00) << QStringList{"Торнел-А <1>"};
+        QTest::newRow("7E") << uint8_t(0x7E) << QStringList{"Торнел-А <127>"};
+        QTest::newRow("7F") << uint8_t(0x7F) << QStringList{"Торнел-А <128>"};
+        QTest::newRow("C7") << uint8_t(0xC7) << QStringList{"Торнел-А <200>"};
+        QTest::newRow("FE") << uint8_t(0xFE) << QStringList{"Торнел-А <255>"};
+        QTest::newRow("FF") << uint8_t(0xFF) << QStringList{};
+    }
+
+    void searchRepliesByBusAddress()
+    {
+        QFETCH(uint8_t, busAddress);
+        QFETCH(QStringList, listed);
+        TSelectDeviceForm form(nullptr, false);
+        TPaket reply;
+        reply.Id = {0x20, 0xFF, busAddress, 0x00};
+        reply.Data[0] = 14;
+        UsbCan.Log = {reply};
+        form.TimerFindCanDevicesTimer();
+        QCOMPARE(entryTexts(form), listed);
+        QCOMPARE(form.FTotalPakets, 1);
+        QCOMPARE(catalogueDevice(0)->record<CDevice>()->device_addr, listed.isEmpty() ? 1 : busAddress + 1);
     }
 
     void noSearchWithoutTheLink()

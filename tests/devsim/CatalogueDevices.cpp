@@ -49,7 +49,7 @@ bool read(const QString &file, QList<Entry> &entries, QString &error)
 
 bool isDeviceAddress(int address)
 {
-    return address >= 1 && address <= 127;
+    return address >= 1 && address <= 255;
 }
 
 bool resolve(const QList<Entry> &entries, const QString &play, QList<SimDevice> &devices, QString &error)
@@ -58,7 +58,7 @@ bool resolve(const QList<Entry> &entries, const QString &play, QList<SimDevice> 
     bool ok = false;
     const int address = colon < 0 ? 0 : play.mid(colon + 1).toInt(&ok);
     if (!ok || !isDeviceAddress(address)) {
-        error = QStringLiteral("bad device '%1': give NAME:ADDR, ADDR 1..127").arg(play);
+        error = QStringLiteral("bad device '%1': give NAME:ADDR, ADDR 1..255").arg(play);
         return false;
     }
     const QString name = play.left(colon);

@@ -1,4 +1,5 @@
 #include "ReadFixture.h"
+#include "platform/SpinEdit.h"
 
 #include <QApplication>
 
@@ -114,6 +115,53 @@ private slots:
         QVERIFY(!fixture.form->CurrentDevice);
         QTest::qWait(100);
         QCOMPARE(fixture.form->PageControl->count(), 0);
+    }
+
+    // Addresses above 127 are devices like any other.
+    void readsADeviceAtAHighAddress()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:200")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.command(QStringLiteral("config-set 200 1 1 1 45")));
+        QVERIFY(fixture.command(QStringLiteral("config-set 200 2 3 3 15")));
+        QVERIFY(fixture.read(200));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QCOMPARE(fixture.cell(Loops, 2, 3), QStringLiteral("15"));
+        QCOMPARE(fixture.form->windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Торнел-А  Адрес-200"));
+    }
+
+    // Address 0 would ask every device on the line at once: the choice is refused with a
+    // message and nothing is requested.
+    void aReadAtAddressZeroSendsNothing()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        bool refused = false;
+        fixture.answerer.handle([&refused](QWidget *window) {
+            auto *selection = qobject_cast<TSelectDeviceForm *>(window);
+            auto *poll = new QTimer(window);
+            QObject::connect(poll, &QTimer::timeout, window, [selection, poll, &refused] {
+                if (selection->tvDevice->Items()->topCount() == 0)
+                    return;
+                poll->stop();
+                selection->tvDevice->setSelected(selection->tvDevice->Items()->top(0));
+                selection->CSpinEdit_addrDev->setValue(0);
+                selection->btnSelect->click();
+                refused = selection->isVisible();
+                selection->btnCancel->click();
+            });
+            poll->start(20);
+        });
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        fixture.form->actRead->trigger();
+        QVERIFY(refused);
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QVERIFY(fixture.answerer.texts().last().startsWith(QStringLiteral("Адрес 0 не принадлежит")));
+        QVERIFY(!UsbCan.Connected);
+        QVERIFY(!fixture.form->CurrentDevice);
+        QVERIFY(fixture.sim->waitForRx([](const DevSim::Frame &frame) { return frame.id == 0x1FFFFFE0; }));
+        const auto isRequest = [](const DevSim::Frame &frame) { return frame.id >> 21 == 0x85; };
+        QVERIFY(!fixture.sim->waitForRx(isRequest, 500));
     }
 
     void aCancelledChoiceKeepsThePages()
