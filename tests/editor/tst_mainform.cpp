@@ -133,19 +133,55 @@ private slots:
         QCOMPARE(form.StatusText(), QStringLiteral("ячейка"));
     }
 
+    // Address changes for every device once the link is open; the factory reset only for a
+    // shown device of type 14. Stand-in handlers let the rule show.
+    void popupItemsFollowTheLink_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("shownType"); // -1: no device shown
+        QTest::addColumn<bool>("addressItems");
+        QTest::addColumn<bool>("factoryReset");
+        QTest::newRow("not connected, type 14 shown") << false << 14 << false << false;
+        QTest::newRow("not connected, nothing shown") << false << -1 << false << false;
+        QTest::newRow("connected, type 14 shown") << true << 14 << true << true;
+        QTest::newRow("connected, type 21 shown") << true << 21 << true << false;
+        QTest::newRow("connected, nothing shown") << true << -1 << true << false;
+    }
+
     void popupItemsFollowTheLink()
     {
+        QFETCH(bool, connected);
+        QFETCH(int, shownType);
+        QFETCH(bool, addressItems);
+        QFETCH(bool, factoryReset);
         TMainForm form;
-        form.PopupMenu1Popup();
-        for (QAction *item : form.PopupMenu1->actions())
-            QVERIFY(!item->isEnabled());
-        UsbCan.Connected = true;
+        // Each item starts in the state it must leave.
+        for (QAction *item : {form.ChangeAddrDevice, form.ChangeAddrSense, form.ChangeAddrModule})
+            form.BindCommand(
+                item, [] {}, !addressItems);
+        form.BindCommand(
+            form.DefaultSettings_Tornel_A, [] {}, !factoryReset);
         TreeNodes tree;
-        form.CurrentDevice = PageTrees::device(tree, QStringLiteral("Торнел-А"), 1, 14);
+        if (shownType >= 0)
+            form.CurrentDevice = PageTrees::device(tree, QStringLiteral("Прибор"), 1, shownType);
+        UsbCan.Connected = connected;
         form.PopupMenu1Popup();
         UsbCan.Connected = false;
-        // Address changes and the factory reset are not part of this program yet: they stay
-        // disabled rather than offer a command that does nothing.
+        QCOMPARE(form.ChangeAddrDevice->isEnabled(), addressItems);
+        QCOMPARE(form.ChangeAddrSense->isEnabled(), addressItems);
+        QCOMPARE(form.ChangeAddrModule->isEnabled(), addressItems);
+        QCOMPARE(form.DefaultSettings_Tornel_A->isEnabled(), factoryReset);
+    }
+
+    // An item whose work is not part of the program yet stays disabled whatever the rule says.
+    void unboundPopupItemsStayDisabled()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        form.CurrentDevice = PageTrees::device(tree, QStringLiteral("Торнел-А"), 1, 14);
+        UsbCan.Connected = true;
+        form.PopupMenu1Popup();
+        UsbCan.Connected = false;
         for (QAction *item : form.PopupMenu1->actions())
             QCOMPARE(item->isEnabled(), form.IsCommandBound(item));
     }
