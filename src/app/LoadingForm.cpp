@@ -6,9 +6,27 @@
 #include "ui_LoadingForm.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QScreen>
 
 TLoadingForm *LoadingForm = nullptr;
+
+namespace {
+
+constexpr int SmallestPixelSize = 7;
+// Room kept free at each end of the status line, inside its bevel.
+constexpr int StatusMargin = 3;
+
+// Where Tahoma is missing a wider face stands in: a text keeps its place and its whole length,
+// and its font shrinks until it fits.
+QFont fitted(QFont font, const QString &text, int width)
+{
+    while (font.pixelSize() > SmallestPixelSize && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+} // namespace
 
 TLoadingForm::TLoadingForm(QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ui(new Ui::LoadingForm)
@@ -30,10 +48,7 @@ TLoadingForm::TLoadingForm(QWidget *owner)
     heading.setPixelSize(19);
     heading.setBold(true);
     heading.setItalic(true);
-    // Where Tahoma is missing a wider face stands in; the heading keeps its place and shrinks.
-    while (heading.pixelSize() > 9 && QFontMetrics(heading).horizontalAdvance(Label1->text()) > Label1->width())
-        heading.setPixelSize(heading.pixelSize() - 1);
-    Label1->setFont(heading);
+    Label1->setFont(fitted(heading, Label1->text(), Label1->width()));
 
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -55,14 +70,14 @@ int TLoadingForm::ShowStatus(const QString &text, int mode)
         }
         switch (mode) {
         case smCloseNow:
-            Panel1->setText(text);
+            setStatusText(text);
             hide();
             break;
         case smKeepOpen:
-            Panel1->setText(text);
+            setStatusText(text);
             break;
         case smCloseDelayed:
-            Panel1->setText(text);
+            setStatusText(text);
             // The same interval again leaves a running countdown alone.
             Timer1->setInterval(ShowLoading);
             break;
@@ -75,6 +90,14 @@ int TLoadingForm::ShowStatus(const QString &text, int mode)
         code = 2;
     }
     return code;
+}
+
+void TLoadingForm::setStatusText(const QString &text)
+{
+    // Each text starts again from the window's own font: a short one after a long one is not
+    // left shrunk.
+    Panel1->setFont(fitted(font(), text, Panel1->contentsRect().width() - 2 * StatusMargin));
+    Panel1->setText(text);
 }
 
 void TLoadingForm::Timer1Timer()

@@ -34,6 +34,8 @@ public:
 
 private:
     void centreOnMainWindow();
+    // The whole text, in a smaller font where the window's own is too wide for the line.
+    void setStatusText(const QString &text);
 
     Ui::LoadingForm *ui;
 };

@@ -3,6 +3,7 @@
 #include "catalogue/ConfigForm.h"
 #include "editor/MainForm.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Tahoma.h"
 
 // The program takes no arguments; its working directory is the home of the catalogue.
 int main(int argc, char **argv)
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     GuardedApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("ТОРНЕЛ-программатор"));
     application.setWindowIcon(Pictures::programIcon());
+    Tahoma::load();
     ExceptionGuard::run([] {
         // The windows live for the whole run, created in this order; the main window loads
         // the adapter library and the settings while it is created.

@@ -1,8 +1,10 @@
 #include "app/LoadingForm.h"
 #include "app/Settings.h"
+#include "platform/Tahoma.h"
 #include "platform/Timer.h"
 
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -11,6 +13,7 @@
 class LoadingFormTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void keepOpenShowsTheText();
     void closeNowHidesAtOnce();
@@ -23,10 +26,18 @@ private slots:
     void letsPendingEventsRun();
     void keepsItsDesignedLayout();
     void standsInTheMiddleOfTheMainWindow();
+    void statusLineShowsItsWholeText_data();
+    void statusLineShowsItsWholeText();
 
 private:
     std::unique_ptr<TLoadingForm> form;
 };
+
+void LoadingFormTest::initTestCase()
+{
+    // The window's sizes were laid out for Tahoma.
+    QVERIFY(Tahoma::load());
+}
 
 void LoadingFormTest::init()
 {
@@ -146,6 +157,8 @@ void LoadingFormTest::keepsItsDesignedLayout()
     QCOMPARE(form->palette().color(QPalette::Window), QColor(157, 185, 235));
     QCOMPARE(form->Label1->text(), QStringLiteral(" О б р а б о т к а   з а п р о с а "));
     QCOMPARE(form->Label1->geometry(), QRect(48, 80, 298, 23));
+    QCOMPARE(QFontInfo(form->Label1->font()).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(form->Label1->font().pixelSize(), 19);
     QCOMPARE(form->Panel1->geometry(), QRect(0, 192, 402, 25));
     QCOMPARE(form->Timer1->interval(), 0);
 }
@@ -160,6 +173,33 @@ void LoadingFormTest::standsInTheMiddleOfTheMainWindow()
     owned.ShowStatus(QStringLiteral("Соединяемся..."), smKeepOpen);
     QVERIFY(owned.isWindow());
     QVERIFY((owned.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() <= 2);
+}
+
+// The status line shows its whole text: in Tahoma at the laid-out size, and where a wider face
+// stands in for it, in a smaller size; a short text that follows is back at the laid-out size.
+void LoadingFormTest::statusLineShowsItsWholeText_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("laidOutSize");
+    QTest::newRow("Tahoma") << QStringLiteral("Tahoma") << true;
+    QTest::newRow("a wider face") << QStringLiteral("DejaVu Sans") << false;
+}
+
+void LoadingFormTest::statusLineShowsItsWholeText()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, laidOutSize);
+    QFont face(family);
+    face.setPixelSize(11);
+    form->setFont(face);
+    const QString failure = QStringLiteral("Не могу соединиться с прибором, ответ библиотеки libUsbCAN.so = 3");
+    form->ShowStatus(failure, smKeepOpen);
+    QCOMPARE(form->Panel1->text(), failure);
+    QCOMPARE(QFontInfo(form->Panel1->font()).family(), family);
+    QVERIFY(QFontMetrics(form->Panel1->font()).horizontalAdvance(failure) < form->Panel1->contentsRect().width());
+    QCOMPARE(form->Panel1->font().pixelSize() == 11, laidOutSize);
+    form->ShowStatus(QStringLiteral("Соединяемся..."), smKeepOpen);
+    QCOMPARE(form->Panel1->font().pixelSize(), 11);
 }
 
 QTEST_MAIN(LoadingFormTest)

@@ -1,0 +1,13 @@
+#pragma once
+
+// The windows were laid out for Tahoma: their captions, columns and panels are sized for it.
+// Debian's fonts-wine holds a Tahoma of its own (regular and bold, Cyrillic included) that
+// fontconfig does not list; loading its files makes "Tahoma" name that face in this program.
+// Where the files are missing, the system's substitute stands in as before.
+namespace Tahoma {
+
+// Loads both faces, once per run, after the application object exists; true when "Tahoma"
+// then names a face of that family.
+bool load();
+
+} // namespace Tahoma
