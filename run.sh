@@ -46,7 +46,8 @@ if [ -z "${USBCAN_BUS:-}" ] && ! socketcan_up; then
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: starting the programmer under a virtual X server (xvfb-run)."
+  echo "No display: starting the programmer under a virtual X server (xvfb-run), where nobody can see"
+  echo "its windows. Press Ctrl+C to stop it."
   xvfb-run -a ./tornel
 else
   ./tornel

@@ -61,6 +61,9 @@ TConfigForm::TConfigForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui
     setUpTree(tvConfig);
     setUpTree(tvConfigFile);
     Splitter1->setSizes({height() - FileTreeHeight - Splitter1->handleWidth(), FileTreeHeight});
+    // The file tree keeps its height when the window is resized; the catalogue takes the rest.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
 
     // A reload frees the catalogue's nodes: the main window must not keep pointing at one.
     connect(tvConfig->Items(), &TreeNodes::aboutToReset, this, [this] {

@@ -39,6 +39,20 @@ private slots:
         QVERIFY(!first.data(Qt::DecorationRole).value<QIcon>().isNull());
     }
 
+    // The file tree keeps its 189 pixels whatever the window's size; the catalogue takes the rest.
+    void resizingGrowsTheCatalogueTree()
+    {
+        TConfigForm window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.tvConfigFile->height(), 189);
+        for (const int height : {600, 300}) {
+            window.resize(298, height);
+            QTRY_COMPARE(window.tvConfig->height(), height - 189 - 3);
+            QCOMPARE(window.tvConfigFile->height(), 189);
+        }
+    }
+
     // A reload frees the catalogue's nodes: the shown device must not point at a freed one.
     void reloadForgetsTheShownDevice()
     {

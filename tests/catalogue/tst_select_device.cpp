@@ -104,6 +104,9 @@ private slots:
     {
         TSelectDeviceForm form(nullptr, false);
         QCOMPARE(form.windowTitle(), QStringLiteral("Выберите прибор"));
+        // The close box alone in the title bar.
+        QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(!form.TimerFindCanDevices->enabled());
         QVERIFY(!form.CSpinEdit_addrDev->isEnabled());
         QCOMPARE(form.RadioGroup1ItemIndex(), -1);
