@@ -2,6 +2,7 @@
 
 #include "ReceiveQueue.h"
 #include "UsbCAN.h"
+#include "VirtualBusDevice.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractSocket>
@@ -92,7 +93,7 @@ std::unique_ptr<BusChannel> BusChannel::open(const BusSetting &setting, uint16_t
     std::unique_ptr<BusChannel> channel(new BusChannel(queue));
     BusChannel *self = channel.get();
     code = self->call([self, setting, rateCode] { return self->openDevice(setting, rateCode); },
-                      ConnectTimeout + std::chrono::seconds(2), USBCAN_CONNECT_FAILED);
+                      PeerCheckTimeout + ConnectTimeout + std::chrono::seconds(2), USBCAN_CONNECT_FAILED);
     if (code != USBCAN_OK)
         channel.reset();
     return channel;
@@ -115,17 +116,38 @@ template <class Job> int32_t BusChannel::call(Job job, std::chrono::milliseconds
     return answer.get();
 }
 
-int32_t BusChannel::openDevice(const BusSetting &setting, uint16_t rateCode)
+int32_t BusChannel::createDevice(const BusSetting &setting)
 {
+    if (setting.plugin == QLatin1String("virtualcan")) {
+        auto *device = new VirtualBusDevice(setting.interfaceName);
+        device_ = device;
+        if (device->error() != QCanBusDevice::NoError)
+            return USBCAN_NO_SUCH_INTERFACE;
+        switch (device->checkPeer(PeerCheckTimeout)) {
+        case VirtualBusDevice::Peer::Bus:
+            return USBCAN_OK;
+        case VirtualBusDevice::Peer::Nothing:
+            return USBCAN_CONNECT_FAILED;
+        case VirtualBusDevice::Peer::NotABus:
+            return USBCAN_NOT_A_BUS;
+        }
+    }
     QCanBus *bus = QCanBus::instance();
     if (!bus->plugins().contains(setting.plugin))
         return USBCAN_NO_SUCH_PLUGIN;
     QString error;
     device_ = bus->createDevice(setting.plugin, setting.interfaceName, &error);
     // Some plugins hand out a device that already carries the error of a malformed interface.
-    if (!device_ || device_->error() != QCanBusDevice::NoError) {
-        closeDevice();
+    if (!device_ || device_->error() != QCanBusDevice::NoError)
         return USBCAN_NO_SUCH_INTERFACE;
+    return USBCAN_OK;
+}
+
+int32_t BusChannel::openDevice(const BusSetting &setting, uint16_t rateCode)
+{
+    if (const int32_t code = createDevice(setting); code != USBCAN_OK) {
+        closeDevice();
+        return code;
     }
     if (setting.takesBitRate())
         device_->setConfigurationParameter(QCanBusDevice::BitRateKey, int(rateCode) * 1000);

@@ -19,6 +19,7 @@ class ReceiveQueue;
 // never longer than a bound, so a stuck bus cannot hang the program.
 class BusChannel {
 public:
+    static constexpr std::chrono::milliseconds PeerCheckTimeout{2000};
     static constexpr std::chrono::milliseconds ConnectTimeout{3000};
     static constexpr std::chrono::milliseconds SendTimeout{2000};
     static constexpr std::chrono::milliseconds CloseTimeout{500};
@@ -49,6 +50,8 @@ private:
     // Runs `job` in the bus thread and returns its code, or `lateCode` when it took too long.
     template <class Job> int32_t call(Job job, std::chrono::milliseconds timeout, int32_t lateCode);
 
+    // Makes device_ for the setting; the library's code when it cannot.
+    int32_t createDevice(const BusSetting &setting);
     int32_t openDevice(const BusSetting &setting, uint16_t rateCode);
     void drainDevice();
     int32_t writeFrame(uint32_t rawId, const QByteArray &payload);

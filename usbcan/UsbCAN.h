@@ -6,7 +6,8 @@
 //
 // Which bus: the environment variable USBCAN_BUS holds "plugin:interface" as Qt SerialBus
 // names them ("socketcan:can0", "peakcan:usb0", "virtualcan:tcp://127.0.0.1:35468/can0").
-// Unset, adapter number N means "socketcan:can<N-1>".
+// Unset, adapter number N means "socketcan:can<N-1>". The library joins a virtual bus and never
+// carries one: something (the device simulator) must already carry it on that port.
 
 #include <stdint.h>
 
@@ -18,10 +19,11 @@ enum UsbCanResult {
     USBCAN_OK = 0,
     USBCAN_NO_SUCH_PLUGIN = 1,    // the plugin named in USBCAN_BUS is not installed
     USBCAN_NO_SUCH_INTERFACE = 2, // the plugin could not create a device for the interface
-    USBCAN_CONNECT_FAILED = 3,    // the device exists but did not connect
+    USBCAN_CONNECT_FAILED = 3,    // the device exists but did not connect (no virtual bus on the port)
     USBCAN_NOT_CONNECTED = 4,     // a send while no channel is open
     USBCAN_FRAME_REFUSED = 5,     // the bus refused the frame (bad length, write error)
-    USBCAN_BAD_BUS_SETTING = 6    // USBCAN_BUS is not of the form plugin:interface
+    USBCAN_BAD_BUS_SETTING = 6,   // USBCAN_BUS is not of the form plugin:interface
+    USBCAN_NOT_A_BUS = 7          // something answers at the virtual bus's address, but not a bus
 };
 
 // Opens the channel of adapter `device` (1-based) at `rateCode` kbit/s for plugins that

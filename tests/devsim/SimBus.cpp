@@ -1,8 +1,10 @@
 #include "SimBus.h"
 
+#include "VirtualBusServer.h"
+
 #include <QCanBus>
 #include <QCanBusDevice>
-#include <QTcpServer>
+#include <QHostAddress>
 #include <QUrl>
 
 SimBus::SimBus(QObject *parent) : QObject(parent)
@@ -18,33 +20,62 @@ SimBus::~SimBus()
     device_->disconnectDevice();
 }
 
-namespace {
-
-// The first program on a virtual bus's port carries the bus; the simulator must be that one, or
-// it would join a bus that someone else's test is using.
-bool virtualBusTaken(const QString &plugin, const QString &interfaceName)
-{
-    const QUrl url(interfaceName);
-    if (plugin != QLatin1String("virtualcan") || url.port() <= 0)
-        return false;
-    QTcpServer probe;
-    return !probe.listen(QHostAddress::LocalHost, quint16(url.port()));
-}
-
-} // namespace
-
 void SimBus::open(const QString &bus)
 {
     const qsizetype colon = bus.indexOf(QLatin1Char(':'));
-    if (colon > 0 && virtualBusTaken(bus.left(colon), bus.mid(colon + 1))) {
-        emit failed(QStringLiteral("port taken: ") + bus);
+    if (colon <= 0) {
+        emit failed(QStringLiteral("no bus ") + bus);
         return;
     }
+    if (bus.left(colon) == QLatin1String("virtualcan"))
+        carryVirtualBus(bus.mid(colon + 1));
+    else
+        joinBus(bus.left(colon), bus.mid(colon + 1));
+}
+
+bool SimBus::send(const SimFrame &frame)
+{
+    if (server_) {
+        server_->send(channel_, frame.toCanBusFrame());
+        return true;
+    }
+    return device_ && device_->writeFrame(frame.toCanBusFrame());
+}
+
+qint64 SimBus::droppedLines() const
+{
+    return server_ ? server_->droppedLines() : 0;
+}
+
+// The port must be free: a simulator that joined someone else's bus would play its devices
+// into another test's exchange.
+void SimBus::carryVirtualBus(const QString &interfaceName)
+{
+    const QUrl url(interfaceName);
+    channel_ = url.fileName().toLatin1();
+    if (!QHostAddress(url.host()).isLoopback() || url.port() <= 0 || !VirtualBusLine::isChannel(channel_)) {
+        emit failed(QStringLiteral("no bus virtualcan:%1 (tcp://127.0.0.1:PORT/can0)").arg(interfaceName));
+        return;
+    }
+    server_ = new VirtualBusServer(this);
+    connect(server_, &VirtualBusServer::frameReceived, this,
+            [this](const QByteArray &channel, const QCanBusFrame &frame) {
+                if (channel == channel_)
+                    take(frame);
+            });
+    if (!server_->listen(quint16(url.port()))) {
+        emit failed(QStringLiteral("port taken: virtualcan:") + interfaceName);
+        return;
+    }
+    emit connected();
+}
+
+void SimBus::joinBus(const QString &plugin, const QString &interfaceName)
+{
     QString error;
-    if (colon > 0)
-        device_ = QCanBus::instance()->createDevice(bus.left(colon), bus.mid(colon + 1), &error);
+    device_ = QCanBus::instance()->createDevice(plugin, interfaceName, &error);
     if (!device_ || device_->error() != QCanBusDevice::NoError) {
-        emit failed(QStringLiteral("no bus %1 %2").arg(bus, error));
+        emit failed(QStringLiteral("no bus %1:%2 %3").arg(plugin, interfaceName, error));
         return;
     }
     device_->setParent(this);
@@ -59,14 +90,14 @@ void SimBus::open(const QString &bus)
         emit failed(QStringLiteral("cannot connect: %1").arg(device_->errorString()));
 }
 
-bool SimBus::send(const SimFrame &frame)
-{
-    return device_ && device_->writeFrame(frame.toCanBusFrame());
-}
-
 void SimBus::readFrames()
 {
     for (const QCanBusFrame &frame : device_->readAllFrames())
-        if (const std::optional<SimFrame> received = SimFrame::fromCanBusFrame(frame))
-            emit frameReceived(*received);
+        take(frame);
+}
+
+void SimBus::take(const QCanBusFrame &frame)
+{
+    if (const std::optional<SimFrame> received = SimFrame::fromCanBusFrame(frame))
+        emit frameReceived(*received);
 }

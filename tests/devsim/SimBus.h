@@ -6,8 +6,11 @@
 #include <QString>
 
 class QCanBusDevice;
+class QCanBusFrame;
+class VirtualBusServer;
 
-// The simulator's place on the bus.
+// The simulator's place on the bus. A virtual bus it carries itself, so that only well-formed
+// frames travel on it; any other bus it joins through its Qt SerialBus plugin.
 class SimBus : public QObject {
     Q_OBJECT
 public:
@@ -18,13 +21,21 @@ public:
     void open(const QString &bus);
     bool send(const SimFrame &frame);
 
+    // Lines the virtual bus refused.
+    qint64 droppedLines() const;
+
 signals:
     void connected();
     void failed(const QString &reason);
     void frameReceived(const SimFrame &frame);
 
 private:
+    void carryVirtualBus(const QString &interfaceName);
+    void joinBus(const QString &plugin, const QString &interfaceName);
     void readFrames();
+    void take(const QCanBusFrame &frame);
 
     QCanBusDevice *device_ = nullptr;
+    VirtualBusServer *server_ = nullptr;
+    QByteArray channel_; // of the virtual bus
 };

@@ -69,6 +69,9 @@ void Simulator::addCoreCommands()
     // How many frames the log holds.
     addCommand(QStringLiteral("count"),
                [this](const QStringList &) { return Answer{QString::number(log_.frames().size())}; });
+    // How many lines the virtual bus has refused.
+    addCommand(QStringLiteral("dropped"),
+               [this](const QStringList &) { return Answer{QString::number(bus_.droppedLines())}; });
     addCommand(QStringLiteral("clear"), [this](const QStringList &) {
         log_.clear();
         return Answer();

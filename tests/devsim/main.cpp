@@ -11,7 +11,8 @@
 //            rx <ID> <DATA>        a frame seen on the bus (ID 8 hexadecimal digits, 3 for a
 //                                  standard frame; DATA the bytes, absent when none)
 //   answers  ok [<text>] | error <text>, one per command
-//   commands quit, count (frames seen), clear (forget them), and those of the answer modules
+//   commands quit, count (frames seen), clear (forget them), dropped (lines the virtual bus
+//            refused), and those of the answer modules
 //            (ScriptedFrames.cpp: send, sendraw, sendstd, flood)
 
 #include "CatalogueDevices.h"

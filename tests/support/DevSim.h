@@ -11,7 +11,7 @@
 
 // Runs the device simulator tornel-devsim on a virtual CAN bus of its own (a free port on
 // 127.0.0.1) for one test, and points this process's adapter library at that bus through
-// USBCAN_BUS. The simulator starts first: the first program on a port carries the bus.
+// USBCAN_BUS. The simulator carries the bus, so it starts first.
 class DevSim {
 public:
     // A frame the simulator saw on the bus.
