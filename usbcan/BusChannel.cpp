@@ -118,19 +118,15 @@ template <class Job> int32_t BusChannel::call(Job job, std::chrono::milliseconds
 
 int32_t BusChannel::createDevice(const BusSetting &setting)
 {
+    // The virtual bus is not left to Qt's plugin (see VirtualBusDevice).
     if (setting.plugin == QLatin1String("virtualcan")) {
         auto *device = new VirtualBusDevice(setting.interfaceName);
         device_ = device;
         if (device->error() != QCanBusDevice::NoError)
             return USBCAN_NO_SUCH_INTERFACE;
-        switch (device->checkPeer(PeerCheckTimeout)) {
-        case VirtualBusDevice::Peer::Bus:
-            return USBCAN_OK;
-        case VirtualBusDevice::Peer::Nothing:
-            return USBCAN_CONNECT_FAILED;
-        case VirtualBusDevice::Peer::NotABus:
-            return USBCAN_NOT_A_BUS;
-        }
+        using Peer = VirtualBusDevice::Peer;
+        const Peer peer = device->checkPeer(PeerCheckTimeout);
+        return peer == Peer::Bus ? USBCAN_OK : peer == Peer::Nothing ? USBCAN_CONNECT_FAILED : USBCAN_NOT_A_BUS;
     }
     QCanBus *bus = QCanBus::instance();
     if (!bus->plugins().contains(setting.plugin))
