@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialbus-dev libqt6serialbus6-bin
   libxml2-dev libxml2-utils libzip-dev
   clang libclang-rt-dev xvfb xauth fonts-dejavu-core fonts-wine
+  python3-docx libreoffice-writer-nogui poppler-utils
 )
 
 missing=()

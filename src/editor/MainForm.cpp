@@ -175,6 +175,7 @@ void TMainForm::bindHandlers()
     BindCommand(actExportExcel, [this] { actExportExcelExecute(); });
     BindCommand(N23, [this] { N23Click(); });
     BindCommand(actRead, [this] { actReadExecute(); });
+    BindCommand(actExportWord, [this] { actExportWordExecute(); });
     ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });
     // Commands whose work is not part of this program yet stay disabled.
     for (QAction *command : {actNewFile, actOpenFile, actSaveFile, actRead, actWrite, actAbout, actSettings, actPakets,

@@ -103,6 +103,9 @@ public:
     int RequestConfiguration(TreeNode *device);
     void Timer1Timer();
 
+    // --- Word export ---
+    void actExportWordExecute();
+
     // The text of status bar panel 0.
     QString StatusText() const;
     void SetStatusText(const QString &text);

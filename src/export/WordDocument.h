@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// What the Word export puts on paper, before it becomes Office Open XML: a title and one
+// captioned table after another.
+namespace WordExport {
+
+// Colours as RRGGBB.
+const QString HeaderFill = QStringLiteral("ECE9D8");
+const QString NotReadFill = QStringLiteral("BBBBBB");
+const QString NotReadColour = QStringLiteral("808080");
+
+struct Cell {
+    QString text;
+    QString fill;      // shading; empty for none
+    QString colour;    // font colour; empty for the automatic one
+    bool left = false; // left-aligned instead of centred
+};
+
+// A table of rows x columns cells, counted from 0.
+class Table {
+public:
+    Table(QString caption, int rows, int columns);
+
+    const QString &caption() const { return caption_; }
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    Cell &cell(int row, int column);
+    const Cell &cell(int row, int column) const;
+
+private:
+    QString caption_;
+    int rows_;
+    int columns_;
+    std::vector<Cell> cells_;
+};
+
+struct Document {
+    QString title;
+    std::vector<Table> tables;
+};
+
+} // namespace WordExport

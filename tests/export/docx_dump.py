@@ -1,0 +1,123 @@
+"""Dumps what an independent reader (python-docx) finds in a .docx file, as JSON.
+
+The Word export's tests assert on this dump, never on the XML our own writer made: page
+size, orientation and margins; the body's blocks in order (paragraphs with their formatting,
+tables with every cell's text, shading, font, size, colour and alignment, the column widths
+and the table borders).
+"""
+
+import json
+import sys
+
+import docx
+from docx.oxml.ns import qn
+from docx.table import Table
+from docx.text.paragraph import Paragraph
+
+
+def twips(length):
+    return None if length is None else length.twips
+
+
+def enum_name(value):
+    return None if value is None else str(value).split(" ")[0].split(".")[-1]
+
+
+def run_format(paragraph):
+    runs = paragraph.runs
+    if not runs:
+        return {}
+    font = runs[0].font
+    colour = font.color.rgb if font.color is not None and font.color.type is not None else None
+    return {
+        "bold": bool(font.bold),
+        "size": None if font.size is None else font.size.pt,
+        "font": font.name,
+        "color": None if colour is None else str(colour),
+    }
+
+
+def paragraph_dump(paragraph):
+    fmt = paragraph.paragraph_format
+    dump = {
+        "kind": "p",
+        "text": paragraph.text,
+        "align": enum_name(paragraph.alignment),
+        "line_spacing": fmt.line_spacing,
+    }
+    dump.update(run_format(paragraph))
+    return dump
+
+
+def cell_fill(cell):
+    tc_pr = cell._tc.tcPr
+    if tc_pr is None:
+        return None
+    shd = tc_pr.find(qn("w:shd"))
+    return None if shd is None else shd.get(qn("w:fill"))
+
+
+def table_borders(table):
+    borders = table._tbl.tblPr.find(qn("w:tblBorders"))
+    if borders is None:
+        return {}
+    return {
+        child.tag.split("}")[1]: {"val": child.get(qn("w:val")), "sz": child.get(qn("w:sz"))}
+        for child in borders
+    }
+
+
+def table_dump(table):
+    rows = []
+    for row in table.rows:
+        cells = []
+        for cell in row.cells:
+            paragraph = cell.paragraphs[0]
+            entry = {
+                "text": cell.text,
+                "fill": cell_fill(cell),
+                "align": enum_name(paragraph.alignment),
+                "paragraphs": len(cell.paragraphs),
+            }
+            entry.update(run_format(paragraph))
+            cells.append(entry)
+        rows.append(cells)
+    layout = table._tbl.tblPr.find(qn("w:tblLayout"))
+    return {
+        "kind": "tbl",
+        "rows": rows,
+        "columns": len(table.columns),
+        "widths": [twips(column.width) for column in table.columns],
+        "borders": table_borders(table),
+        "layout": None if layout is None else layout.get(qn("w:type")),
+    }
+
+
+def main(path):
+    document = docx.Document(path)
+    section = document.sections[0]
+    body = []
+    for child in document.element.body.iterchildren():
+        if child.tag == qn("w:p"):
+            body.append(paragraph_dump(Paragraph(child, document)))
+        elif child.tag == qn("w:tbl"):
+            body.append(table_dump(Table(child, document)))
+        elif child.tag == qn("w:sectPr"):
+            body.append({"kind": "sectPr"})
+    dump = {
+        "page": {
+            "width": twips(section.page_width),
+            "height": twips(section.page_height),
+            "orientation": enum_name(section.orientation),
+            "top": twips(section.top_margin),
+            "bottom": twips(section.bottom_margin),
+            "left": twips(section.left_margin),
+            "right": twips(section.right_margin),
+        },
+        "body": body,
+    }
+    json.dump(dump, sys.stdout, ensure_ascii=False)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,445 @@
+#include "DocxDump.h"
+#include "ShownDevice.h"
+
+#include "app/MessageDialog.h"
+#include "export/DocxWriter.h"
+#include "export/ExportFile.h"
+#include "support/ModalAnswerer.h"
+#include "support/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ShownDevice;
+
+namespace {
+
+const QString NotReadFill = QStringLiteral("BBBBBB");
+const QString HeaderFill = QStringLiteral("ECE9D8");
+const QString CaptionHeader = QStringLiteral("Конфигурационные параметры");
+
+// The permission bits of a file or folder.
+int mode(const QString &path)
+{
+    struct stat status {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
+QJsonValue field(const QJsonObject &object, const char *name)
+{
+    return object[QLatin1String(name)];
+}
+
+} // namespace
+
+// The Word export from the main window: what the document holds, read back by python-docx,
+// where it is written, how it is opened, and what the user sees when that fails.
+class WordExportTest : public QObject {
+    Q_OBJECT
+private:
+    ProgramFolder folder;
+    QTemporaryDir temp;
+    QList<QUrl> opened;
+    bool openerAnswers = true;
+    bool enabledWhileOpening = true;
+    QString statusWhileOpening;
+
+    QString documentFolder() const
+    {
+        return QDir(temp.path()).filePath(QStringLiteral("tornel-word-%1").arg(geteuid()));
+    }
+
+    QStringList documents() const
+    {
+        QStringList paths;
+        for (const QFileInfo &file : QDir(documentFolder()).entryInfoList({QStringLiteral("*")}, QDir::Files))
+            paths << file.filePath();
+        return paths;
+    }
+
+    // Runs the command as the user does; the message boxes it shows are answered with OK.
+    QList<ModalAnswerer::Window> exportWord(TMainForm &form)
+    {
+        ModalAnswerer answerer;
+        for (int i = 0; i < 3; ++i)
+            answerer.click(QStringLiteral("btnOK"));
+        form.actExportWord->trigger();
+        return answerer.windows();
+    }
+
+    QJsonObject exportAndRead(TMainForm &form)
+    {
+        const auto boxes = exportWord(form);
+        if (!boxes.isEmpty())
+            qWarning().noquote() << "box:" << boxes[0].text;
+        const QStringList written = documents();
+        return written.size() == 1 && boxes.isEmpty() ? DocxDump::read(written[0]) : QJsonObject();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(temp.isValid());
+        // Documents go to the temp location: this test's own.
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        WordExport::SetOpener([this](const QUrl &url) {
+            opened << url;
+            enabledWhileOpening = MainForm && MainForm->isEnabled();
+            statusWhileOpening = MainForm ? MainForm->StatusText() : QString();
+            return openerAnswers;
+        });
+    }
+
+    void init()
+    {
+        opened.clear();
+        openerAnswers = true;
+        QDir(documentFolder()).removeRecursively();
+        QFile::remove(documentFolder());
+    }
+
+    void cleanupTestCase() { WordExport::SetOpener({}); }
+
+    void noDeviceShown()
+    {
+        TMainForm form;
+        QVERIFY(form.actExportWord->isEnabled());
+        const auto boxes = exportWord(form);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Нет данных, выберите прибор!"));
+        QCOMPARE(boxes[0].kind, int(dkInformation));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!QFileInfo::exists(documentFolder()));
+        QCOMPARE(form.StatusText(), QString());
+    }
+
+    void pageAndParagraphs()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        const QJsonObject dump = exportAndRead(form);
+        QVERIFY(!dump.isEmpty());
+
+        const QJsonObject page = dump[QStringLiteral("page")].toObject();
+        QCOMPARE(field(page, "width").toInt(), 16838);
+        QCOMPARE(field(page, "height").toInt(), 11906);
+        QCOMPARE(field(page, "orientation").toString(), QStringLiteral("LANDSCAPE"));
+        QCOMPARE(field(page, "top").toInt(), 800);
+        QCOMPARE(field(page, "left").toInt(), 1134);
+
+        // Title, an empty paragraph, then caption, table and an empty paragraph for each table.
+        const QJsonArray body = dump[QStringLiteral("body")].toArray();
+        const QJsonObject title = body[0].toObject();
+        QCOMPARE(field(title, "text").toString(), QStringLiteral("Конфигурация прибора ") + Name + u' ');
+        QVERIFY(field(title, "bold").toBool());
+        QCOMPARE(field(title, "size").toDouble(), 16.0);
+        QCOMPARE(field(title, "line_spacing").toDouble(), 1.5);
+        QCOMPARE(field(body[1].toObject(), "text").toString(), QString());
+        QStringList kinds;
+        for (const QJsonValue &block : body)
+            kinds << block[QStringLiteral("kind")].toString();
+        const int tables = int(DocxDump::blocks(dump, QStringLiteral("tbl")).size());
+        QStringList expected{QStringLiteral("p"), QStringLiteral("p")};
+        for (int i = 0; i < tables; ++i)
+            expected << QStringLiteral("p") << QStringLiteral("tbl") << QStringLiteral("p");
+        expected << QStringLiteral("sectPr");
+        QCOMPARE(kinds, expected);
+        for (int i = 0; i < tables; ++i) {
+            const QJsonObject caption = body[2 + 3 * i].toObject();
+            QCOMPARE(field(caption, "size").toDouble(), 16.0);
+            QVERIFY(!field(caption, "bold").toBool());
+            QCOMPARE(field(caption, "align").toString(), QStringLiteral("LEFT"));
+            QCOMPARE(field(caption, "line_spacing").toDouble(), 1.5);
+        }
+
+        // Tables of every kind in catalogue order; wide ones in pieces of 20 value columns; the
+        // table without parameters and the table of no page kind left out.
+        QStringList captions;
+        QList<int> columns;
+        for (int i = 0; i < tables; ++i) {
+            captions << field(body[2 + 3 * i].toObject(), "text").toString();
+            columns << field(body[3 + 3 * i].toObject(), "columns").toInt();
+        }
+        QCOMPARE(captions, (QStringList{QStringLiteral("Шлейфы"), tableName(20), tableName(21), tableName(21),
+                                        tableName(40), tableName(40), tableName(45), tableName(45), tableName(45),
+                                        KeyTableName, PasswordTableName}));
+        QCOMPARE(columns, (QList<int>{5, 21, 21, 2, 21, 21, 21, 21, 6, 12, 11}));
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void tableLook()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        QCOMPARE(tables.size(), 11);
+        for (const QJsonValue &each : tables) {
+            const QJsonObject table = each.toObject();
+            QCOMPARE(field(table, "layout").toString(), QStringLiteral("fixed"));
+            const QJsonObject borders = field(table, "borders").toObject();
+            for (const char *side : {"left", "right", "top", "bottom", "insideH", "insideV"}) {
+                QCOMPARE(borders[QLatin1String(side)][QStringLiteral("val")].toString(), QStringLiteral("single"));
+                QCOMPARE(borders[QLatin1String(side)][QStringLiteral("sz")].toString(), QStringLiteral("4"));
+            }
+            int width = 0;
+            for (const QJsonValue &column : field(table, "widths").toArray()) {
+                QVERIFY(column.toInt() > 0);
+                width += column.toInt();
+            }
+            QVERIFY(width <= WordExport::UsableWidth);
+            for (const QJsonValue &row : field(table, "rows").toArray())
+                for (const QJsonValue &cell : row.toArray()) {
+                    QCOMPARE(cell[QStringLiteral("paragraphs")].toInt(), 1);
+                    if (!cell[QStringLiteral("text")].toString().isEmpty()) {
+                        QCOMPARE(cell[QStringLiteral("font")].toString(), QStringLiteral("Tahoma"));
+                        QCOMPARE(cell[QStringLiteral("size")].toDouble(), 10.0);
+                        QVERIFY(!cell[QStringLiteral("bold")].toBool());
+                    }
+                }
+            // Every header cell shaded and centred.
+            for (const QJsonValue &cell : field(table, "rows").toArray()[0].toArray()) {
+                QCOMPARE(cell[QStringLiteral("fill")].toString(), HeaderFill);
+                QCOMPARE(cell[QStringLiteral("align")].toString(), QStringLiteral("CENTER"));
+            }
+        }
+    }
+
+    // Every value cell of every piece, with its not-read mark, also after an edit.
+    void parameterCells()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        // The grids follow the catalogue's tables; the first one is the loops table.
+        auto *grid20 = control<ParameterGrid>(form, QStringLiteral("lvQ"), form.PageNumbers[1]);
+        QVERIFY(grid20 && grid20->IsNotRead(0, 4));
+        QVERIFY(grid20->SetCellText(0, 4, QStringLiteral("777")));
+        QVERIFY(grid20->SetCellText(0, 5, QStringLiteral("778")));
+        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        QCOMPARE(tables.size(), 11);
+
+        const QJsonObject loops = tables[0].toObject();
+        QCOMPARE(DocxDump::row(loops, 0), (QStringList{CaptionHeader, "1", "2", "3", "4"}));
+        QCOMPARE(DocxDump::row(loops, 1), (QStringList{QStringLiteral("Тип шлейфа"), QStringLiteral("Охранный"),
+                                                       QStringLiteral("Пожарный & <пуск>"), QStringLiteral("Охранный"),
+                                                       QStringLiteral("Пожарный & <пуск>")}));
+
+        int index = 1;
+        for (int columns : WideTables)
+            for (int first = 0; first < columns; first += 20, ++index) {
+                const QJsonObject table = tables[index].toObject();
+                const int last = std::min(first + 20, columns);
+                QCOMPARE(field(table, "columns").toInt(), last - first + 1);
+                QStringList header{CaptionHeader};
+                for (int c = first; c < last; ++c)
+                    header << QString::number(c + 1);
+                QCOMPARE(DocxDump::row(table, 0), header);
+                const QStringList names{QStringLiteral("Задержка, с"), QStringLiteral("Вкл. & <авто>")};
+                for (int p = 0; p < 2; ++p) {
+                    const QJsonObject caption = DocxDump::cell(table, p + 1, 0);
+                    QCOMPARE(field(caption, "text").toString(), names[p]);
+                    QCOMPARE(field(caption, "fill").toString(), HeaderFill);
+                    QCOMPARE(field(caption, "align").toString(), QStringLiteral("LEFT"));
+                    for (int c = first; c < last; ++c) {
+                        const QJsonObject cell = DocxDump::cell(table, p + 1, c - first + 1);
+                        QString text = p == 0 ? value(p, c) : (c % 2 ? QStringLiteral(" ") : QStringLiteral("+"));
+                        if (columns == 20 && p == 0 && (c == 3 || c == 4))
+                            text = c == 3 ? QStringLiteral("777") : QStringLiteral("778");
+                        QCOMPARE(field(cell, "text").toString(), text);
+                        QCOMPARE(field(cell, "align").toString(), QStringLiteral("CENTER"));
+                        if (notRead(c)) {
+                            QCOMPARE(field(cell, "fill").toString(), NotReadFill);
+                            QCOMPARE(field(cell, "color").toString(), QStringLiteral("808080"));
+                        } else {
+                            QVERIFY(field(cell, "fill").isNull());
+                            QVERIFY(field(cell, "color").isNull());
+                        }
+                    }
+                }
+            }
+    }
+
+    void keysAndPasswords()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        QCOMPARE(tables.size(), 11);
+
+        const QJsonObject keys = tables[9].toObject();
+        QCOMPARE(DocxDump::row(keys, 0),
+                 (QStringList{"№ п/п", "Имя ключа", "Номер ключа", "Мастер", "ШС1 Взятие", "ШС2 Взятие", "ШС3 Взятие",
+                              "ШС4 Взятие", "ШС1 Снятие", "ШС2 Снятие", "ШС3 Снятие", "ШС4 Снятие"}));
+        QCOMPARE(DocxDump::row(keys, 1),
+                 (QStringList{"1", "Мастер-ключ", "0A0B0C0D0E0F", "+", "+", "+", "+", "+", "+", "+", "+", "+"}));
+        QCOMPARE(DocxDump::row(keys, 2),
+                 (QStringList{"2", UserKeyName, "0A0B0C0D0E0F", "", "+", "", "", "+", "", "+", "+", ""}));
+
+        const QJsonObject passwords = tables[10].toObject();
+        QCOMPARE(DocxDump::row(passwords, 0), (QStringList{"№ п/п", "Имя", "Пароль", "Администратор", "Заблокирован",
+                                                           "Доступ", "Управляет ШС", "ШС1", "ШС2", "ШС3", "ШС4"}));
+        QCOMPARE(DocxDump::row(passwords, 1),
+                 (QStringList{"1", "Администратор", "7395", "+", "", "+", "+", "+", "+", "+", "+"}));
+        QCOMPARE(DocxDump::row(passwords, 2),
+                 (QStringList{"2", OperatorName, OperatorPassword, "", "+", "", "+", "+", "", "+", ""}));
+    }
+
+    // Lists without entries, like tables without parameters, leave no trace, titles included.
+    void emptyListsLeftOut()
+    {
+        TMainForm form;
+        Fixture device(false, false);
+        device.show(form);
+        const QJsonObject dump = exportAndRead(form);
+        QStringList texts;
+        for (const QJsonValue &paragraph : DocxDump::blocks(dump, QStringLiteral("p")))
+            texts << paragraph[QStringLiteral("text")].toString();
+        QVERIFY(!texts.isEmpty());
+        QVERIFY(!texts.contains(KeyTableName));
+        QVERIFY(!texts.contains(PasswordTableName));
+        QVERIFY(!texts.contains(QStringLiteral("Пустая")));
+        QCOMPARE(DocxDump::blocks(dump, QStringLiteral("tbl")).size(), 9);
+    }
+
+    // A grid that holds fewer rows or columns than its catalogue table: what it lacks is empty.
+    void gridSmallerThanItsTable()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        TreeNode *table20 = device.device->item(1);
+        table20->record<CTable>()->columns = 22;
+        PageTrees::parameter(device.catalogue, table20, QStringLiteral("Новый"), QStringLiteral("числовой"));
+        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        QCOMPARE(tables.size(), 12);
+        const QJsonObject rest = tables[2].toObject();
+        QCOMPARE(DocxDump::row(rest, 0), (QStringList{CaptionHeader, "21", "22"}));
+        QCOMPARE(DocxDump::row(rest, 3), (QStringList{QStringLiteral("Новый"), "", ""}));
+        QVERIFY(field(DocxDump::cell(rest, 1, 1), "fill").isNull());
+        QCOMPARE(DocxDump::row(tables[1].toObject(), 3).size(), 21);
+        QCOMPARE(DocxDump::text(tables[1].toObject(), 3, 4), QString());
+    }
+
+    void twoExportsTwoDocuments()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        QVERIFY(exportWord(form).isEmpty());
+        QVERIFY(exportWord(form).isEmpty());
+        const QStringList written = documents();
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened[0] != opened[1]);
+        for (const QString &path : written) {
+            QVERIFY(opened.contains(QUrl::fromLocalFile(path)));
+            QVERIFY(!DocxDump::read(path).isEmpty());
+        }
+    }
+
+    // While it runs the window takes no commands and says what it does; after, the status is
+    // empty. The document is the user's alone: it holds the passwords.
+    void fileAndWindow()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        QVERIFY(exportWord(form).isEmpty());
+        QVERIFY(!enabledWhileOpening);
+        QCOMPARE(statusWhileOpening, QStringLiteral("Идёт экспорт в файл Microsoft Word"));
+        QVERIFY(form.isEnabled());
+        QCOMPARE(form.StatusText(), QString());
+
+        const QStringList written = documents();
+        QCOMPARE(written.size(), 1);
+        const QString name = QFileInfo(written[0]).fileName();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Конфигурация прибора Торнел_А & <тест> "
+                                                   "\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.docx$"))
+                     .match(name)
+                     .hasMatch(),
+                 qPrintable(name));
+        QCOMPARE(mode(written[0]), 0600);
+        QCOMPARE(mode(documentFolder()), 0700);
+    }
+
+    // Characters XML forbids are dropped; the rest of the text stays.
+    void forbiddenCharacters()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        auto *keys =
+            control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
+        QVERIFY(keys);
+        keys->Items()->top(1)->record<CKey>()->name =
+            QStringLiteral("<Кл\x01юч\x0B> №5") + QChar(0xD800) + QChar(0xFFFF) + QStringLiteral(" \U0001F511");
+        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        QCOMPARE(tables.size(), 11);
+        QCOMPARE(DocxDump::text(tables[9].toObject(), 2, 1), QStringLiteral("<Ключ> №5 \U0001F511"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("documentsLeft");
+        QTest::newRow("a file where the folder goes") << "folder"
+                                                      << "Нет доступа к папке для документа" << 0;
+        QTest::newRow("no program opens it") << "opener"
+                                             << "записан, но открыть его нечем" << 1;
+        QTest::newRow("a key with more loops") << "key"
+                                               << "Ключ «<Иванов & <Петров>> №5»: число шлейфов 5" << 0;
+        QTest::newRow("a password with more loops") << "pass"
+                                                    << "Пароль «Оператор <1> & Co»: число шлейфов 6" << 0;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        QFETCH(int, documentsLeft);
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        if (fault == QLatin1String("folder")) {
+            QFile file(documentFolder());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (fault == QLatin1String("opener")) {
+            openerAnswers = false;
+        } else if (fault == QLatin1String("key")) {
+            auto *keys =
+                control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
+            CKey *key = keys->Items()->top(1)->record<CKey>();
+            key->hos_count = Loops + 1;
+            key->Key_hos = QList<bool>(2 * key->hos_count, true);
+        } else {
+            auto *passwords = control<RecordTreeView>(form, QStringLiteral("tvPass"), form.PageNumbers.last());
+            CPass *entry = passwords->Items()->top(1)->record<CPass>();
+            entry->hos_count = Loops + 2;
+            entry->Pass_hos = QList<bool>(entry->hos_count, true);
+        }
+        const auto boxes = exportWord(form);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, int(dkError));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Ошибка при экспорте в файл Word.\n")),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
+        QCOMPARE(form.StatusText(), QString());
+        QVERIFY(form.isEnabled());
+        const QStringList left = fault == QLatin1String("folder") ? QStringList() : documents();
+        QCOMPARE(left.size(), documentsLeft);
+        if (documentsLeft)
+            QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(left[0])), qPrintable(boxes[0].text));
+    }
+};
+
+QTEST_MAIN(WordExportTest)
+#include "tst_word_export.moc"
