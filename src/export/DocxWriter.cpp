@@ -10,7 +10,6 @@ namespace WordExport {
 
 namespace {
 
-const QString W = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QString Relationships = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 const QString RelationshipTypes =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
@@ -24,129 +23,168 @@ constexpr int SingleLine = 240;
 
 const QString TableFont = QStringLiteral("Tahoma");
 const QString DefaultFont = QStringLiteral("Times New Roman");
+// The paragraph style of every table cell: Tahoma 10 pt, centred, single lines. Tens of
+// thousands of cells carry only its name, not the formatting itself.
+const QString CellStyle = QStringLiteral("TableCell");
 
 using Attributes = std::initializer_list<std::pair<QString, QString>>;
 
-// Writes one XML part; every text and attribute is escaped by the stream writer.
+// Writes one XML part, word-processing elements by their prefixed names; every text and
+// attribute is escaped by the stream writer. The part is built as text and encoded once.
 class Part {
 public:
-    explicit Part(QByteArray *bytes) : xml_(bytes)
+    Part()
     {
         xml_.setAutoFormatting(false);
         xml_.writeStartDocument(QStringLiteral("1.0"), true);
     }
 
-    // Opens the word-processing root element, declaring its prefix.
+    // Opens the root element, declaring the word-processing prefix.
     void startRoot(const QString &name)
     {
-        xml_.writeNamespace(W, QStringLiteral("w"));
         start(name);
+        xml_.writeNamespace(QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"),
+                            QStringLiteral("w"));
     }
     void start(const QString &name, Attributes attributes = {})
     {
-        xml_.writeStartElement(W, name);
+        xml_.writeStartElement(name);
         attribute(attributes);
     }
     void empty(const QString &name, Attributes attributes = {})
     {
-        xml_.writeEmptyElement(W, name);
+        xml_.writeEmptyElement(name);
         attribute(attributes);
     }
     void end() { xml_.writeEndElement(); }
     void text(const QString &text)
     {
-        xml_.writeStartElement(W, QStringLiteral("t"));
-        // Blanks are content: a clear flag's cell holds one.
-        xml_.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        xml_.writeStartElement(QStringLiteral("w:t"));
+        // Blanks at the ends are content (a clear flag's cell holds one): they are kept.
+        if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(QLatin1String("  "))))
+            xml_.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
         xml_.writeCharacters(XmlText(text));
         xml_.writeEndElement();
     }
-    void finish() { xml_.writeEndDocument(); }
+    QByteArray finish()
+    {
+        xml_.writeEndDocument();
+        return text_.toUtf8();
+    }
 
 private:
     void attribute(Attributes attributes)
     {
         for (const auto &[name, value] : attributes)
-            xml_.writeAttribute(W, name, value);
+            xml_.writeAttribute(name, value);
     }
 
-    QXmlStreamWriter xml_;
+    QString text_;
+    QXmlStreamWriter xml_{&text_};
 };
 
-struct RunFormat {
-    int size = TitleSize;
-    bool bold = false;
-    QString font;   // empty: the document's
-    QString colour; // empty: automatic
-};
-
-void runProperties(Part &part, const RunFormat &format)
+QString number(int value)
 {
-    part.start(QStringLiteral("rPr"));
-    if (!format.font.isEmpty())
-        part.empty(QStringLiteral("rFonts"), {{QStringLiteral("ascii"), format.font},
-                                              {QStringLiteral("hAnsi"), format.font},
-                                              {QStringLiteral("cs"), format.font}});
-    if (format.bold) {
-        part.empty(QStringLiteral("b"));
-        part.empty(QStringLiteral("bCs"));
+    return QString::number(value);
+}
+
+void fonts(Part &part, const QString &font)
+{
+    part.empty(QStringLiteral("w:rFonts"),
+               {{QStringLiteral("w:ascii"), font}, {QStringLiteral("w:hAnsi"), font}, {QStringLiteral("w:cs"), font}});
+}
+
+void size(Part &part, int halfPoints)
+{
+    part.empty(QStringLiteral("w:sz"), {{QStringLiteral("w:val"), number(halfPoints)}});
+    part.empty(QStringLiteral("w:szCs"), {{QStringLiteral("w:val"), number(halfPoints)}});
+}
+
+void spacing(Part &part, int line)
+{
+    part.empty(QStringLiteral("w:spacing"), {{QStringLiteral("w:after"), QStringLiteral("0")},
+                                             {QStringLiteral("w:line"), number(line)},
+                                             {QStringLiteral("w:lineRule"), QStringLiteral("auto")}});
+}
+
+void alignment(Part &part, bool left)
+{
+    part.empty(QStringLiteral("w:jc"),
+               {{QStringLiteral("w:val"), left ? QStringLiteral("left") : QStringLiteral("center")}});
+}
+
+void width(Part &part, const QString &element, int twips)
+{
+    part.empty(element, {{QStringLiteral("w:w"), number(twips)}, {QStringLiteral("w:type"), QStringLiteral("dxa")}});
+}
+
+void bodyRunProperties(Part &part, bool bold)
+{
+    part.start(QStringLiteral("w:rPr"));
+    if (bold) {
+        part.empty(QStringLiteral("w:b"));
+        part.empty(QStringLiteral("w:bCs"));
     }
-    if (!format.colour.isEmpty())
-        part.empty(QStringLiteral("color"), {{QStringLiteral("val"), format.colour}});
-    const QString size = QString::number(format.size);
-    part.empty(QStringLiteral("sz"), {{QStringLiteral("val"), size}});
-    part.empty(QStringLiteral("szCs"), {{QStringLiteral("val"), size}});
+    size(part, TitleSize);
     part.end();
 }
 
-// One paragraph; its mark carries the run format too, so an empty one keeps its height.
-void paragraph(Part &part, const QString &text, const RunFormat &format, int line, bool left)
+// A paragraph between the tables: 16 pt, 1.5 lines, left; its mark carries the run format too,
+// so an empty one keeps its height.
+void bodyParagraph(Part &part, const QString &text, bool bold = false)
 {
-    part.start(QStringLiteral("p"));
-    part.start(QStringLiteral("pPr"));
-    part.empty(QStringLiteral("spacing"), {{QStringLiteral("after"), QStringLiteral("0")},
-                                           {QStringLiteral("line"), QString::number(line)},
-                                           {QStringLiteral("lineRule"), QStringLiteral("auto")}});
-    part.empty(QStringLiteral("jc"),
-               {{QStringLiteral("val"), left ? QStringLiteral("left") : QStringLiteral("center")}});
-    runProperties(part, format);
+    part.start(QStringLiteral("w:p"));
+    part.start(QStringLiteral("w:pPr"));
+    spacing(part, OneAndAHalfLines);
+    alignment(part, true);
+    bodyRunProperties(part, bold);
     part.end();
     if (!text.isEmpty()) {
-        part.start(QStringLiteral("r"));
-        runProperties(part, format);
+        part.start(QStringLiteral("w:r"));
+        bodyRunProperties(part, bold);
         part.text(text);
         part.end();
     }
     part.end();
 }
 
-void bodyParagraph(Part &part, const QString &text, bool bold = false)
+void cellParagraph(Part &part, const Cell &cell)
 {
-    paragraph(part, text, {TitleSize, bold, {}, {}}, OneAndAHalfLines, true);
-}
-
-void width(Part &part, const QString &element, int twips)
-{
-    part.empty(element,
-               {{QStringLiteral("w"), QString::number(twips)}, {QStringLiteral("type"), QStringLiteral("dxa")}});
+    part.start(QStringLiteral("w:p"));
+    part.start(QStringLiteral("w:pPr"));
+    part.empty(QStringLiteral("w:pStyle"), {{QStringLiteral("w:val"), CellStyle}});
+    if (cell.left)
+        alignment(part, true);
+    part.end();
+    if (!cell.text.isEmpty()) {
+        part.start(QStringLiteral("w:r"));
+        if (!cell.colour.isEmpty()) {
+            part.start(QStringLiteral("w:rPr"));
+            part.empty(QStringLiteral("w:color"), {{QStringLiteral("w:val"), cell.colour}});
+            part.end();
+        }
+        part.text(cell.text);
+        part.end();
+    }
+    part.end();
 }
 
 void tableProperties(Part &part, int totalWidth)
 {
-    part.start(QStringLiteral("tblPr"));
-    width(part, QStringLiteral("tblW"), totalWidth);
-    part.start(QStringLiteral("tblBorders"));
+    part.start(QStringLiteral("w:tblPr"));
+    width(part, QStringLiteral("w:tblW"), totalWidth);
+    part.start(QStringLiteral("w:tblBorders"));
     // The schema's order: top, left, bottom, right, then the inner lines.
-    for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-        part.empty(QString::fromLatin1(side), {{QStringLiteral("val"), QStringLiteral("single")},
-                                               {QStringLiteral("sz"), QStringLiteral("4")},
-                                               {QStringLiteral("space"), QStringLiteral("0")},
-                                               {QStringLiteral("color"), QStringLiteral("auto")}});
+    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+        part.empty(QString::fromLatin1(side), {{QStringLiteral("w:val"), QStringLiteral("single")},
+                                               {QStringLiteral("w:sz"), QStringLiteral("4")},
+                                               {QStringLiteral("w:space"), QStringLiteral("0")},
+                                               {QStringLiteral("w:color"), QStringLiteral("auto")}});
     part.end();
-    part.empty(QStringLiteral("tblLayout"), {{QStringLiteral("type"), QStringLiteral("fixed")}});
-    part.start(QStringLiteral("tblCellMar"));
-    width(part, QStringLiteral("left"), CellMargin);
-    width(part, QStringLiteral("right"), CellMargin);
+    part.empty(QStringLiteral("w:tblLayout"), {{QStringLiteral("w:type"), QStringLiteral("fixed")}});
+    part.start(QStringLiteral("w:tblCellMar"));
+    width(part, QStringLiteral("w:left"), CellMargin);
+    width(part, QStringLiteral("w:right"), CellMargin);
     part.end();
     part.end();
 }
@@ -157,26 +195,26 @@ void table(Part &part, const Table &table)
     int total = 0;
     for (int each : widths)
         total += each;
-    part.start(QStringLiteral("tbl"));
+    part.start(QStringLiteral("w:tbl"));
     tableProperties(part, total);
-    part.start(QStringLiteral("tblGrid"));
+    part.start(QStringLiteral("w:tblGrid"));
     for (int each : widths)
-        part.empty(QStringLiteral("gridCol"), {{QStringLiteral("w"), QString::number(each)}});
+        part.empty(QStringLiteral("w:gridCol"), {{QStringLiteral("w:w"), number(each)}});
     part.end();
     for (int row = 0; row < table.rows(); ++row) {
-        part.start(QStringLiteral("tr"));
+        part.start(QStringLiteral("w:tr"));
         for (int column = 0; column < table.columns(); ++column) {
             const Cell &cell = table.cell(row, column);
-            part.start(QStringLiteral("tc"));
-            part.start(QStringLiteral("tcPr"));
-            width(part, QStringLiteral("tcW"), widths[std::size_t(column)]);
+            part.start(QStringLiteral("w:tc"));
+            part.start(QStringLiteral("w:tcPr"));
+            width(part, QStringLiteral("w:tcW"), widths[std::size_t(column)]);
             if (!cell.fill.isEmpty())
-                part.empty(QStringLiteral("shd"), {{QStringLiteral("val"), QStringLiteral("clear")},
-                                                   {QStringLiteral("color"), QStringLiteral("auto")},
-                                                   {QStringLiteral("fill"), cell.fill}});
+                part.empty(QStringLiteral("w:shd"), {{QStringLiteral("w:val"), QStringLiteral("clear")},
+                                                     {QStringLiteral("w:color"), QStringLiteral("auto")},
+                                                     {QStringLiteral("w:fill"), cell.fill}});
             part.end();
             // Every cell ends with a paragraph, an empty one included.
-            paragraph(part, cell.text, {TableSize, false, TableFont, cell.colour}, SingleLine, cell.left);
+            cellParagraph(part, cell);
             part.end();
         }
         part.end();
@@ -186,75 +224,89 @@ void table(Part &part, const Table &table)
 
 void section(Part &part)
 {
-    part.start(QStringLiteral("sectPr"));
-    part.empty(QStringLiteral("pgSz"), {{QStringLiteral("w"), QString::number(PageWidth)},
-                                        {QStringLiteral("h"), QString::number(PageHeight)},
-                                        {QStringLiteral("orient"), QStringLiteral("landscape")}});
-    const QString side = QString::number(SideMargin);
-    part.empty(QStringLiteral("pgMar"), {{QStringLiteral("top"), QString::number(TopMargin)},
-                                         {QStringLiteral("right"), side},
-                                         {QStringLiteral("bottom"), side},
-                                         {QStringLiteral("left"), side},
-                                         {QStringLiteral("header"), QStringLiteral("709")},
-                                         {QStringLiteral("footer"), QStringLiteral("709")},
-                                         {QStringLiteral("gutter"), QStringLiteral("0")}});
+    part.start(QStringLiteral("w:sectPr"));
+    part.empty(QStringLiteral("w:pgSz"), {{QStringLiteral("w:w"), number(PageWidth)},
+                                          {QStringLiteral("w:h"), number(PageHeight)},
+                                          {QStringLiteral("w:orient"), QStringLiteral("landscape")}});
+    const QString side = number(SideMargin);
+    part.empty(QStringLiteral("w:pgMar"), {{QStringLiteral("w:top"), number(TopMargin)},
+                                           {QStringLiteral("w:right"), side},
+                                           {QStringLiteral("w:bottom"), side},
+                                           {QStringLiteral("w:left"), side},
+                                           {QStringLiteral("w:header"), QStringLiteral("709")},
+                                           {QStringLiteral("w:footer"), QStringLiteral("709")},
+                                           {QStringLiteral("w:gutter"), QStringLiteral("0")}});
     part.end();
+}
+
+void startStyle(Part &part, const QString &type, const QString &id, const QString &name, bool isDefault)
+{
+    part.start(QStringLiteral("w:style"),
+               {{QStringLiteral("w:type"), type},
+                {QStringLiteral("w:default"), isDefault ? QStringLiteral("1") : QStringLiteral("0")},
+                {QStringLiteral("w:styleId"), id}});
+    part.empty(QStringLiteral("w:name"), {{QStringLiteral("w:val"), name}});
 }
 
 QByteArray stylesXml()
 {
-    QByteArray bytes;
-    Part part(&bytes);
-    part.startRoot(QStringLiteral("styles"));
-    part.start(QStringLiteral("docDefaults"));
-    part.start(QStringLiteral("rPrDefault"));
-    part.start(QStringLiteral("rPr"));
-    part.empty(QStringLiteral("rFonts"), {{QStringLiteral("ascii"), DefaultFont},
-                                          {QStringLiteral("hAnsi"), DefaultFont},
-                                          {QStringLiteral("eastAsia"), DefaultFont},
-                                          {QStringLiteral("cs"), DefaultFont}});
-    part.empty(QStringLiteral("sz"), {{QStringLiteral("val"), QStringLiteral("24")}});
-    part.empty(QStringLiteral("szCs"), {{QStringLiteral("val"), QStringLiteral("24")}});
-    part.empty(QStringLiteral("lang"), {{QStringLiteral("val"), QStringLiteral("ru-RU")},
-                                        {QStringLiteral("eastAsia"), QStringLiteral("ru-RU")},
-                                        {QStringLiteral("bidi"), QStringLiteral("ar-SA")}});
+    Part part;
+    part.startRoot(QStringLiteral("w:styles"));
+    part.start(QStringLiteral("w:docDefaults"));
+    part.start(QStringLiteral("w:rPrDefault"));
+    part.start(QStringLiteral("w:rPr"));
+    part.empty(QStringLiteral("w:rFonts"), {{QStringLiteral("w:ascii"), DefaultFont},
+                                            {QStringLiteral("w:hAnsi"), DefaultFont},
+                                            {QStringLiteral("w:eastAsia"), DefaultFont},
+                                            {QStringLiteral("w:cs"), DefaultFont}});
+    size(part, 24);
+    part.empty(QStringLiteral("w:lang"), {{QStringLiteral("w:val"), QStringLiteral("ru-RU")},
+                                          {QStringLiteral("w:eastAsia"), QStringLiteral("ru-RU")},
+                                          {QStringLiteral("w:bidi"), QStringLiteral("ar-SA")}});
     part.end();
     part.end();
-    part.start(QStringLiteral("pPrDefault"));
-    part.start(QStringLiteral("pPr"));
-    part.empty(QStringLiteral("spacing"), {{QStringLiteral("after"), QStringLiteral("0")},
-                                           {QStringLiteral("line"), QString::number(SingleLine)},
-                                           {QStringLiteral("lineRule"), QStringLiteral("auto")}});
+    part.start(QStringLiteral("w:pPrDefault"));
+    part.start(QStringLiteral("w:pPr"));
+    spacing(part, SingleLine);
     part.end();
     part.end();
     part.end();
-    part.start(QStringLiteral("style"), {{QStringLiteral("type"), QStringLiteral("paragraph")},
-                                         {QStringLiteral("default"), QStringLiteral("1")},
-                                         {QStringLiteral("styleId"), QStringLiteral("Normal")}});
-    part.empty(QStringLiteral("name"), {{QStringLiteral("val"), QStringLiteral("Normal")}});
-    part.empty(QStringLiteral("qFormat"));
+
+    startStyle(part, QStringLiteral("paragraph"), QStringLiteral("Normal"), QStringLiteral("Normal"), true);
+    part.empty(QStringLiteral("w:qFormat"));
     part.end();
-    part.start(QStringLiteral("style"), {{QStringLiteral("type"), QStringLiteral("table")},
-                                         {QStringLiteral("default"), QStringLiteral("1")},
-                                         {QStringLiteral("styleId"), QStringLiteral("TableNormal")}});
-    part.empty(QStringLiteral("name"), {{QStringLiteral("val"), QStringLiteral("Normal Table")}});
-    part.empty(QStringLiteral("semiHidden"));
-    part.start(QStringLiteral("tblPr"));
-    part.start(QStringLiteral("tblCellMar"));
-    width(part, QStringLiteral("left"), CellMargin);
-    width(part, QStringLiteral("right"), CellMargin);
+
+    startStyle(part, QStringLiteral("paragraph"), CellStyle, QStringLiteral("Table Cell"), false);
+    part.empty(QStringLiteral("w:basedOn"), {{QStringLiteral("w:val"), QStringLiteral("Normal")}});
+    part.start(QStringLiteral("w:pPr"));
+    spacing(part, SingleLine);
+    alignment(part, false);
     part.end();
+    part.start(QStringLiteral("w:rPr"));
+    fonts(part, TableFont);
+    size(part, TableSize);
     part.end();
     part.end();
+
+    startStyle(part, QStringLiteral("table"), QStringLiteral("TableNormal"), QStringLiteral("Normal Table"), true);
+    part.empty(QStringLiteral("w:semiHidden"));
+    part.start(QStringLiteral("w:tblPr"));
+    part.start(QStringLiteral("w:tblCellMar"));
+    width(part, QStringLiteral("w:left"), CellMargin);
+    width(part, QStringLiteral("w:right"), CellMargin);
     part.end();
-    part.finish();
-    return bytes;
+    part.end();
+    part.end();
+
+    part.end();
+    return part.finish();
 }
 
-// A part of the package's own vocabulary (content types, relationships).
+// A part of the package's own vocabulary (content types, relationships): one root element in
+// its default namespace, holding empty elements.
 class PackagePart {
 public:
-    PackagePart(QByteArray *bytes, const QString &ns, const QString &root) : xml_(bytes)
+    PackagePart(const QString &ns, const QString &root)
     {
         xml_.writeStartDocument(QStringLiteral("1.0"), true);
         xml_.writeDefaultNamespace(ns);
@@ -267,17 +319,21 @@ public:
         for (const auto &[attribute, value] : attributes)
             xml_.writeAttribute(attribute, value);
     }
-    void finish() { xml_.writeEndDocument(); }
+    QByteArray finish()
+    {
+        xml_.writeEndDocument();
+        return text_.toUtf8();
+    }
 
 private:
-    QXmlStreamWriter xml_;
+    QString text_;
+    QXmlStreamWriter xml_{&text_};
     QString ns_;
 };
 
 QByteArray contentTypesXml()
 {
-    QByteArray bytes;
-    PackagePart part(&bytes, QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"),
+    PackagePart part(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"),
                      QStringLiteral("Types"));
     part.empty(
         QStringLiteral("Default"),
@@ -293,19 +349,16 @@ QByteArray contentTypesXml()
                {{QStringLiteral("PartName"), QStringLiteral("/word/styles.xml")},
                 {QStringLiteral("ContentType"),
                  QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml")}});
-    part.finish();
-    return bytes;
+    return part.finish();
 }
 
 QByteArray relationshipsXml(const QString &type, const QString &target)
 {
-    QByteArray bytes;
-    PackagePart part(&bytes, Relationships, QStringLiteral("Relationships"));
+    PackagePart part(Relationships, QStringLiteral("Relationships"));
     part.empty(QStringLiteral("Relationship"), {{QStringLiteral("Id"), QStringLiteral("rId1")},
                                                 {QStringLiteral("Type"), RelationshipTypes + type},
                                                 {QStringLiteral("Target"), target}});
-    part.finish();
-    return bytes;
+    return part.finish();
 }
 
 bool allowedInXml(char16_t c)
@@ -333,10 +386,9 @@ QString XmlText(const QString &text)
 
 QByteArray DocumentXml(const Document &document)
 {
-    QByteArray bytes;
-    Part part(&bytes);
-    part.startRoot(QStringLiteral("document"));
-    part.start(QStringLiteral("body"));
+    Part part;
+    part.startRoot(QStringLiteral("w:document"));
+    part.start(QStringLiteral("w:body"));
     bodyParagraph(part, document.title, true);
     bodyParagraph(part, QString());
     for (const Table &each : document.tables) {
@@ -347,8 +399,7 @@ QByteArray DocumentXml(const Document &document)
     section(part);
     part.end();
     part.end();
-    part.finish();
-    return bytes;
+    return part.finish();
 }
 
 QList<ZipEntry> DocxParts(const Document &document)

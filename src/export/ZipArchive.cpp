@@ -56,7 +56,7 @@ QByteArray ZipArchive(const QList<ZipEntry> &entries)
             zip_source_free(source);
             fail(archive);
         }
-        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0)
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0)
             fail(archive);
     }
     if (zip_close(archive) < 0)

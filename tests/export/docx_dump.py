@@ -23,27 +23,55 @@ def enum_name(value):
     return None if value is None else str(value).split(" ")[0].split(".")[-1]
 
 
+def styles_of(paragraph):
+    """The paragraph's style and the styles it is based on, nearest first."""
+    style = paragraph.style
+    while style is not None:
+        yield style
+        style = style.base_style
+
+
+def effective(direct, paragraph, from_style):
+    """A direct value, else the first one the style chain gives."""
+    if direct is not None:
+        return direct
+    for style in styles_of(paragraph):
+        value = from_style(style)
+        if value is not None:
+            return value
+    return None
+
+
 def run_format(paragraph):
     runs = paragraph.runs
     if not runs:
         return {}
     font = runs[0].font
     colour = font.color.rgb if font.color is not None and font.color.type is not None else None
+    size = effective(font.size, paragraph, lambda style: style.font.size)
     return {
-        "bold": bool(font.bold),
-        "size": None if font.size is None else font.size.pt,
-        "font": font.name,
+        "bold": bool(effective(font.bold, paragraph, lambda style: style.font.bold)),
+        "size": None if size is None else size.pt,
+        "font": effective(font.name, paragraph, lambda style: style.font.name),
         "color": None if colour is None else str(colour),
     }
 
 
+def alignment(paragraph):
+    return enum_name(effective(paragraph.alignment, paragraph, lambda style: style.paragraph_format.alignment))
+
+
+def line_spacing(paragraph):
+    return effective(paragraph.paragraph_format.line_spacing, paragraph,
+                     lambda style: style.paragraph_format.line_spacing)
+
+
 def paragraph_dump(paragraph):
-    fmt = paragraph.paragraph_format
     dump = {
         "kind": "p",
         "text": paragraph.text,
-        "align": enum_name(paragraph.alignment),
-        "line_spacing": fmt.line_spacing,
+        "align": alignment(paragraph),
+        "line_spacing": line_spacing(paragraph),
     }
     dump.update(run_format(paragraph))
     return dump
@@ -76,7 +104,7 @@ def table_dump(table):
             entry = {
                 "text": cell.text,
                 "fill": cell_fill(cell),
-                "align": enum_name(paragraph.alignment),
+                "align": alignment(paragraph),
                 "paragraphs": len(cell.paragraphs),
             }
             entry.update(run_format(paragraph))
