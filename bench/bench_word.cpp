@@ -5,13 +5,12 @@
 // same document.xml; the sizes and the ratio of the package to the bare deflate.
 
 #include "BenchFigures.h"
-#include "catalogue/RecordTreeView.h"
 #include "editor/MainForm.h"
 #include "export/DocxWriter.h"
 #include "export/ExportFile.h"
 #include "export/ShownConfiguration.h"
 #include "export/ZipArchive.h"
-#include "platform/Ownership.h"
+#include "support/PasswordList.h"
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
@@ -115,20 +114,6 @@ struct LargeDevice {
     }
 };
 
-// The password list as its page shows it, where the page builder makes none.
-void addPasswordTreeIfMissing(TMainForm &form, const TreeNode *passwords)
-{
-    const int page = form.PageNumbers.last();
-    const QString name = QStringLiteral("tvPass%1").arg(page);
-    if (form.FindControlByName(name, form.PageControl, 3))
-        return;
-    auto *sheet =
-        qobject_cast<QWidget *>(form.FindControlByName(QStringLiteral("ts%1").arg(page), form.PageControl, 1));
-    auto *tree = Ownership::create<RecordTreeView>(sheet, sheet, name);
-    for (const TreeNode *entry = passwords->firstChild(); entry; entry = entry->nextSibling())
-        tree->Items()->addChild(nullptr, entry->text, entry->recordPtr<CPass>());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,7 +129,7 @@ int main(int argc, char **argv)
     TMainForm form;
     form.BuildPages(large.device, large.dataDevice, true);
     form.CurrentDevice = large.device;
-    addPasswordTreeIfMissing(form, large.dataDevice->lastChild());
+    PasswordList::addIfMissing(form, large.dataDevice->lastChild());
 
     const WordExport::Document document = WordExport::ShownConfiguration(form);
     const QByteArray xml = WordExport::DocumentXml(document);

@@ -8,7 +8,7 @@
 #include "editor/MainForm.h"
 #include "editor/PageTrees.h"
 #include "editor/ParameterGrid.h"
-#include "platform/Ownership.h"
+#include "support/PasswordList.h"
 
 #include <QTabWidget>
 
@@ -129,23 +129,7 @@ struct Fixture {
     {
         form.BuildPages(device, dataDevice, true);
         form.CurrentDevice = device;
-        addPasswordTreeIfMissing(form);
-    }
-
-    // The password page's entry list, tvPass<N>: one top node per entry, as the page builder
-    // makes it, for as long as the builder makes none.
-    void addPasswordTreeIfMissing(TMainForm &form)
-    {
-        const int page = form.PageNumbers.last();
-        const QString name = QStringLiteral("tvPass%1").arg(page);
-        if (form.FindControlByName(name, form.PageControl, 3))
-            return;
-        auto *sheet =
-            qobject_cast<QWidget *>(form.FindControlByName(QStringLiteral("ts%1").arg(page), form.PageControl, 1));
-        auto *tree = Ownership::create<RecordTreeView>(sheet, sheet, name);
-        const TreeNode *passData = dataDevice->lastChild();
-        for (const TreeNode *entry = passData->firstChild(); entry; entry = entry->nextSibling())
-            tree->Items()->addChild(nullptr, entry->text, entry->recordPtr<CPass>());
+        PasswordList::addIfMissing(form, dataDevice->lastChild());
     }
 };
 
