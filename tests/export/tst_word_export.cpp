@@ -72,6 +72,21 @@ private:
         return answerer.windows();
     }
 
+    // Shows the fixture device, lets `change` edit the pages, exports and reads the document.
+    QJsonObject exportShown(Fixture &device, const std::function<void(TMainForm &)> &change = {})
+    {
+        TMainForm form;
+        device.show(form);
+        if (change)
+            change(form);
+        return exportAndRead(form);
+    }
+
+    QJsonArray exportedTables(Fixture &device, const std::function<void(TMainForm &)> &change = {})
+    {
+        return DocxDump::blocks(exportShown(device, change), QStringLiteral("tbl"));
+    }
+
     QJsonObject exportAndRead(TMainForm &form)
     {
         const auto boxes = exportWord(form);
@@ -120,10 +135,8 @@ private slots:
 
     void pageAndParagraphs()
     {
-        TMainForm form;
         Fixture device;
-        device.show(form);
-        const QJsonObject dump = exportAndRead(form);
+        const QJsonObject dump = exportShown(device);
         QVERIFY(!dump.isEmpty());
 
         const QJsonObject page = dump[QStringLiteral("page")].toObject();
@@ -175,10 +188,8 @@ private slots:
 
     void tableLook()
     {
-        TMainForm form;
         Fixture device;
-        device.show(form);
-        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        const QJsonArray tables = exportedTables(device);
         QCOMPARE(tables.size(), 11);
         for (const QJsonValue &each : tables) {
             const QJsonObject table = each.toObject();
@@ -214,15 +225,14 @@ private slots:
     // Every value cell of every piece, with its not-read mark, also after an edit.
     void parameterCells()
     {
-        TMainForm form;
         Fixture device;
-        device.show(form);
-        // The grids follow the catalogue's tables; the first one is the loops table.
-        auto *grid20 = control<ParameterGrid>(form, QStringLiteral("lvQ"), form.PageNumbers[1]);
-        QVERIFY(grid20 && grid20->IsNotRead(0, 4));
-        QVERIFY(grid20->SetCellText(0, 4, QStringLiteral("777")));
-        QVERIFY(grid20->SetCellText(0, 5, QStringLiteral("778")));
-        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        const QJsonArray tables = exportedTables(device, [](TMainForm &form) {
+            // The grids follow the catalogue's tables; the first one is the loops table.
+            auto *grid20 = control<ParameterGrid>(form, QStringLiteral("lvQ"), form.PageNumbers[1]);
+            QVERIFY(grid20 && grid20->IsNotRead(0, 4));
+            QVERIFY(grid20->SetCellText(0, 4, QStringLiteral("777")));
+            QVERIFY(grid20->SetCellText(0, 5, QStringLiteral("778")));
+        });
         QCOMPARE(tables.size(), 11);
 
         const QJsonObject loops = tables[0].toObject();
@@ -268,10 +278,8 @@ private slots:
 
     void keysAndPasswords()
     {
-        TMainForm form;
         Fixture device;
-        device.show(form);
-        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        const QJsonArray tables = exportedTables(device);
         QCOMPARE(tables.size(), 11);
 
         const QJsonObject keys = tables[9].toObject();
@@ -295,10 +303,8 @@ private slots:
     // Lists without entries, like tables without parameters, leave no trace, titles included.
     void emptyListsLeftOut()
     {
-        TMainForm form;
         Fixture device(false, false);
-        device.show(form);
-        const QJsonObject dump = exportAndRead(form);
+        const QJsonObject dump = exportShown(device);
         QStringList texts;
         for (const QJsonValue &paragraph : DocxDump::blocks(dump, QStringLiteral("p")))
             texts << paragraph[QStringLiteral("text")].toString();
@@ -312,13 +318,12 @@ private slots:
     // A grid that holds fewer rows or columns than its catalogue table: what it lacks is empty.
     void gridSmallerThanItsTable()
     {
-        TMainForm form;
         Fixture device;
-        device.show(form);
-        TreeNode *table20 = device.device->item(1);
-        table20->record<CTable>()->columns = 22;
-        PageTrees::parameter(device.catalogue, table20, QStringLiteral("Новый"), QStringLiteral("числовой"));
-        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        const QJsonArray tables = exportedTables(device, [&device](TMainForm &) {
+            TreeNode *table20 = device.device->item(1);
+            table20->record<CTable>()->columns = 22;
+            PageTrees::parameter(device.catalogue, table20, QStringLiteral("Новый"), QStringLiteral("числовой"));
+        });
         QCOMPARE(tables.size(), 12);
         const QJsonObject rest = tables[2].toObject();
         QCOMPARE(DocxDump::row(rest, 0), (QStringList{CaptionHeader, "21", "22"}));
@@ -373,15 +378,14 @@ private slots:
     // Characters XML forbids are dropped; the rest of the text stays.
     void forbiddenCharacters()
     {
-        TMainForm form;
         Fixture device;
-        device.show(form);
-        auto *keys =
-            control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
-        QVERIFY(keys);
-        keys->Items()->top(1)->record<CKey>()->name =
-            QStringLiteral("<Кл\x01юч\x0B> №5") + QChar(0xD800) + QChar(0xFFFF) + QStringLiteral(" \U0001F511");
-        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        const QJsonArray tables = exportedTables(device, [](TMainForm &form) {
+            auto *keys =
+                control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
+            QVERIFY(keys);
+            keys->Items()->top(1)->record<CKey>()->name =
+                QStringLiteral("<Кл\x01юч\x0B> №5") + QChar(0xD800) + QChar(0xFFFF) + QStringLiteral(" \U0001F511");
+        });
         QCOMPARE(tables.size(), 11);
         QCOMPARE(DocxDump::text(tables[9].toObject(), 2, 1), QStringLiteral("<Ключ> №5 \U0001F511"));
     }
