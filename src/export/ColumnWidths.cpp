@@ -16,18 +16,23 @@ constexpr int MeasuringPixelSize = 200;
 constexpr int Slack = 20;
 
 // Advances per character: cell texts repeat few characters, and summing them is far faster
-// than laying out every text; kerning is lost in the slack.
+// than laying out every text; kerning is lost in the slack. Each is the wider of two faces:
+// Tahoma, as Word sets the tables, and DejaVu Sans, which the free office suites put in its
+// place where Tahoma is not installed for them, so the texts fit in either.
 int charWidth(char16_t c)
 {
     static QHash<char16_t, int> widths;
     if (const auto found = widths.constFind(c); found != widths.constEnd())
         return *found;
-    static const QFontMetricsF metrics = [] {
-        QFont font(QStringLiteral("Tahoma"));
+    static const auto measure = [](const QString &family) {
+        QFont font(family);
         font.setPixelSize(MeasuringPixelSize);
         return QFontMetricsF(font);
-    }();
-    const int width = int(std::ceil(metrics.horizontalAdvance(QChar(c))));
+    };
+    static const QFontMetricsF faces[] = {measure(QStringLiteral("Tahoma")), measure(QStringLiteral("DejaVu Sans"))};
+    int width = 0;
+    for (const QFontMetricsF &face : faces)
+        width = std::max(width, int(std::ceil(face.horizontalAdvance(QChar(c)))));
     widths.insert(c, width);
     return width;
 }

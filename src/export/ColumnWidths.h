@@ -9,8 +9,8 @@ namespace WordExport {
 // Left and right cell margins, in twentieths of a point (twips).
 constexpr int CellMargin = 108;
 
-// The width of a text set in Tahoma 10 pt, in twips, measured with the font this system
-// gives for Tahoma (a wider stand-in where Tahoma is missing, so the estimate errs wide).
+// The width of a text set in Tahoma 10 pt, in twips, as wide as the office suites at hand may
+// set it (Word in Tahoma, a free suite maybe in its stand-in).
 int TextWidth(QStringView text);
 
 // The width of each column, in twips, fixed so the table is laid out the same by every
