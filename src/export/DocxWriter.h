@@ -1,10 +1,8 @@
 #pragma once
 
 #include "export/WordDocument.h"
-#include "export/ZipArchive.h"
 
 #include <QByteArray>
-#include <QList>
 
 // The document as Office Open XML (a .docx package): landscape A4, the title and the
 // captioned tables in Tahoma 10 pt with single borders and shaded header cells.
@@ -18,14 +16,8 @@ constexpr int TopMargin = 800;
 constexpr int SideMargin = 1134;
 constexpr int UsableWidth = PageWidth - 2 * SideMargin;
 
-// The text with every character that XML 1.0 does not allow dropped.
-QString XmlText(const QString &text);
-
 // word/document.xml of the document.
 QByteArray DocumentXml(const Document &document);
-
-// Every part of the package, in the order they are stored.
-QList<ZipEntry> DocxParts(const Document &document);
 
 // The package's bytes. Raises PlatformError when it cannot be made.
 QByteArray Docx(const Document &document);

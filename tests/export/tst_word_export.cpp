@@ -300,6 +300,23 @@ private slots:
                  (QStringList{"2", OperatorName, OperatorPassword, "", "+", "", "+", "+", "", "+", ""}));
     }
 
+    // A key covering fewer loops than the first keeps its disarm flags under "Снятие".
+    void keyWithFewerLoops()
+    {
+        Fixture device;
+        const QJsonArray tables = exportedTables(device, [](TMainForm &form) {
+            auto *keys =
+                control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
+            QVERIFY(keys);
+            CKey *key = keys->Items()->top(1)->record<CKey>();
+            key->hos_count = 2;
+            key->Key_hos = {true, false, false, true};
+        });
+        QCOMPARE(tables.size(), 11);
+        QCOMPARE(DocxDump::row(tables[9].toObject(), 2),
+                 (QStringList{"2", UserKeyName, "0A0B0C0D0E0F", "", "+", "", "", "", "", "+", "", ""}));
+    }
+
     // Lists without entries, like tables without parameters, leave no trace, titles included.
     void emptyListsLeftOut()
     {
