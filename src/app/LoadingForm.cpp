@@ -1,30 +1,20 @@
 #include "app/LoadingForm.h"
 
+#include "app/FitFont.h"
 #include "app/Settings.h"
+#include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Timer.h"
 #include "ui_LoadingForm.h"
 
 #include <QCoreApplication>
-#include <QFontMetrics>
-#include <QScreen>
 
 TLoadingForm *LoadingForm = nullptr;
 
 namespace {
 
-constexpr int SmallestPixelSize = 7;
 // Room kept free at each end of the status line, inside its bevel.
 constexpr int StatusMargin = 3;
-
-// Where Tahoma is missing a wider face stands in: a text keeps its place and its whole length,
-// and its font shrinks until it fits.
-QFont fitted(QFont font, const QString &text, int width)
-{
-    while (font.pixelSize() > SmallestPixelSize && QFontMetrics(font).horizontalAdvance(text) > width)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}
 
 } // namespace
 
@@ -48,7 +38,7 @@ TLoadingForm::TLoadingForm(QWidget *owner)
     heading.setPixelSize(19);
     heading.setBold(true);
     heading.setItalic(true);
-    Label1->setFont(fitted(heading, Label1->text(), Label1->width()));
+    Label1->setFont(FitFont(heading, Label1->text(), Label1->width()));
 
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -65,7 +55,7 @@ int TLoadingForm::ShowStatus(const QString &text, int mode)
     int code = 1;
     try {
         if (!isVisible()) {
-            centreOnMainWindow();
+            CentreOnOwner(*this);
             show();
         }
         switch (mode) {
@@ -96,7 +86,7 @@ void TLoadingForm::setStatusText(const QString &text)
 {
     // Each text starts again from the window's own font: a short one after a long one is not
     // left shrunk.
-    Panel1->setFont(fitted(font(), text, Panel1->contentsRect().width() - 2 * StatusMargin));
+    Panel1->setFont(FitFont(font(), text, Panel1->contentsRect().width() - 2 * StatusMargin));
     Panel1->setText(text);
 }
 
@@ -104,17 +94,4 @@ void TLoadingForm::Timer1Timer()
 {
     Timer1->setInterval(0);
     hide();
-}
-
-void TLoadingForm::centreOnMainWindow()
-{
-    const QWidget *mainWindow = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (mainWindow != nullptr && mainWindow->isVisible())
-        area = mainWindow->frameGeometry();
-    else if (screen() != nullptr)
-        area = screen()->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(area.center());
-    move(frame.topLeft());
 }

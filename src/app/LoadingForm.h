@@ -33,7 +33,6 @@ public:
     void Timer1Timer();
 
 private:
-    void centreOnMainWindow();
     // The whole text, in a smaller font where the window's own is too wide for the line.
     void setStatusText(const QString &text);
 

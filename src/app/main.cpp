@@ -2,6 +2,7 @@
 #include "app/Pictures.h"
 #include "catalogue/ConfigForm.h"
 #include "editor/MainForm.h"
+#include "link/ShowPaketsForm.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Tahoma.h"
 
@@ -19,8 +20,11 @@ int main(int argc, char **argv)
         TConfigForm configForm(&mainForm);
         TLoadingForm loadingForm(&mainForm);
         LoadingForm = &loadingForm;
+        TShowPaketsForm showPaketsForm(&mainForm);
+        ShowPaketsForm = &showPaketsForm;
         mainForm.show();
         QApplication::exec();
+        ShowPaketsForm = nullptr;
         LoadingForm = nullptr;
     });
     return 0;

@@ -174,6 +174,9 @@ void TMainForm::bindHandlers()
     BindCommand(actUsersManual, [this] { actUsersManualExecute(); });
     BindCommand(actExportExcel, [this] { actExportExcelExecute(); });
     BindCommand(N23, [this] { N23Click(); });
+    BindCommand(actAbout, [this] { actAboutExecute(); });
+    BindCommand(actSettings, [this] { actSettingsExecute(); });
+    BindCommand(actPakets, [this] { actPaketsExecute(); });
     BindCommand(actRead, [this] { actReadExecute(); });
     BindCommand(actExportWord, [this] { actExportWordExecute(); });
     ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });

@@ -95,6 +95,9 @@ public:
     void actExportExcelExecute();
     void PopupMenu1Popup();
     void N23Click(); // View > "Конфигурация...": the catalogue window
+    void actAboutExecute();
+    void actSettingsExecute();
+    void actPaketsExecute();
 
     // --- configuration read ---
     void actReadExecute();

@@ -8,7 +8,7 @@
 #include "editor/MainForm.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/KeyNumber.h"
-#include "exchange/Progress.h"
+#include "link/Progress.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/LoadingForm.h"
 #include "app/Settings.h"
-#include "exchange/Progress.h"
+#include "link/Progress.h"
 #include "link/UsbCan.h"
 
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "app/LoadingForm.h"
 #include "catalogue/Action.h"
 #include "exchange/FrameList.h"
-#include "exchange/Progress.h"
+#include "link/Progress.h"
 #include "link/UsbCan.h"
 
 bool CAction::SendPakets(const QStringList &frames)

@@ -13,9 +13,6 @@ struct FrameText {
     std::array<uint8_t, 8> data{};
     int dataCount = 0;
 
-    QString idText() const { return text.left(8); }
-    QString dataText() const { return text.mid(8); }
-
     // Raises ERangeError for a text shorter than 8 characters or a text id whose b3 would
     // spill into the bus address, EConvertError for a character that is no hexadecimal digit.
     static FrameText parse(const QString &text);

@@ -2,51 +2,20 @@
 
 #include "app/Settings.h"
 #include "link/FrameText.h"
+#include "link/PaketRow.h"
 #include "link/PaketRowSink.h"
 #include "platform/ProgramDir.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTime>
 #include <cstring>
-#include <ctime>
 
 CUsbCan UsbCan;
 
 namespace {
 
-const QString SentAction = QStringLiteral("  (Отправлен)");
-const QString FailedAction = QStringLiteral("  (Ошибка)");
-const QString ReceivedAction = QStringLiteral("  (Получен)");
-
 constexpr int BufferSize = 14;
 constexpr int LengthByte = 12;
-
-QString upperHex(const uint8_t *bytes, int count)
-{
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    QString text(2 * count, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (int i = 0; i < count; ++i) {
-        *out++ = QLatin1Char(Digits[bytes[i] >> 4]);
-        *out++ = QLatin1Char(Digits[bytes[i] & 0xF]);
-    }
-    return text;
-}
-
-// A drain writes many rows within one second. Reading the local time takes the C library's
-// time zone lock (and a look at the zone file); do it once per second, not once per row.
-QString timeOfDay()
-{
-    static time_t shownSecond = -1;
-    static QString shown;
-    const time_t second = std::time(nullptr);
-    if (second != shownSecond) {
-        shownSecond = second;
-        shown = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-    }
-    return shown;
-}
 
 } // namespace
 
@@ -130,8 +99,11 @@ void CUsbCan::DecodeReceived(uint8_t *buffer)
     uint8_t &length = buffer[LengthByte];
     length = std::min<uint8_t>(length, 8);
     std::memset(buffer + 4 + length, 0, 8 - length);
-    if (rowSink_)
-        addRow(upperHex(buffer, 4), upperHex(buffer + 4, 8), ReceivedAction);
+    if (rowSink_) {
+        PaketRow row{PaketRow::now(), id, {}, 8, PaketRow::Received};
+        std::memcpy(row.data.data(), buffer + 4, row.data.size());
+        rowSink_->AddFrameRow(row, QString());
+    }
 }
 
 int CUsbCan::Send(const QString &frameText)
@@ -139,11 +111,8 @@ int CUsbCan::Send(const QString &frameText)
     const FrameText frame = FrameText::parse(frameText);
     const int code = send_ ? send_(RawId::pack(frame.id), frame.data.data(), frame.dataCount) : NotLoadedCode;
     if (rowSink_)
-        addRow(frame.idText(), frame.dataText(), code == 0 ? SentAction : FailedAction);
+        rowSink_->AddFrameRow({PaketRow::now(), frame.id, frame.data, uint8_t(frame.dataCount),
+                               code == 0 ? PaketRow::Sent : PaketRow::Failed},
+                              frame.text);
     return code;
-}
-
-void CUsbCan::addRow(const QString &id, const QString &data, const QString &action)
-{
-    rowSink_->AddPaketRow(timeOfDay(), id, data, action);
 }

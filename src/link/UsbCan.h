@@ -53,8 +53,6 @@ private:
     using ReceiveFn = uint8_t (*)(uint8_t *, uint8_t);
     using SendFn = int32_t (*)(uint32_t, const uint8_t *, int32_t);
 
-    void addRow(const QString &id, const QString &data, const QString &action);
-
     QLibrary UsbCanDllHandle;
     ConnectFn connect_ = nullptr;
     DisconnectFn disconnect_ = nullptr;

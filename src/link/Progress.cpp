@@ -1,4 +1,4 @@
-#include "exchange/Progress.h"
+#include "link/Progress.h"
 
 #include "app/LoadingForm.h"
 #include "link/UsbCan.h"

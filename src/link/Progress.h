@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The exchange's status texts in the progress window (modes of TLoadingForm::ShowStatus).
+// Status texts of the bus work in the progress window (modes of TLoadingForm::ShowStatus).
 // Pending events run inside, so other handlers and timers may act between two steps.
 namespace Progress {
 

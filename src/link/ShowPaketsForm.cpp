@@ -1,0 +1,246 @@
+#include "link/ShowPaketsForm.h"
+
+#include "app/LoadingForm.h"
+#include "app/MessageDialog.h"
+#include "link/PaketGridModel.h"
+#include "link/Progress.h"
+#include "link/SaveGridToTextFile.h"
+#include "link/UsbCan.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Timer.h"
+#include "ui_ShowPaketsForm.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QValidator>
+
+TShowPaketsForm *ShowPaketsForm = nullptr;
+
+namespace {
+
+constexpr int ReceiveIntervalMs = 1000;
+constexpr int RowHeight = 18;
+
+// Widths of 8 pixels per character of a sample text: "00000", "00:00:00:", "FFFFFFFFX",
+// "FFFFFFFFFFFFFFFF", "(Отправлен)".
+constexpr int ColumnWidths[] = {40, 72, 72, 128, 88};
+
+// The command line's characters show in upper case, typed or pasted.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// The connection the monitor opens itself; false when it failed.
+bool connectLink(bool reportFailure)
+{
+    Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
+    const int code = UsbCan.Connect();
+    if (code != 0) {
+        if (reportFailure) {
+            Progress::show(Progress::connectFailure(code), smCloseDelayed);
+            UsbCan.Disconnect();
+        }
+        return false;
+    }
+    Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
+    return true;
+}
+
+} // namespace
+
+TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui::ShowPaketsForm)
+{
+    ui->setupUi(this);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    GroupBox1 = ui->GroupBox1;
+    LabeledEdit_Id = ui->LabeledEdit_Id;
+    LabeledEdit_Data = ui->LabeledEdit_Data;
+    Button_Execute = ui->Button_Execute;
+    StringGridPaket = ui->StringGridPaket;
+    CheckBox_CanMonitor = ui->CheckBox_CanMonitor;
+    Clear = ui->Clear;
+    SaveToFile = ui->SaveToFile;
+    Close = ui->Close;
+
+    LabeledEdit_Id->setValidator(new UpperCase(LabeledEdit_Id));
+    LabeledEdit_Data->setValidator(new UpperCase(LabeledEdit_Data));
+
+    Rows = new PaketGridModel(this);
+    Rows->setObjectName(QStringLiteral("Rows"));
+    StringGridPaket->setModel(Rows);
+    StringGridPaket->verticalHeader()->hide();
+    StringGridPaket->verticalHeader()->setMinimumSectionSize(1);
+    StringGridPaket->verticalHeader()->setDefaultSectionSize(RowHeight);
+    StringGridPaket->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGridPaket->horizontalHeader()->setHighlightSections(false);
+    for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
+        StringGridPaket->setColumnWidth(column, ColumnWidths[column]);
+    connect(Rows, &PaketGridModel::published, this, &TShowPaketsForm::followNewestRow);
+
+    Timer_checkRx = new Timer(this);
+    Timer_checkRx->setObjectName(QStringLiteral("Timer_checkRx"));
+    Timer_checkRx->setEnabled(false);
+    Timer_checkRx->setInterval(ReceiveIntervalMs);
+
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setFileMode(QFileDialog::AnyFile);
+    SaveDialog->setNameFilter(QStringLiteral("*.txt"));
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+
+    ExceptionGuard::connect(Button_Execute, &QPushButton::clicked, this, [this] { Button_ExecuteClick(); });
+    // Enter in the command line runs it, as the window's default button did.
+    ExceptionGuard::connect(LabeledEdit_Id, &QLineEdit::returnPressed, this, [this] { Button_ExecuteClick(); });
+    ExceptionGuard::connect(LabeledEdit_Data, &QLineEdit::returnPressed, this, [this] { Button_ExecuteClick(); });
+    ExceptionGuard::connect(CheckBox_CanMonitor, &QCheckBox::clicked, this, [this] { CheckBox_CanMonitorClick(); });
+    ExceptionGuard::connect(Clear, &QPushButton::clicked, this, [this] { ClearClick(); });
+    ExceptionGuard::connect(SaveToFile, &QPushButton::clicked, this, [this] { SaveToFileClick(); });
+    ExceptionGuard::connect(Close, &QPushButton::clicked, this, [this] { CloseClick(); });
+    ExceptionGuard::connect(Timer_checkRx, &Timer::timeout, this, [this] { Timer_checkRxTimer(); });
+
+    UsbCan.SetRowSink(this);
+}
+
+TShowPaketsForm::~TShowPaketsForm()
+{
+    UsbCan.SetRowSink(nullptr);
+    delete ui;
+}
+
+void TShowPaketsForm::AddPaketRow(const QString &time, const QString &id, const QString &data, const QString &action)
+{
+    Rows->appendTexts(time, id, data, action);
+}
+
+void TShowPaketsForm::AddFrameRow(const PaketRow &row, const QString &written)
+{
+    Rows->append(row, written);
+}
+
+void TShowPaketsForm::followNewestRow()
+{
+    const int column = std::max(StringGridPaket->currentIndex().column(), int(PaketRow::TimeColumn));
+    StringGridPaket->setCurrentIndex(Rows->index(Rows->rowCount() - 1, column));
+}
+
+void TShowPaketsForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Only the window's own showing; a restore from the task bar is none.
+    if (!event->spontaneous())
+        ExceptionGuard::run([this] { FormShow(); });
+}
+
+void TShowPaketsForm::closeEvent(QCloseEvent *event)
+{
+    ExceptionGuard::run([this] { FormClose(); });
+    event->accept();
+}
+
+void TShowPaketsForm::FormShow()
+{
+    // The monitor stands at the screen's left edge with the main window just right of it, both
+    // of one height. Widths and places are those of the windows' frames.
+    move(0, 0);
+    QWidget *mainWindow = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (mainWindow != nullptr && screen() != nullptr) {
+        const QRect screenArea = screen()->geometry();
+        const QSize mainFrame = mainWindow->frameGeometry().size() - mainWindow->size();
+        const QSize ownFrame = frameGeometry().size() - size();
+        if (mainWindow->isMaximized()) {
+            mainWindow->showNormal();
+            mainWindow->move(mainWindow->x(), 0);
+            mainWindow->resize(mainWindow->width(), screenArea.height() - 30 - mainFrame.height());
+        }
+        const int ownWidth = frameGeometry().width();
+        if (screenArea.width() < mainWindow->frameGeometry().width() + ownWidth)
+            mainWindow->resize(screenArea.width() - ownWidth - mainFrame.width(), mainWindow->height());
+        mainWindow->move(x() + ownWidth, mainWindow->y());
+        resize(width(), mainWindow->frameGeometry().height() - ownFrame.height());
+    }
+    FWasConnected = UsbCan.Connected;
+    Timer_checkRx->setEnabled(CheckBox_CanMonitor->isChecked());
+}
+
+void TShowPaketsForm::FormClose()
+{
+    // A link the window opened itself, or that some other command opened while it was shown,
+    // is closed with it.
+    if (!FWasConnected)
+        UsbCan.Disconnect();
+    Timer_checkRx->setEnabled(false);
+}
+
+void TShowPaketsForm::CloseClick()
+{
+    close();
+}
+
+void TShowPaketsForm::CheckBox_CanMonitorClick()
+{
+    Timer_checkRx->setEnabled(CheckBox_CanMonitor->isChecked());
+}
+
+void TShowPaketsForm::Timer_checkRxTimer()
+{
+    // A failed connect is tried again at the next tick, without a message.
+    if (!UsbCan.Connected && !FWasConnected && !connectLink(false))
+        return;
+    UsbCan.ReceiveAll(UsbCan.Log);
+}
+
+void TShowPaketsForm::ClearClick()
+{
+    Rows->clear();
+}
+
+void TShowPaketsForm::Button_ExecuteClick()
+{
+    if (LabeledEdit_Id->text().isEmpty()) {
+        ShowMessageDialog(QStringLiteral("Нет команды."), dkError, dbOK);
+        return;
+    }
+    if (!UsbCan.Connected && !FWasConnected && !connectLink(true))
+        return;
+    // Neither part is padded: a short id takes its missing digits from the data.
+    UsbCan.Send(LabeledEdit_Id->text() + LabeledEdit_Data->text());
+}
+
+void TShowPaketsForm::SaveToFileClick()
+{
+    // A file name holds no ":"; fixed formats keep any locale's "/" out of it.
+    SaveDialog->selectFile(QStringLiteral("CAN монитор ") + QDateTime::currentDateTime()
+                                                                .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                                                                .replace(QLatin1Char(':'), QLatin1Char('_')));
+    if (SaveDialog->exec() != QDialog::Accepted)
+        return;
+    QString name = SaveDialog->selectedFiles().value(0);
+    const QFileInfo chosen(name);
+    if (chosen.fileName().trimmed().isEmpty()) {
+        ShowMessageDialog(QStringLiteral("Имя файла не указано"), dkInformation, dbOK);
+        return;
+    }
+    // Only the file's own name counts: a folder called "x.txt" makes no name a text file.
+    if (!chosen.fileName().contains(QLatin1String(".txt")))
+        name += QLatin1String(".txt");
+    // Only Yes replaces a file; No and the close box keep it.
+    if (QFileInfo::exists(name) && ShowMessageDialog(QStringLiteral("Заменить файл '") + name + QLatin1Char('\''),
+                                                     dkConfirmation, dbYes | dbNo) != drYes)
+        return;
+    Rows->publish();
+    SaveGridToTextFile(name, *Rows);
+}

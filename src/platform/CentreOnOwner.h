@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Centres a window on its owner's window while that is shown, else on its screen's free area.
+void CentreOnOwner(QWidget &window);

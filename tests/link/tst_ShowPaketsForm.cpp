@@ -1,0 +1,456 @@
+// The CAN monitor window on the virtual bus: the command line, the link it opens and closes,
+// monitoring, and saving the grid.
+
+#include "app/LoadingForm.h"
+#include "app/MessageDialog.h"
+#include "link/PaketGridModel.h"
+#include "link/ShowPaketsForm.h"
+#include "link/UsbCan.h"
+#include "platform/Cp1251.h"
+#include "platform/ProgramDir.h"
+#include "platform/Timer.h"
+#include "support/DevSim.h"
+#include "support/ModalAnswerer.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QStringList rowTexts(const PaketGridModel &grid, qsizetype row)
+{
+    QStringList texts;
+    for (int column = 0; column < grid.columnCount(); ++column)
+        texts << grid.cellText(row, column);
+    return texts;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Chooses `path` in the save dialog; `preset` receives the name the dialog offered.
+std::function<void(QWidget *)> choose(const QString &path, QString *preset = nullptr)
+{
+    return [path, preset](QWidget *window) {
+        auto *dialog = qobject_cast<QFileDialog *>(window);
+        QVERIFY(dialog);
+        if (preset)
+            *preset = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        // As the user types it: the name into the dialog's name field.
+        dialog->setDirectory(QFileInfo(path).path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QFileInfo(path).fileName());
+        static_cast<QDialog *>(dialog)->accept(); // the file dialog checks the name as on OK
+    };
+}
+
+const QByteArray Titles = Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n"));
+
+} // namespace
+
+class ShowPaketsFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DevSim> sim;
+    std::unique_ptr<TLoadingForm> progress;
+    std::unique_ptr<TShowPaketsForm> form;
+
+    // Sends a frame from the link and waits until the simulator has it: from then on the bus
+    // forwards the simulator's frames to the link.
+    bool greetBus()
+    {
+        if (UsbCan.Send(QStringLiteral("01020304")) != 0)
+            return false;
+        return bool(sim->waitForRx(DevSim::frameIs(RawId::pack({1, 2, 3, 4}), QByteArray())));
+    }
+
+    void execute(const QString &id, const QString &data)
+    {
+        form->LabeledEdit_Id->clear();
+        form->LabeledEdit_Data->clear();
+        QTest::keyClicks(form->LabeledEdit_Id, id);
+        QTest::keyClicks(form->LabeledEdit_Data, data);
+        form->Button_Execute->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sim = std::make_unique<DevSim>();
+        QVERIFY(sim->isReady());
+        ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
+        QVERIFY(UsbCan.LoadDll());
+    }
+
+    void init()
+    {
+        progress = std::make_unique<TLoadingForm>();
+        LoadingForm = progress.get();
+        form = std::make_unique<TShowPaketsForm>();
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        LoadingForm = nullptr;
+        progress.reset();
+        UsbCan.Disconnect();
+        UsbCan.Log.clear();
+        qputenv("USBCAN_BUS", "virtualcan:" + sim->interfaceName().toLatin1());
+    }
+
+    void startsAsLaidOut()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Просмотр принятых/отправленных данных"));
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->CheckBox_CanMonitor->isChecked());
+        QVERIFY(!form->Timer_checkRx->isActive());
+        QCOMPARE(form->Timer_checkRx->interval(), 1000);
+        QCOMPARE(form->StringGridPaket->model(), form->Rows);
+        QCOMPARE(form->Rows->rowCount(), 1);
+        QCOMPARE(form->LabeledEdit_Id->maxLength(), 8);
+        QCOMPARE(form->LabeledEdit_Data->maxLength(), 16);
+        QCOMPARE(form->StringGridPaket->columnWidth(3), 128);
+        QVERIFY(form->SaveDialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    // The link writes its rows into the hidden window too, and the grid follows the newest.
+    void hiddenWindowTakesRows()
+    {
+        QCOMPARE(UsbCan.Connect(), 0);
+        QVERIFY(greetBus());
+        QVERIFY(sim->command(QStringLiteral("send 10FF0103AB")).startsWith(QLatin1String("ok")));
+        const auto drained = [] {
+            UsbCan.ReceiveAll(UsbCan.Log);
+            return UsbCan.Log.size();
+        };
+        QTRY_COMPARE(drained(), 1);
+        QTRY_COMPARE(form->Rows->frameRows(), 2);
+        QCOMPARE(rowTexts(*form->Rows, 0).mid(2), QStringList({"01020304", "", "  (Отправлен)"}));
+        QCOMPARE(rowTexts(*form->Rows, 1).mid(2), QStringList({"10FF0103", "AB00000000000000", "  (Получен)"}));
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(rowTexts(*form->Rows, 1)[1]).hasMatch());
+        QCOMPARE(form->StringGridPaket->currentIndex().row(), 2);
+    }
+
+    void commandLineSendsTheFrame_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("rowId");
+        QTest::addColumn<QString>("rowData");
+        QTest::newRow("table request") << "85FF0400"
+                                       << "FF00000000000000" << QByteArray::fromHex("FF00000000000000") << "85FF0400"
+                                       << "FF00000000000000";
+        QTest::newRow("short id takes digits from the data") << "85FF04"
+                                                             << "00FF" << QByteArray::fromHex("FF") << "85FF0400"
+                                                             << "FF";
+        QTest::newRow("typed in lower case") << "85ff0400"
+                                             << "ab" << QByteArray::fromHex("AB") << "85FF0400"
+                                             << "AB";
+        QTest::newRow("no data") << "85FF0400"
+                                 << "" << QByteArray() << "85FF0400"
+                                 << "";
+    }
+    void commandLineSendsTheFrame()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, data);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, rowId);
+        QFETCH(QString, rowData);
+        form->show();
+        QVERIFY(!form->FWasConnected);
+        execute(id, data);
+        // The window opened the link itself.
+        QVERIFY(UsbCan.Connected);
+        QVERIFY(sim->waitForRx(DevSim::frameIs(RawId::pack({0x85, 0xFF, 0x04, 0x00}), sent)));
+        QTRY_COMPARE(form->Rows->frameRows(), 1);
+        QCOMPARE(rowTexts(*form->Rows, 0).mid(2), QStringList({rowId, rowData, "  (Отправлен)"}));
+        QVERIFY(!progress->isVisible());
+    }
+
+    void commandLineRefusals_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty id") << ""
+                                  << "" << QStringLiteral("Нет команды.");
+        QTest::newRow("empty id, data given") << ""
+                                              << "FF00" << QStringLiteral("Нет команды.");
+        QTest::newRow("no frame text") << "85FG0400"
+                                       << "" << QStringLiteral("85FG0400");
+        QTest::newRow("too short") << "85FF"
+                                   << "" << QStringLiteral("85FF");
+    }
+    void commandLineRefusals()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, data);
+        QFETCH(QString, message);
+        form->show();
+        ModalAnswerer answers;
+        answers.close();
+        execute(id, data);
+        QCOMPARE(answers.windows().size(), 1);
+        QVERIFY2(answers.windows().first().text.contains(message), qPrintable(answers.windows().first().text));
+        if (id.isEmpty())
+            QCOMPARE(answers.windows().first().kind, int(dkError));
+        QTRY_COMPARE(answers.pending(), 0);
+        QTest::qWait(2 * PaketGridModel::PublishIntervalMs);
+        QCOMPARE(form->Rows->heldRows(), 0);
+        // Nothing went out: the next frame the simulator sees is the one sent after.
+        if (UsbCan.Connected) {
+            QCOMPARE(UsbCan.Send(QStringLiteral("0102031E")), 0);
+            const std::optional<DevSim::Frame> next = sim->waitForRx([](const DevSim::Frame &) { return true; });
+            QVERIFY(next);
+            QCOMPARE(next->id, RawId::pack({0x01, 0x02, 0x03, 0x1E}));
+        }
+    }
+
+    void commandLineConnectFailure()
+    {
+        qputenv("USBCAN_BUS", "nosuchplugin:can0");
+        form->show();
+        execute(QStringLiteral("85FF0400"), QString());
+        QVERIFY(!UsbCan.Connected);
+        QCOMPARE(progress->Panel1->text(),
+                 QStringLiteral("Не могу соединиться с прибором, ответ библиотеки libUsbCAN.so = 1"));
+        QTest::qWait(2 * PaketGridModel::PublishIntervalMs);
+        QCOMPARE(form->Rows->heldRows(), 0);
+    }
+
+    // The window closes the link when it was not open as the window was shown, also when some
+    // other command opened it since; a link open before is left open.
+    void closingClosesTheLinkItOpened_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::addColumn<bool>("openedByOther");
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("connectedAfter");
+        QTest::newRow("command line opened it, Закрыть") << false << false << false << false;
+        QTest::newRow("command line opened it, close box") << false << false << true << false;
+        QTest::newRow("a read opened it meanwhile") << false << true << false << false;
+        QTest::newRow("open before, Закрыть") << true << false << false << true;
+        QTest::newRow("open before, close box") << true << false << true << true;
+    }
+    void closingClosesTheLinkItOpened()
+    {
+        QFETCH(bool, openBefore);
+        QFETCH(bool, openedByOther);
+        QFETCH(bool, closeBox);
+        QFETCH(bool, connectedAfter);
+        if (openBefore)
+            QCOMPARE(UsbCan.Connect(), 0);
+        form->show();
+        QCOMPARE(form->FWasConnected, openBefore);
+        if (openedByOther)
+            QCOMPARE(UsbCan.Connect(), 0);
+        else
+            execute(QStringLiteral("85FF0400"), QString());
+        QVERIFY(UsbCan.Connected);
+        form->CheckBox_CanMonitor->click();
+        QVERIFY(form->Timer_checkRx->isActive());
+        if (closeBox)
+            form->close();
+        else
+            form->Close->click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(UsbCan.Connected, connectedAfter);
+        QVERIFY(!form->Timer_checkRx->isActive());
+    }
+
+    void receiveTickOpensTheLinkWhenItMust_data()
+    {
+        QTest::addColumn<bool>("openWhenShown");
+        QTest::addColumn<bool>("busReachable");
+        QTest::addColumn<bool>("connectedAfter");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("closed when shown") << false << true << true << "Соединение прошло успешно";
+        QTest::newRow("closed since it was shown") << true << true << false << "";
+        // A failure is tried again at the next tick, with no message.
+        QTest::newRow("connect fails") << false << false << false << "Соединяемся...";
+    }
+    void receiveTickOpensTheLinkWhenItMust()
+    {
+        QFETCH(bool, openWhenShown);
+        QFETCH(bool, busReachable);
+        QFETCH(bool, connectedAfter);
+        QFETCH(QString, status);
+        if (openWhenShown)
+            QCOMPARE(UsbCan.Connect(), 0);
+        form->show();
+        UsbCan.Disconnect();
+        if (!busReachable)
+            qputenv("USBCAN_BUS", "nosuchplugin:can0");
+        ModalAnswerer answers;
+        form->Timer_checkRxTimer();
+        QCOMPARE(UsbCan.Connected, connectedAfter);
+        QCOMPARE(progress->Panel1->text(), status);
+        QCOMPARE(progress->isVisible(), !busReachable);
+        QCOMPARE(answers.windows().size(), 0);
+    }
+
+    // Frames on the line show while the box is ticked, and not while it is not.
+    void monitoringDrainsTheLine()
+    {
+        QCOMPARE(UsbCan.Connect(), 0);
+        QVERIFY(greetBus());
+        form->show();
+        QTRY_COMPARE(form->Rows->frameRows(), 1);
+        QVERIFY(sim->command(QStringLiteral("flood 500 10FF0203AA")).startsWith(QLatin1String("ok")));
+        QVERIFY(sim->waitForEvent(QStringLiteral("flooded")));
+        QTest::qWait(1300);
+        QCOMPARE(form->Rows->heldRows(), 1);
+
+        form->CheckBox_CanMonitor->click();
+        QVERIFY(form->Timer_checkRx->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(form->Rows->frameRows(), 501, 5000);
+        QCOMPARE(rowTexts(*form->Rows, 500).mid(2), QStringList({"10FF0203", "AA00000000000000", "  (Получен)"}));
+        QCOMPARE(form->StringGridPaket->currentIndex().row(), 501);
+        // The monitor never clears the exchange log.
+        QCOMPARE(UsbCan.Log.size(), 500);
+
+        // Hidden, it stops draining; the box keeps its tick and showing resumes.
+        form->Close->click();
+        QVERIFY(UsbCan.Connected);
+        QVERIFY(!form->Timer_checkRx->isActive());
+        QVERIFY(form->CheckBox_CanMonitor->isChecked());
+        form->show();
+        QVERIFY(form->Timer_checkRx->isActive());
+        form->CheckBox_CanMonitor->click();
+        QVERIFY(!form->Timer_checkRx->isActive());
+    }
+
+    void clearEmptiesTheGrid()
+    {
+        form->AddPaketRow(QStringLiteral("10:00:00"), QStringLiteral("85FF0400"), QString(), QStringLiteral("x"));
+        form->AddPaketRow(QStringLiteral("10:00:01"), QStringLiteral("85FF0401"), QString(), QStringLiteral("y"));
+        QTRY_COMPARE(form->Rows->frameRows(), 2);
+        form->show();
+        form->Clear->click();
+        QCOMPARE(form->Rows->rowCount(), 1);
+        form->AddPaketRow(QStringLiteral("10:00:02"), QStringLiteral("85FF0402"), QString(), QStringLiteral("z"));
+        QTRY_COMPARE(form->Rows->frameRows(), 1);
+        QCOMPARE(rowTexts(*form->Rows, 0), QStringList({"1", "10:00:02", "85FF0402", "", "z"}));
+        QCOMPARE(rowTexts(*form->Rows, 1), QStringList({"", "", "", "", ""}));
+    }
+
+    void saveNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no extension") << "log"
+                                      << "log.txt";
+        QTest::newRow(".txt is case-sensitive") << "log.TXT"
+                                                << "log.TXT.txt";
+        QTest::newRow(".txt anywhere") << "my.txt.bak"
+                                       << "my.txt.bak";
+        QTest::newRow("a folder's .txt does not count") << "folder.txt/log"
+                                                        << "folder.txt/log.txt";
+    }
+    void saveNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, saved);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
+        form->AddPaketRow(QStringLiteral("10:00:00"), QStringLiteral("85FF0400"), QString(), QStringLiteral("x"));
+        form->show();
+        ModalAnswerer answers;
+        QString preset;
+        answers.handle(choose(dir.filePath(chosen), &preset));
+        form->SaveToFile->click();
+        QCOMPARE(answers.windows().size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^CAN монитор \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d_\\d\\d_\\d\\d$"))
+                     .match(preset)
+                     .hasMatch(),
+                 qPrintable(preset));
+        QCOMPARE(contentOf(dir.filePath(saved)),
+                 Titles + Cp1251::encode(QStringLiteral("1|10:00:00|85FF0400||x|\r\n|||||\r\n")));
+    }
+
+    // Only Yes replaces an existing file; No and the close box keep it.
+    void existingFile_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Yes") << "btnYes" << true;
+        QTest::newRow("No") << "btnNo" << false;
+        QTest::newRow("close box") << "" << false;
+    }
+    void existingFile()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        put(path, "old");
+        form->show();
+        ModalAnswerer answers;
+        answers.handle(choose(dir.filePath(QStringLiteral("log"))));
+        if (answer.isEmpty())
+            answers.close();
+        else
+            answers.click(answer);
+        form->SaveToFile->click();
+        QCOMPARE(answers.windows().size(), 2);
+        QCOMPARE(answers.windows()[1].text, QStringLiteral("Заменить файл '") + path + QLatin1Char('\''));
+        QCOMPARE(answers.windows()[1].kind, int(dkConfirmation));
+        QCOMPARE(answers.windows()[1].buttons, quint16(dbYes | dbNo));
+        QCOMPARE(contentOf(path), replaced ? Titles + "|||||\r\n" : QByteArray("old"));
+    }
+
+    void cancelledDialogSavesNothing()
+    {
+        QTemporaryDir dir;
+        form->show();
+        ModalAnswerer answers;
+        answers.handle([](QWidget *window) { static_cast<QDialog *>(window)->reject(); });
+        form->SaveToFile->click();
+        QCOMPARE(answers.windows().size(), 1);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    // A directory where the file should go: the error is shown and the directory stays.
+    void unwritableTarget()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("log.txt")));
+        form->show();
+        ModalAnswerer answers;
+        answers.handle(choose(dir.filePath(QStringLiteral("log"))));
+        answers.click(QStringLiteral("btnYes"));
+        answers.close();
+        form->SaveToFile->click();
+        QCOMPARE(answers.windows().size(), 3);
+        QVERIFY2(answers.windows()[2].text.contains(dir.filePath(QStringLiteral("log.txt"))),
+                 qPrintable(answers.windows()[2].text));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("log.txt"))).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"log.txt"});
+    }
+};
+
+QTEST_MAIN(ShowPaketsFormTest)
+#include "tst_ShowPaketsForm.moc"
