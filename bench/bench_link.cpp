@@ -3,20 +3,16 @@
 // from the device simulator. The bare reader is this program again in a child process
 // (--bare-reader), so the two readers share no process-wide locks.
 
+#include "BareReader.h"
 #include "link/PaketRowSink.h"
 #include "link/UsbCan.h"
 #include "platform/ProgramDir.h"
 #include "support/DevSim.h"
 
-#include <QCanBus>
-#include <QCanBusDevice>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -26,81 +22,10 @@ constexpr int Frames = 100000;
 constexpr int Rounds = 5;
 const QString FloodFrame = QStringLiteral("10FF0103FF00112233445566");
 
-// Both processes read the same monotonic clock.
-qint64 nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// What the exchange monitor will be: a sink that takes every row.
+// A sink that takes every row as its four texts.
 struct CountingRows : PaketRowSink {
     qint64 rows = 0;
     void AddPaketRow(const QString &, const QString &, const QString &, const QString &) override { ++rows; }
-};
-
-// The child: a plain QCanBusDevice on the main thread's event loop. It says "ready" once on the
-// bus, "warm" at the first frame, then "done <ns>" each time it has read `frames` more.
-int runBareReader(const QString &interfaceName, int frames)
-{
-    QCanBusDevice *device = QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), interfaceName);
-    int count = -1;
-    QObject::connect(device, &QCanBusDevice::stateChanged, [](QCanBusDevice::CanBusDeviceState state) {
-        if (state == QCanBusDevice::ConnectedState)
-            std::printf("ready\n");
-        else if (state == QCanBusDevice::UnconnectedState)
-            QCoreApplication::exit(1);
-        std::fflush(stdout);
-    });
-    QObject::connect(device, &QCanBusDevice::framesReceived, [&] {
-        for (const QCanBusFrame &frame : device->readAllFrames()) {
-            if (frame.frameType() != QCanBusFrame::DataFrame || !frame.hasExtendedFrameFormat())
-                continue;
-            if (++count == 0)
-                std::printf("warm\n");
-            else if (count % frames == 0)
-                std::printf("done %lld\n", nowNs());
-            std::fflush(stdout);
-        }
-    });
-    if (!device->connectDevice())
-        return 1;
-    return QCoreApplication::exec();
-}
-
-class BareReader {
-public:
-    BareReader(const QString &interfaceName)
-    {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--bare-reader"), interfaceName, QString::number(Frames)});
-    }
-    ~BareReader()
-    {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
-
-    // The rest of the next line that starts with `word`; null when none came in time.
-    QString waitFor(const QString &word, int timeoutMs)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            while (process_.canReadLine()) {
-                const QString line = QString::fromLatin1(process_.readLine()).trimmed();
-                if (line.startsWith(word))
-                    return line.mid(word.size()).trimmed();
-            }
-            if (!process_.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))) &&
-                process_.state() != QProcess::Running)
-                break;
-        }
-        return QString();
-    }
-
-private:
-    QProcess process_;
 };
 
 int fail(const char *message)
@@ -117,7 +42,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == QLatin1String("--bare-reader"))
-        return runBareReader(arguments.value(2), arguments.value(3).toInt());
+        return Bench::runBareReader(arguments.value(2), arguments.value(3).toInt());
 
     ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
     if (!QFile::exists(ProgramDir::path() + QStringLiteral("/DLL/libUsbCAN.so")))
@@ -125,7 +50,7 @@ int main(int argc, char *argv[])
     DevSim sim;
     if (!sim.isReady())
         return fail("the simulator did not start");
-    BareReader bare(sim.interfaceName());
+    Bench::BareReader bare(sim.interfaceName(), Frames);
     if (bare.waitFor(QStringLiteral("ready"), 10000).isNull())
         return fail("the bare reader did not connect");
     CUsbCan link;
@@ -149,15 +74,15 @@ int main(int argc, char *argv[])
         link.Log.clear();
         link.Log.squeeze();
         // The link drains the way the program's waits do: a drain, and a 1 ms sleep when empty.
-        const qint64 startNs = nowNs();
+        const qint64 startNs = Bench::nowNs();
         if (!sim.command(QStringLiteral("flood %1 %2").arg(Frames).arg(FloodFrame)).startsWith(QLatin1String("ok")))
             return fail("the simulator refused the flood");
         qint64 linkDoneNs = 0;
         const qint64 deadlineNs = startNs + 60'000'000'000;
-        while (link.Log.size() < Frames && nowNs() < deadlineNs) {
-            const qint64 before = nowNs();
+        while (link.Log.size() < Frames && Bench::nowNs() < deadlineNs) {
+            const qint64 before = Bench::nowNs();
             const int added = link.ReceiveAll(link.Log);
-            const qint64 after = nowNs();
+            const qint64 after = Bench::nowNs();
             if (added > 0) {
                 drainNs += after - before;
                 linkDoneNs = after;

@@ -1,0 +1,90 @@
+#pragma once
+
+// The yardstick of the bus benchmarks: a bare Qt SerialBus reader on the same virtual bus, run
+// as this benchmark again in a child process (--bare-reader), so the two readers share no
+// process-wide locks.
+
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace Bench {
+
+// Both processes read the same monotonic clock.
+inline qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The child: a plain QCanBusDevice on the main thread's event loop. It says "ready" once on the
+// bus, "warm" at the first frame, then "done <ns>" each time it has read `frames` more.
+inline int runBareReader(const QString &interfaceName, int frames)
+{
+    QCanBusDevice *device = QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), interfaceName);
+    int count = -1;
+    QObject::connect(device, &QCanBusDevice::stateChanged, [](QCanBusDevice::CanBusDeviceState state) {
+        if (state == QCanBusDevice::ConnectedState)
+            std::printf("ready\n");
+        else if (state == QCanBusDevice::UnconnectedState)
+            QCoreApplication::exit(1);
+        std::fflush(stdout);
+    });
+    QObject::connect(device, &QCanBusDevice::framesReceived, [&] {
+        for (const QCanBusFrame &frame : device->readAllFrames()) {
+            if (frame.frameType() != QCanBusFrame::DataFrame || !frame.hasExtendedFrameFormat())
+                continue;
+            if (++count == 0)
+                std::printf("warm\n");
+            else if (count % frames == 0)
+                std::printf("done %lld\n", nowNs());
+            std::fflush(stdout);
+        }
+    });
+    if (!device->connectDevice())
+        return 1;
+    return QCoreApplication::exec();
+}
+
+// The parent's handle on the child.
+class BareReader {
+public:
+    BareReader(const QString &interfaceName, int frames)
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--bare-reader"), interfaceName, QString::number(frames)});
+    }
+    ~BareReader()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+
+    // The rest of the next line that starts with `word`; null when none came in time.
+    QString waitFor(const QString &word, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            while (process_.canReadLine()) {
+                const QString line = QString::fromLatin1(process_.readLine()).trimmed();
+                if (line.startsWith(word))
+                    return line.mid(word.size()).trimmed();
+            }
+            if (!process_.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))) &&
+                process_.state() != QProcess::Running)
+                break;
+        }
+        return QString();
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace Bench
