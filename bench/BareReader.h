@@ -4,14 +4,19 @@
 // as this benchmark again in a child process (--bare-reader), so the two readers share no
 // process-wide locks.
 
+#include "platform/ProgramDir.h"
+#include "support/DevSim.h"
+
 #include <QCanBus>
 #include <QCanBusDevice>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace Bench {
 
@@ -51,6 +56,15 @@ inline int runBareReader(const QString &interfaceName, int frames)
     return QCoreApplication::exec();
 }
 
+// Runs the child's part when this process is the child; its exit code then.
+inline std::optional<int> runAsBareReader()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) != QLatin1String("--bare-reader"))
+        return std::nullopt;
+    return runBareReader(arguments.value(2), arguments.value(3).toInt());
+}
+
 // The parent's handle on the child.
 class BareReader {
 public:
@@ -86,5 +100,20 @@ public:
 private:
     QProcess process_;
 };
+
+// What every flood benchmark starts with: the adapter library beside the program, the
+// simulator's bus, and the bare reader on it. Null when all is up, else what failed.
+inline const char *startFlood(const DevSim &sim, std::optional<BareReader> &bare, int frames)
+{
+    ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
+    if (!QFile::exists(ProgramDir::path() + QStringLiteral("/DLL/libUsbCAN.so")))
+        return "build the UsbCAN target first";
+    if (!sim.isReady())
+        return "the simulator did not start";
+    bare.emplace(sim.interfaceName(), frames);
+    if (bare->waitFor(QStringLiteral("ready"), 10000).isNull())
+        return "the bare reader did not connect";
+    return nullptr;
+}
 
 } // namespace Bench

@@ -6,11 +6,8 @@
 #include "BareReader.h"
 #include "link/PaketRowSink.h"
 #include "link/UsbCan.h"
-#include "platform/ProgramDir.h"
-#include "support/DevSim.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -40,19 +37,13 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_LOGGING_RULES", "qt.canbus*=false");
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.value(1) == QLatin1String("--bare-reader"))
-        return Bench::runBareReader(arguments.value(2), arguments.value(3).toInt());
+    if (const std::optional<int> code = Bench::runAsBareReader())
+        return *code;
 
-    ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
-    if (!QFile::exists(ProgramDir::path() + QStringLiteral("/DLL/libUsbCAN.so")))
-        return fail("build the UsbCAN target first");
     DevSim sim;
-    if (!sim.isReady())
-        return fail("the simulator did not start");
-    Bench::BareReader bare(sim.interfaceName(), Frames);
-    if (bare.waitFor(QStringLiteral("ready"), 10000).isNull())
-        return fail("the bare reader did not connect");
+    std::optional<Bench::BareReader> bare;
+    if (const char *failure = Bench::startFlood(sim, bare, Frames))
+        return fail(failure);
     CUsbCan link;
     CountingRows rows;
     link.SetRowSink(&rows);
@@ -65,7 +56,7 @@ int main(int argc, char *argv[])
         QThread::msleep(1);
         link.ReceiveAll(link.Log);
     }
-    if (link.Log.isEmpty() || bare.waitFor(QStringLiteral("warm"), 5000).isNull())
+    if (link.Log.isEmpty() || bare->waitFor(QStringLiteral("warm"), 5000).isNull())
         return fail("a reader missed the first frame");
 
     QList<double> linkRates, bareRates, ratios;
@@ -90,7 +81,7 @@ int main(int argc, char *argv[])
                 QThread::msleep(1);
             }
         }
-        const qint64 bareDoneNs = bare.waitFor(QStringLiteral("done"), 60000).toLongLong();
+        const qint64 bareDoneNs = bare->waitFor(QStringLiteral("done"), 60000).toLongLong();
         if (link.Log.size() < Frames || bareDoneNs == 0) {
             std::fprintf(stderr, "bench_link: frames lost: the link logged %lld of %d\n", qint64(link.Log.size()),
                          Frames);

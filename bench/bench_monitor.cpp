@@ -10,9 +10,7 @@
 #include "link/SaveGridToTextFile.h"
 #include "link/ShowPaketsForm.h"
 #include "link/UsbCan.h"
-#include "platform/ProgramDir.h"
 #include "platform/Timer.h"
-#include "support/DevSim.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,19 +98,13 @@ int main(int argc, char *argv[])
     qputenv("QT_LOGGING_RULES", "qt.canbus*=false");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.value(1) == QLatin1String("--bare-reader"))
-        return Bench::runBareReader(arguments.value(2), arguments.value(3).toInt());
+    if (const std::optional<int> code = Bench::runAsBareReader())
+        return *code;
 
-    ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
-    if (!QFile::exists(ProgramDir::path() + QStringLiteral("/DLL/libUsbCAN.so")))
-        return fail("build the UsbCAN target first");
     DevSim sim;
-    if (!sim.isReady())
-        return fail("the simulator did not start");
-    Bench::BareReader bare(sim.interfaceName(), Frames);
-    if (bare.waitFor(QStringLiteral("ready"), 10000).isNull())
-        return fail("the bare reader did not connect");
+    std::optional<Bench::BareReader> bare;
+    if (const char *failure = Bench::startFlood(sim, bare, Frames))
+        return fail(failure);
     if (!UsbCan.LoadDll() || UsbCan.Connect() != 0)
         return fail("the link did not connect");
 
@@ -122,7 +114,7 @@ int main(int argc, char *argv[])
     // Both readers are on the bus once each has had a first frame.
     sim.command(QStringLiteral("send ") + FloodFrame);
     if (!runUntil([&] { return monitor.Rows->frameRows() > 0; }, 10000) ||
-        bare.waitFor(QStringLiteral("warm"), 5000).isNull())
+        bare->waitFor(QStringLiteral("warm"), 5000).isNull())
         return fail("a reader missed the first frame");
     monitor.ClearClick();
     UsbCan.Log.clear();
@@ -149,7 +141,7 @@ int main(int argc, char *argv[])
     const double busyMs = probe.longestBusyMs();
     const qint64 residentAfter = residentBytes();
     const qsizetype shown = monitor.Rows->frameRows();
-    const qint64 bareDoneNs = bare.waitFor(QStringLiteral("done"), 60000).toLongLong();
+    const qint64 bareDoneNs = bare->waitFor(QStringLiteral("done"), 60000).toLongLong();
     if (bareDoneNs == 0)
         return fail("the bare reader did not get every frame");
 

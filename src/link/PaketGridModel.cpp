@@ -2,8 +2,6 @@
 
 #include "platform/Cp1251.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <limits>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -155,18 +153,9 @@ QVariant PaketGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return cellText(index.row(), index.column());
-    case Qt::BackgroundRole:
-        // The number column is fixed, drawn like the title row.
-        if (index.column() == PaketRow::NumberColumn)
-            return QGuiApplication::palette().button();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    default:
-        return {};
-    }
+    return cellText(index.row(), index.column());
 }
 
 bool PaketGridModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QValidator>
 
 TShowPaketsForm *ShowPaketsForm = nullptr;
@@ -37,6 +38,19 @@ public:
     {
         input = input.toUpper();
         return Acceptable;
+    }
+};
+
+// The number column is fixed: drawn like the title row, as a grid's fixed cells are.
+class FixedColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = option->palette.button();
     }
 };
 
@@ -86,6 +100,7 @@ TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), u
     StringGridPaket->verticalHeader()->setDefaultSectionSize(RowHeight);
     StringGridPaket->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGridPaket->horizontalHeader()->setHighlightSections(false);
+    StringGridPaket->setItemDelegateForColumn(PaketRow::NumberColumn, new FixedColumn(StringGridPaket));
     for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
         StringGridPaket->setColumnWidth(column, ColumnWidths[column]);
     connect(Rows, &PaketGridModel::published, this, &TShowPaketsForm::followNewestRow);
@@ -134,6 +149,9 @@ void TShowPaketsForm::AddFrameRow(const PaketRow &row, const QString &written)
 void TShowPaketsForm::followNewestRow()
 {
     const int column = std::max(StringGridPaket->currentIndex().column(), int(PaketRow::TimeColumn));
+    // The grid lays out new rows only later; the scroll to the new row needs them now.
+    if (StringGridPaket->isVisible())
+        StringGridPaket->doItemsLayout();
     StringGridPaket->setCurrentIndex(Rows->index(Rows->rowCount() - 1, column));
 }
 

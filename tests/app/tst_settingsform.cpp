@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 #include "app/SettingsForm.h"
 #include "platform/SpinEdit.h"
+#include "support/FileContent.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
@@ -22,18 +23,11 @@ class SettingsFormTest : public QObject {
 
     void load(const QByteArray &content)
     {
-        QFile file(iniPath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        QVERIFY(FileContent::write(iniPath(), content));
         CSettings().Load();
     }
 
-    QByteArray saved()
-    {
-        QFile file(iniPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray saved() { return FileContent::read(iniPath()); }
 
 private slots:
     void init() { folder = std::make_unique<ProgramFolder>(); }

@@ -5,9 +5,9 @@
 #include "link/SaveGridToTextFile.h"
 #include "platform/Cp1251.h"
 #include "platform/Exceptions.h"
+#include "support/FileContent.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,12 +33,6 @@ QStringList rowTexts(const PaketGridModel &grid, int row)
     for (int column = 0; column < grid.columnCount(); ++column)
         texts << grid.data(grid.index(row, column)).toString();
     return texts;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -200,8 +194,8 @@ private slots:
                                           "2|01:02:03|85ff0400|ffab|  (Отправлен)|\r\n"
                                           "3|01:02:03|85FF0400||нет ?|\r\n"
                                           "|||||\r\n"));
-        QCOMPARE(contentOf(path), expected);
-        QVERIFY(contentOf(path).startsWith("\xCD\xEE\xEC\xE5\xF0|"));
+        QCOMPARE(FileContent::read(path), expected);
+        QVERIFY(FileContent::read(path).startsWith("\xCD\xEE\xEC\xE5\xF0|"));
     }
 
     void emptyGridSavesTitlesAndTheEmptyRow()
@@ -210,7 +204,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("empty.txt"));
         SaveGridToTextFile(path, grid);
-        QCOMPARE(contentOf(path), Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n|||||\r\n")));
+        QCOMPARE(FileContent::read(path), Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n|||||\r\n")));
     }
 
     // A capture too large for one piece comes out whole, in order.
@@ -224,7 +218,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.txt"));
         SaveGridToTextFile(path, grid);
-        const QList<QByteArray> lines = contentOf(path).split('\n');
+        const QList<QByteArray> lines = FileContent::read(path).split('\n');
         QCOMPARE(lines.size(), Rows + 3); // titles, rows, the empty row, and after its CR LF nothing
         QCOMPARE(lines[Rows], QByteArray("60000|01:02:03|5FFF0103|EA000000000000EE|") +
                                   Cp1251::encode(QStringLiteral("  (Получен)|\r")));

@@ -10,6 +10,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/Timer.h"
 #include "support/DevSim.h"
+#include "support/FileContent.h"
 #include "support/ModalAnswerer.h"
 
 #include <QCheckBox>
@@ -31,19 +32,6 @@ QStringList rowTexts(const PaketGridModel &grid, qsizetype row)
     for (int column = 0; column < grid.columnCount(); ++column)
         texts << grid.cellText(row, column);
     return texts;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 // Chooses `path` in the save dialog; `preset` receives the name the dialog offered.
@@ -150,6 +138,19 @@ private slots:
         QVERIFY(
             QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(rowTexts(*form->Rows, 1)[1]).hasMatch());
         QCOMPARE(form->StringGridPaket->currentIndex().row(), 2);
+    }
+
+    // Shown, the grid scrolls along: its empty last row is current and in view.
+    void gridFollowsTheNewestFrame()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (int i = 0; i < 200; ++i)
+            form->AddPaketRow(QStringLiteral("10:00:00"), QString::number(i), QString(), QString());
+        QTRY_COMPARE(form->Rows->frameRows(), 200);
+        const QModelIndex last = form->Rows->index(200, 1);
+        QCOMPARE(form->StringGridPaket->currentIndex(), last);
+        QVERIFY(form->StringGridPaket->viewport()->rect().contains(form->StringGridPaket->visualRect(last)));
     }
 
     void commandLineSendsTheFrame_data()
@@ -387,7 +388,7 @@ private slots:
                      .match(preset)
                      .hasMatch(),
                  qPrintable(preset));
-        QCOMPARE(contentOf(dir.filePath(saved)),
+        QCOMPARE(FileContent::read(dir.filePath(saved)),
                  Titles + Cp1251::encode(QStringLiteral("1|10:00:00|85FF0400||x|\r\n|||||\r\n")));
     }
 
@@ -406,7 +407,7 @@ private slots:
         QFETCH(bool, replaced);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("log.txt"));
-        put(path, "old");
+        QVERIFY(FileContent::write(path, "old"));
         form->show();
         ModalAnswerer answers;
         answers.handle(choose(dir.filePath(QStringLiteral("log"))));
@@ -419,7 +420,7 @@ private slots:
         QCOMPARE(answers.windows()[1].text, QStringLiteral("Заменить файл '") + path + QLatin1Char('\''));
         QCOMPARE(answers.windows()[1].kind, int(dkConfirmation));
         QCOMPARE(answers.windows()[1].buttons, quint16(dbYes | dbNo));
-        QCOMPARE(contentOf(path), replaced ? Titles + "|||||\r\n" : QByteArray("old"));
+        QCOMPARE(FileContent::read(path), replaced ? Titles + "|||||\r\n" : QByteArray("old"));
     }
 
     void cancelledDialogSavesNothing()

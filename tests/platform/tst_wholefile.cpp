@@ -1,26 +1,13 @@
 #include "platform/WholeFile.h"
+#include "support/FileContent.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // Files of this process may grow no larger than `bytes` while it lives: a write beyond fails
 // as on a full disk (root, who runs CI, ignores permissions but not this limit).
@@ -54,26 +41,26 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
-        put(path, "old content");
+        QVERIFY(FileContent::write(path, "old content"));
         WholeFile file(path);
         QVERIFY(file.write("one|"));
         QVERIFY(file.write(QByteArray()));
         QVERIFY(file.write("two\r\n"));
-        QCOMPARE(contentOf(path), QByteArray("old content"));
+        QCOMPARE(FileContent::read(path), QByteArray("old content"));
         QCOMPARE(file.commit(), QString());
-        QCOMPARE(contentOf(path), QByteArray("one|two\r\n"));
+        QCOMPARE(FileContent::read(path), QByteArray("one|two\r\n"));
     }
 
     void withoutCommitNothingIsReplaced()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
-        put(path, "old");
+        QVERIFY(FileContent::write(path, "old"));
         {
             WholeFile file(path);
             QVERIFY(file.write("new"));
         }
-        QCOMPARE(contentOf(path), QByteArray("old"));
+        QCOMPARE(FileContent::read(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
     }
 
@@ -83,7 +70,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         const QByteArray old(100000, 'o');
-        put(path, old);
+        QVERIFY(FileContent::write(path, old));
         QString failure;
         {
             const FileSizeLimit limit(200000);
@@ -94,7 +81,7 @@ private slots:
             failure = file.commit();
         }
         QVERIFY(!failure.isEmpty());
-        QCOMPARE(contentOf(path), old);
+        QCOMPARE(FileContent::read(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
     }
 
