@@ -3,21 +3,26 @@
 #include "app/MessageDialog.h"
 #include "app/Pictures.h"
 #include "catalogue/RecordTreeView.h"
+#include "editor/CardCode.h"
+#include "editor/EventHook.h"
 #include "editor/LabeledEdit.h"
+#include "editor/ListPage.h"
 #include "editor/MainForm.h"
+#include "editor/Tahoma.h"
+#include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
+#include "platform/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSpinBox>
+#include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace {
 
@@ -25,16 +30,7 @@ namespace {
 constexpr int32_t NoMasterKeyDeviceType = 14;
 
 const QString TooManyLoops = QStringLiteral("Количество шлейфов более 16. Возможно, ошибка в файле параметров.");
-const QString EmptyKeyCode = QStringLiteral("000000000000");
 constexpr int KeyCodeLength = 12;
-
-QFont tahoma(int points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
 
 template <class T> T *make(QObject *owner, QWidget *parent, const QString &name, int number)
 {
@@ -51,13 +47,14 @@ QToolButton *addToolButton(QToolBar *bar, const QString &name, int number, int i
     return button;
 }
 
-// A spin edit whose equal bounds mean no bounds at all.
-void setSpinRange(QSpinBox *box, int minimum, int maximum)
+// Binds a signal to a main-window handler that finds its page by the sender's name: the
+// source's own, or that of `sender` when given.
+template <class Source, class Signal>
+void bind(TMainForm *form, Source *source, Signal signal, void (TMainForm::*handler)(QObject *),
+          QObject *sender = nullptr)
 {
-    if (maximum > minimum)
-        box->setRange(minimum, maximum);
-    else
-        box->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    QObject *named = sender ? sender : source;
+    ExceptionGuard::connect(source, signal, form, [form, named, handler] { (form->*handler)(named); });
 }
 
 QLabel *makeLabel(QObject *owner, QWidget *parent, const QString &name, const QString &text, const QRect &at,
@@ -71,12 +68,23 @@ QLabel *makeLabel(QObject *owner, QWidget *parent, const QString &name, const QS
     return label;
 }
 
+// Codes are typed as hexadecimal digits, at most twelve, and kept in upper case. The limit holds
+// for typing: a longer code set by the program (a code byte above FF) shows whole.
 LabeledEdit *makeCodeEdit(QObject *owner, QWidget *parent, const QString &name, int top)
 {
     auto *edit = Ownership::create<LabeledEdit>(owner, parent, name, QStringLiteral("Код ключа"));
     edit->setGeometry(8, top, 150, 27);
-    edit->setMaxLength(KeyCodeLength);
-    edit->setText(EmptyKeyCode);
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(KeyCodeLength)), edit));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+    edit->setText(CardCode::Empty);
     return edit;
 }
 
@@ -108,7 +116,7 @@ const TreeNode *keyTypeParameter(const TreeNode *device)
     return nullptr;
 }
 
-void makeKeyFunctions(QWidget *panel, int number)
+void makeKeyFunctions(TMainForm *form, QWidget *panel, int number)
 {
     auto *group =
         Ownership::create<QGroupBox>(panel, panel, QStringLiteral("gbKeyVz_Sn"), QStringLiteral(" Функции ключа "));
@@ -117,25 +125,27 @@ void makeKeyFunctions(QWidget *panel, int number)
     for (int index = 0; index < 2; ++index) {
         auto *box = Ownership::create<QCheckBox>(
             group, group, QStringLiteral("chkKeyVz_Sn%1_%2").arg(number).arg(index), captions[index]);
-        box->setFont(tahoma(10));
+        box->setFont(Tahoma(10));
         box->setGeometry(20, 30 + 20 * index, 100, 17);
+        bind(form, box, &QCheckBox::toggled, &TMainForm::chkKeyVz_SnClick);
     }
-    auto *level = make<QSpinBox>(panel, panel, QStringLiteral("CSpinKeyLocLevel"), number);
-    level->setRange(0, 99);
+    auto *level = make<SpinEdit>(panel, panel, QStringLiteral("CSpinKeyLocLevel"), number);
+    level->setBounds(0, 99);
     level->setSingleStep(1);
     level->setGeometry(8, 265, 60, 22);
+    bind(form, level, &SpinEdit::valueChanged, &TMainForm::CSpinKeyLocLevelChange);
     makeLabel(panel, panel, QStringLiteral("labelKeyLocLevel") + QString::number(number),
-              QStringLiteral("Локальный уровень управления"), QRect(8, 245, 200, 0), tahoma(10));
+              QStringLiteral("Локальный уровень управления"), QRect(8, 245, 200, 0), Tahoma(10));
 }
 
-void makeLoops(QWidget *panel, int number, int loops)
+void makeLoops(TMainForm *form, QWidget *panel, int number, int loops)
 {
     auto *group =
         Ownership::create<QGroupBox>(panel, panel, QStringLiteral("gbKeyHos"), QStringLiteral(" Шлейфы сигнализации "));
     group->setGeometry(8, 160, 270, 24 * loops + 40);
     const auto typeLabel = [&](int index, const QString &text, int left, int top, const QColor &colour) {
         QLabel *label = makeLabel(group, group, QStringLiteral("gblabelType%1_%2").arg(index).arg(number), text,
-                                  QRect(left, top, 100, 0), tahoma(10, true));
+                                  QRect(left, top, 100, 0), Tahoma(10, true));
         if (colour.isValid()) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, colour);
@@ -150,8 +160,9 @@ void makeLoops(QWidget *panel, int number, int loops)
         const int row = (k - 1) % loops;
         auto *box = Ownership::create<QCheckBox>(group, group, QStringLiteral("chkHos%1_%2").arg(number).arg(k),
                                                  QStringLiteral("ШС") + QString::number(row + 1));
-        box->setFont(tahoma(8));
+        box->setFont(Tahoma(8));
         box->setGeometry(8 + 50 * column, 40 + 24 * row, 50, 17);
+        bind(form, box, &QCheckBox::toggled, &TMainForm::chkHosClick);
     }
     for (int row = 0; row < loops; ++row)
         typeLabel(row + 3, QStringLiteral("-"), 105, 40 + 24 * row, QColor());
@@ -169,82 +180,63 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
     const TreeNode *device = table->parent();
     const CDevice *deviceRecord = device ? device->record<CDevice>() : nullptr;
 
-    auto *bar = make<QToolBar>(page, page, QStringLiteral("tb"), number);
-    bar->setWindowTitle(QStringLiteral("tb") + QString::number(number));
-    bar->setIconSize(QSize(32, 32));
+    const ListPage frame = ListPage::make(page, number, QStringLiteral("tvKey"), QStringLiteral("panKey"));
+    QToolBar *bar = frame.bar;
     bar->addSeparator();
+    // Writing and reading single keys are not part of this program yet: their buttons stay
+    // disabled rather than do nothing.
     addToolButton(bar, QStringLiteral("btnKeySave"), number, Pictures::toolKeyWrite,
-                  QStringLiteral("Загрузить ключ в прибор"));
+                  QStringLiteral("Загрузить ключ в прибор"))
+        ->setEnabled(false);
     addToolButton(bar, QStringLiteral("btnKeyLoad"), number, Pictures::toolKeyRead,
-                  QStringLiteral("Считать ключ из прибора"));
+                  QStringLiteral("Считать ключ из прибора"))
+        ->setEnabled(false);
     bar->addSeparator();
-    addToolButton(bar, QStringLiteral("btnKeyRemove"), number, Pictures::toolKeyRemove, QStringLiteral("Удалить ключ"));
-    addToolButton(bar, QStringLiteral("btnKeyAdd"), number, Pictures::toolKeyAdd, QStringLiteral("Добавить ключ"));
+    QToolButton *remove = addToolButton(bar, QStringLiteral("btnKeyRemove"), number, Pictures::toolKeyRemove,
+                                        QStringLiteral("Удалить ключ"));
+    bind(this, remove, &QToolButton::clicked, &TMainForm::btnKeyRemoveClick);
+    QToolButton *add =
+        addToolButton(bar, QStringLiteral("btnKeyAdd"), number, Pictures::toolKeyAdd, QStringLiteral("Добавить ключ"));
+    bind(this, add, &QToolButton::clicked, &TMainForm::btnKeyAddClick);
     QToolButton *master = addToolButton(bar, QStringLiteral("btnMaster"), number, Pictures::toolMasterKeyAdd,
                                         QStringLiteral("Добавить МАСТЕР-ключ"));
     master->setEnabled(!deviceRecord || deviceRecord->device_id != NoMasterKeyDeviceType);
+    bind(this, master, &QToolButton::clicked, &TMainForm::btnKeyAddClick);
 
-    auto *splitter = make<QSplitter>(page, page, QStringLiteral("sp"), number);
-    splitter->setHandleWidth(3);
-    splitter->setChildrenCollapsible(false);
-    splitter->setOpaqueResize(true);
-
-    auto *tree = make<RecordTreeView>(page, splitter, QStringLiteral("tvKey"), number);
-    tree->recordModel()->setImageProvider(Pictures::menuIcon);
-    tree->setFont(tahoma(10));
-    tree->setFrameShape(QFrame::Box);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree->setRootIsDecorated(false);
-    tree->setItemsExpandable(false);
-    tree->setMinimumWidth(100);
+    RecordTreeView *tree = frame.list;
     KeyPage::SetMasterMark(tree, 0);
-
-    auto *keyPanel = make<QWidget>(page, splitter, QStringLiteral("panKey"), number);
-    keyPanel->setMinimumWidth(100);
-    auto *panels = new QGridLayout(keyPanel);
-    panels->setContentsMargins(0, 0, 0, 0);
-    splitter->addWidget(tree);
-    splitter->addWidget(keyPanel);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 1000});
-
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    pageLayout->addWidget(splitter, 1);
-    pageLayout->addWidget(bar);
+    bind(this, tree->selectionModel(), &QItemSelectionModel::currentChanged, &TMainForm::tvKeyChange, tree);
+    // The loop rows' labels follow the loops page whenever the key list is drawn.
+    new EventHook(tree->viewport(), QEvent::Paint,
+                  [this, tree] { ExceptionGuard::run([this, tree] { tvKeyCustomDrawItem(tree); }); });
 
     // The master key's panel: a large caption under the code edit.
-    auto *masterPanel = make<QWidget>(page, keyPanel, QStringLiteral("panMasterKey"), number);
-    panels->addWidget(masterPanel, 0, 0);
-    masterPanel->hide();
-    auto *caption = make<QLabel>(masterPanel, masterPanel, QStringLiteral("labMK"), number);
-    caption->setText(KeyPage::MasterKeyName);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setFont(tahoma(24));
-    caption->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
-    (new QVBoxLayout(masterPanel))->addWidget(caption);
-    makeCodeEdit(masterPanel, masterPanel, QStringLiteral("editMaKNumber") + QString::number(number), 66);
-    makeReadCodeButton(masterPanel, masterPanel, QStringLiteral("btnMaKNumber") + QString::number(number), 66);
+    QWidget *masterPanel = frame.addEditorPanel(page, number, QStringLiteral("panMasterKey"), QStringLiteral("labMK"),
+                                                KeyPage::MasterKeyName);
+    bind(this, makeCodeEdit(masterPanel, masterPanel, QStringLiteral("editMaKNumber") + QString::number(number), 66),
+         &QLineEdit::textChanged, &TMainForm::editMaKNumberChange);
+    bind(this,
+         makeReadCodeButton(masterPanel, masterPanel, QStringLiteral("btnMaKNumber") + QString::number(number), 66),
+         &QToolButton::clicked, &TMainForm::btnNumberOnClick);
 
     // The panel of an ordinary key.
-    auto *keyEditors = make<QWidget>(page, keyPanel, QStringLiteral("panOtherKey"), number);
-    panels->addWidget(keyEditors, 0, 0);
-    keyEditors->hide();
+    QWidget *keyEditors = frame.addEditorPanel(page, number, QStringLiteral("panOtherKey"));
     auto *name = Ownership::create<LabeledEdit>(
         keyEditors, keyEditors, QStringLiteral("editKeyName") + QString::number(number), QStringLiteral("Имя ключа"));
     name->setGeometry(8, 18, 200, 27);
-    auto *keyNumber = make<QSpinBox>(keyEditors, keyEditors, QStringLiteral("editKeyNo"), number);
-    setSpinRange(keyNumber, 1, MaxKeyCount);
+    // The name stands between "<" and ">" before the key's number after "№": neither may be typed.
+    name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^>№]*")), name));
+    bind(this, name, &QLineEdit::textChanged, &TMainForm::editKeyNameChange);
+    auto *keyNumber = make<SpinEdit>(keyEditors, keyEditors, QStringLiteral("editKeyNo"), number);
+    keyNumber->setBounds(1, MaxKeyCount);
     keyNumber->setSingleStep(1);
     keyNumber->setGeometry(218, 18, 60, 27);
+    bind(this, keyNumber, &SpinEdit::valueChanged, &TMainForm::editKeyNoChange);
     makeLabel(keyEditors, keyEditors, QStringLiteral("labelKeyNo") + QString::number(number),
-              QStringLiteral("Номер ключа"), QRect(218, -2, 100, 0), tahoma(10));
+              QStringLiteral("Номер ключа"), QRect(218, -2, 100, 0), Tahoma(10));
 
     auto *keyType = make<QComboBox>(keyEditors, keyEditors, QStringLiteral("editKeyType"), number);
-    keyType->setFont(tahoma(12));
+    keyType->setFont(Tahoma(12));
     keyType->setEditable(false);
     keyType->setGeometry(8, 71, 200, 27);
     QString keyTypeCaption;
@@ -255,19 +247,23 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
                 keyType->addItem(record->name);
         keyType->setCurrentIndex(0);
     }
+    bind(this, keyType, &QComboBox::currentIndexChanged, &TMainForm::editKeyTypeChange);
     makeLabel(keyEditors, keyEditors, QStringLiteral("labelKeyType") + QString::number(number), keyTypeCaption,
-              QRect(8, 51, 100, 0), tahoma(10));
-    makeCodeEdit(keyEditors, keyEditors, QStringLiteral("editKeyNumber") + QString::number(number), 126);
-    makeReadCodeButton(keyEditors, keyEditors, QStringLiteral("btnKeyNumber") + QString::number(number), 126);
+              QRect(8, 51, 100, 0), Tahoma(10));
+    bind(this, makeCodeEdit(keyEditors, keyEditors, QStringLiteral("editKeyNumber") + QString::number(number), 126),
+         &QLineEdit::textChanged, &TMainForm::editKeyNumberChange);
+    bind(this,
+         makeReadCodeButton(keyEditors, keyEditors, QStringLiteral("btnKeyNumber") + QString::number(number), 126),
+         &QToolButton::clicked, &TMainForm::btnNumberOnClick);
 
     if (LoopCount <= 0) {
-        makeKeyFunctions(keyEditors, number);
+        makeKeyFunctions(this, keyEditors, number);
     } else {
         if (LoopCount > KeyPage::MaxLoops) {
             ShowMessageDialog(TooManyLoops, dkWarning, dbOK);
             LoopCount = KeyPage::MaxLoops;
         }
-        makeLoops(keyEditors, number, LoopCount);
+        makeLoops(this, keyEditors, number, LoopCount);
     }
 
     if (!dataTable)

@@ -47,6 +47,9 @@ int32_t DeviceNumber(const CKey &key);
 // Every key of the tree, in table order.
 QList<std::shared_ptr<CKey>> Keys(const RecordTreeView *tree);
 
+// Changes a key node's text where the tree shows it.
+void SetNodeText(RecordTreeView *tree, TreeNode *node, const QString &text);
+
 // Appends a key node ("<number>. <name>", the key image); `before` puts it in front of that
 // node instead.
 TreeNode *AddKeyNode(RecordTreeView *tree, int number, std::shared_ptr<CKey> key, TreeNode *before = nullptr);

@@ -103,6 +103,14 @@ QList<std::shared_ptr<CKey>> Keys(const RecordTreeView *tree)
     return keys;
 }
 
+void SetNodeText(RecordTreeView *tree, TreeNode *node, const QString &text)
+{
+    if (!node || node->text == text)
+        return;
+    node->text = text;
+    emit tree->Items()->nodeChanged(node);
+}
+
 TreeNode *AddKeyNode(RecordTreeView *tree, int number, std::shared_ptr<CKey> key, TreeNode *before)
 {
     const QString text = QString::number(number) + QStringLiteral(". ") + key->name;

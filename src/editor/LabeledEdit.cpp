@@ -1,4 +1,5 @@
 #include "editor/LabeledEdit.h"
+#include "editor/Tahoma.h"
 
 #include <QLabel>
 
@@ -7,21 +8,14 @@ namespace {
 // The gap between the label's bottom and the edit's top.
 constexpr int LabelSpacing = 3;
 
-QFont tahoma(int points)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(points);
-    return font;
-}
-
 } // namespace
 
 LabeledEdit::LabeledEdit(const QString &label, QWidget *parent) : QLineEdit(parent), label_(new QLabel(label, parent))
 {
-    setFont(tahoma(12));
+    setFont(Tahoma(12));
     setFrame(false);
     setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(dark); }"));
-    label_->setFont(tahoma(10));
+    label_->setFont(Tahoma(10));
     label_->adjustSize();
     label_->setBuddy(this);
     placeLabel();

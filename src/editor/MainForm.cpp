@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "app/Settings.h"
 #include "catalogue/RecordTreeView.h"
+#include "link/KeyDll.h"
 #include "link/UsbCan.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
@@ -202,6 +203,7 @@ void TMainForm::SetCommandEnabled(QAction *command, bool enabled)
 void TMainForm::FormCreate()
 {
     UsbCan.LoadDll();
+    CKeyDll().Load();
     CSettings().Load();
     KeyBuffer = new RecordTreeView(this);
     KeyBuffer->setObjectName(QStringLiteral("KeyBuffer"));
@@ -215,6 +217,7 @@ void TMainForm::FormDestroy()
     destroyed_ = true;
     UsbCan.Disconnect();
     UsbCan.UnloadDll();
+    CKeyDll().Unload();
     // A settings file that cannot be written is reported; shutting down goes on.
     ExceptionGuard::run([] { CSettings().Save(); });
     delete KeyBuffer;
@@ -318,6 +321,7 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
 
 void TMainForm::PageControlChange()
 {
+    CommitOpenEditor();
     SetStatusText(QString());
     if (QWidget *page = PageControl->currentWidget())
         ActivePageNumber = page->property("tag").toInt();

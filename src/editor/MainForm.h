@@ -11,6 +11,7 @@
 #include <functional>
 
 class CParam;
+class ParameterGrid;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -87,6 +88,57 @@ public:
     // The text a list row's cell shows for a value: the name of the first item whose value
     // equals it as an integer; any other value, or any row of another kind, as it is.
     QString ValueToItemName(const CParam &row, const QString &value) const;
+
+    // --- parameter grids: the current cell, its quick change and the cell editors ---
+    void lvQMouseDown(ParameterGrid *grid, const QPoint &screenPosition);
+    void lvQKeyDown(ParameterGrid *grid, int key, Qt::KeyboardModifiers modifiers);
+    void lvQDblClick(ParameterGrid *grid);
+    // Takes the current cell from the mouse (unless the keyboard moved it last) and shows it in
+    // the status bar.
+    void lvQSelectItem(ParameterGrid *grid, const QPoint &mouseScreenPosition);
+    void editExit(QObject *sender);
+    void editKeyDown(QObject *sender, int key);
+    void meditExit(QObject *sender);
+    void meditKeyDown(QObject *sender, int key);
+    void udOnUpClick(QObject *sender);
+    void udOnDownClick(QObject *sender);
+    void cbChange(QObject *sender);
+    void cbExit(QObject *sender);
+    void cbKeyDown(QObject *sender, int key);
+    // Space on the current cell; `down` with Shift.
+    void EditCell(ParameterGrid *grid, bool down);
+    void CalcCellRect();
+    int GridXToScreen(int x) const;
+    int GridYToScreen(int y) const;
+    // Commits whatever is being edited on the pages: an open cell editor writes its value into
+    // its cell and closes, a spin edit being typed into takes its value. Every command that
+    // reads, replaces or sends the pages calls it first: menus and tool buttons take no focus,
+    // so an editor would otherwise still hold the last edit.
+    void CommitOpenEditor();
+
+    // --- key pages ---
+    void btnKeyAddClick(QObject *sender);
+    void btnKeyRemoveClick(QObject *sender);
+    void tvKeyChange(QObject *sender);
+    void tvKeyCustomDrawItem(QObject *sender);
+    void editKeyNameChange(QObject *sender);
+    void editKeyNoChange(QObject *sender);
+    void editKeyTypeChange(QObject *sender);
+    void editMaKNumberChange(QObject *sender);
+    void editKeyNumberChange(QObject *sender);
+    void chkHosClick(QObject *sender);
+    void chkKeyVz_SnClick(QObject *sender);
+    void CSpinKeyLocLevelChange(QObject *sender);
+    void btnNumberOnClick(QObject *sender);
+
+    // --- password pages ---
+    void tvPassChange(QObject *sender);
+    void editAdministratorPasswordChange(QObject *sender);
+    void editOperatorPasswordChange(QObject *sender);
+    void chkPassDisabledClick(QObject *sender);
+    void chkPassAccessClick(QObject *sender);
+    void chkPassHosClick(QObject *sender);
+    void chkPHosClick(QObject *sender);
 
     // --- handlers of the menus and the pop-up menu ---
     void miExitClick();

@@ -1,7 +1,10 @@
 #include "editor/ParameterGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -171,6 +174,7 @@ ParameterGrid::ParameterGrid(int valueColumns, int columnWidth, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(delegate_);
 
@@ -191,6 +195,14 @@ ParameterGrid::ParameterGrid(int valueColumns, int columnWidth, QWidget *parent)
 
     setModel(model_);
     columns->resizeSection(0, captionWidth_);
+}
+
+ParameterGrid::~ParameterGrid()
+{
+    // The cell editors go with the grid; nothing they do on the way out may reach handlers that
+    // look for this grid.
+    for (QObject *child : viewport()->children())
+        child->blockSignals(true);
 }
 
 QString ParameterGrid::CellText(int row, int column) const
@@ -235,4 +247,58 @@ void ParameterGrid::FitCaptionColumn(int captionWidth)
 int ParameterGrid::captionColumnWidth() const
 {
     return captionWidth_;
+}
+
+void ParameterGrid::RepaintCell(int row, int column)
+{
+    const QModelIndex at = model_->index(row, column);
+    if (at.isValid())
+        viewport()->update(visualRect(at));
+}
+
+void ParameterGrid::SetOpenEditor(QWidget *editor, int row, int column)
+{
+    openEditor_ = {editor, row, column};
+}
+
+ParameterGrid::EditorCell ParameterGrid::TakeOpenEditor()
+{
+    return std::exchange(openEditor_, EditorCell());
+}
+
+void ParameterGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The view's own press would select a row and move its current index; neither is shown.
+    setFocus(Qt::MouseFocusReason);
+    emit MouseDown(event->globalPosition().toPoint());
+}
+
+void ParameterGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit MouseDown(event->globalPosition().toPoint());
+    emit DblClick();
+}
+
+void ParameterGrid::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit KeyDown(event->key(), event->modifiers());
+        event->accept();
+        return;
+    default:
+        QTableView::keyPressEvent(event);
+    }
+}
+
+void ParameterGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    emit Scrolled();
 }

@@ -3,6 +3,7 @@
 #include "editor/CParam.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -77,13 +78,25 @@ private:
 // The parameter grid lvQ<N> of a parameter page: one row per parameter, one column per
 // table column. The cell texts are the configuration as the user sees it; the .DEV writer,
 // the device write and the Word export read them back with these accessors.
+//
+// The grid keeps no current cell of its own: the main window's handlers keep it and move it on
+// the signals below. Its own row selection and current index are never shown.
 class ParameterGrid : public QTableView {
     Q_OBJECT
 public:
     static constexpr int CaptionColumnWidth = 200;
 
+    // A cell editor shown over a cell, and the cell it writes into: the cell it was opened on,
+    // whichever cell is current when it closes.
+    struct EditorCell {
+        QPointer<QWidget> editor;
+        int row = -1;
+        int column = -1;
+    };
+
     // `valueColumns` columns of `columnWidth` pixels each after the caption column.
     ParameterGrid(int valueColumns, int columnWidth, QWidget *parent = nullptr);
+    ~ParameterGrid() override;
 
     ParameterGridModel *gridModel() const { return model_; }
     // Replaces every row; the column widths stay.
@@ -107,8 +120,32 @@ public:
     void FitCaptionColumn(int captionWidth);
     int captionColumnWidth() const;
 
+    // Repaints one cell (a row and a column 0 .. C), nothing for a cell that does not exist.
+    void RepaintCell(int row, int column);
+
+    const EditorCell &OpenEditor() const { return openEditor_; }
+    void SetOpenEditor(QWidget *editor, int row, int column);
+    // Forgets the open editor and tells which it was.
+    EditorCell TakeOpenEditor();
+
+signals:
+    // A mouse button went down (or a second time, for a double click) at a screen position.
+    void MouseDown(const QPoint &screenPosition);
+    void DblClick();
+    // An arrow key, Enter or Space; every other key is the view's own.
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The contents moved, either way.
+    void Scrolled();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
     ParameterGridModel *model_;
     ParameterGridDelegate *delegate_;
     int captionWidth_ = CaptionColumnWidth;
+    EditorCell openEditor_;
 };

@@ -2,24 +2,63 @@
 
 #include "editor/ParameterGrid.h"
 #include "editor/SpinButton.h"
+#include "editor/Tahoma.h"
 #include "platform/Ownership.h"
 
-#include <QComboBox>
-#include <QLineEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
 
 namespace {
-
-QFont tahoma(int points)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(points);
-    return font;
-}
 
 // Flat, with a single border and no 3-D look.
 constexpr auto FlatEditStyle = "QLineEdit { border: 1px solid palette(dark); }";
 
+bool isFocusLoss(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+bool isEnterOrEsc(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
 } // namespace
+
+void CellLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (isFocusLoss(event))
+        emit Exit();
+}
+
+void CellLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isEnterOrEsc(event->key())) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit KeyDown(event->key());
+}
+
+void CellComboBox::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    if (isFocusLoss(event))
+        emit Exit();
+}
+
+void CellComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit KeyDown(event->key());
+}
 
 namespace ParameterGridEditors {
 
@@ -29,26 +68,33 @@ void create(ParameterGrid *grid, int pageNumber)
     // Editors sit on the grid's client area, where the cell rectangles are measured.
     QWidget *client = grid->viewport();
 
-    auto *text = Ownership::create<QLineEdit>(grid, client, QStringLiteral("edit") + number);
-    text->setFont(tahoma(10));
+    auto *text = Ownership::create<CellLineEdit>(grid, client, QStringLiteral("edit") + number);
+    text->setFont(Tahoma(10));
     text->setStyleSheet(QLatin1String(FlatEditStyle));
     text->resize(121, text->height());
     text->hide();
 
-    auto *list = Ownership::create<QComboBox>(grid, client, QStringLiteral("cb") + number);
-    list->setFont(tahoma(8));
+    auto *list = Ownership::create<CellComboBox>(grid, client, QStringLiteral("cb") + number);
+    list->setFont(Tahoma(8));
     list->setEditable(false);
     list->setCurrentIndex(-1);
     list->hide();
 
-    auto *numeric = Ownership::create<QLineEdit>(grid, client, QStringLiteral("medit") + number);
-    numeric->setFont(tahoma(10));
+    auto *numeric = Ownership::create<CellLineEdit>(grid, client, QStringLiteral("medit") + number);
+    numeric->setFont(Tahoma(10));
     numeric->setStyleSheet(QLatin1String(FlatEditStyle));
     numeric->resize(121, 25);
+    numeric->setValidator(new QRegularExpressionValidator(numeric));
     numeric->hide();
 
     auto *upDown = Ownership::create<SpinButton>(grid, client, QStringLiteral("ud") + number);
     upDown->hide();
+}
+
+void limitDigits(QLineEdit *numeric, int digits)
+{
+    if (auto *validator = numeric->findChild<QRegularExpressionValidator *>())
+        validator->setRegularExpression(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)));
 }
 
 } // namespace ParameterGridEditors

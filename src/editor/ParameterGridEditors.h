@@ -1,13 +1,53 @@
 #pragma once
 
+#include <QComboBox>
+#include <QLineEdit>
+
 class ParameterGrid;
 
+// A cell editor tells the grid's handlers when it loses the keyboard focus and when Enter or
+// Esc is pressed in it. Its own drop-down list or a menu opening, and the window losing the
+// activation, are no focus loss: the editor stays open (commands that need its value commit it
+// themselves, see TMainForm::CommitOpenEditor).
+class CellLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+signals:
+    void Exit();
+    void KeyDown(int key);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class CellComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+signals:
+    void Exit();
+    void KeyDown(int key);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
 // The four cell editors of a parameter grid, made hidden on the grid and owned by it, named
-// by their prefix and the page number: the text editor edit<N> (a line edit), the list editor
-// cb<N> (a drop-down list), the numeric editor medit<N> (a line edit taking digits) and its
-// up-down button ud<N> (a SpinButton). The grid's handlers place and show them over a cell.
+// by their prefix and the page number: the text editor edit<N> (a CellLineEdit), the list
+// editor cb<N> (a CellComboBox, choosing only), the numeric editor medit<N> (a CellLineEdit
+// taking digits) and its up-down button ud<N> (a SpinButton). The grid's handlers place and
+// show them over a cell.
 namespace ParameterGridEditors {
 
 void create(ParameterGrid *grid, int pageNumber);
+
+// Lets the numeric editor take at most `digits` decimal digits (and nothing else) as typed;
+// a text set by code stays as it is.
+void limitDigits(QLineEdit *numeric, int digits);
 
 } // namespace ParameterGridEditors

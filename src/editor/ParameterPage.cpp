@@ -4,6 +4,8 @@
 #include "editor/CParam.h"
 #include "editor/ParameterGrid.h"
 #include "editor/ParameterGridEditors.h"
+#include "editor/ParameterGridHandlers.h"
+#include "editor/TablePages.h"
 #include "exchange/ReadTree.h"
 #include "platform/Numbers.h"
 #include "platform/Ownership.h"
@@ -20,12 +22,6 @@ namespace {
 // Texts that convert to these count as no integer: a cell keeps them as they are.
 constexpr int32_t NoCellInteger = -65535;
 constexpr int32_t NoListInteger = -1;
-
-// The table whose columns are the device's alarm loops.
-bool isLoopsTable(const QString &name)
-{
-    return name.trimmed().toLower() == QStringLiteral("шлейфы");
-}
 
 // A column's table address in decimal. The catalogue gives one address per column; a column
 // without one is taken as address 00 rather than read past the list.
@@ -69,7 +65,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
         return;
 
     const int columns = qMax(tableRecord->columns, 0);
-    if (isLoopsTable(tableRecord->name))
+    if (IsLoopsTable(tableRecord->name))
         LoopCount = columns;
 
     const QString number = QString::number(PageCounter);
@@ -146,4 +142,5 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
     }
     grid->SetRows(std::move(rows));
     ParameterGridEditors::create(grid, PageCounter);
+    BindGridHandlers(*this, grid, PageCounter);
 }

@@ -5,6 +5,11 @@ bool IsPageTableType(const QString &type)
     return type == QLatin1String("table") || type == QLatin1String("key") || type == QLatin1String("pass");
 }
 
+bool IsLoopsTable(const QString &name)
+{
+    return name.trimmed().toLower() == QStringLiteral("шлейфы");
+}
+
 QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNumbers)
 {
     QList<TablePage> pages;

@@ -19,3 +19,7 @@ QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNu
 
 // Whether the page builder makes a page of this table type ("table", "key" or "pass").
 bool IsPageTableType(const QString &type);
+
+// Whether a table of this name is the loops table, whose columns are the device's alarm loops:
+// the name is "шлейфы", blanks around it and case aside.
+bool IsLoopsTable(const QString &name);

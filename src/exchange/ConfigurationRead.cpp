@@ -43,6 +43,7 @@ void copyKeyList(const TreeNodes &from, TreeNodes &to)
 
 void TMainForm::actReadExecute()
 {
+    CommitOpenEditor();
     // A read still collecting would tick on through this one's steps and windows.
     Timer1->setInterval(0);
     const QString catalogue = TConfigForm::CatalogueFileName();

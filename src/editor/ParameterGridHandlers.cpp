@@ -1,0 +1,505 @@
+#include "editor/ParameterGridHandlers.h"
+
+#include "editor/CParam.h"
+#include "editor/MainForm.h"
+#include "editor/ParameterGrid.h"
+#include "editor/ParameterGridEditors.h"
+#include "editor/SpinButton.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Numbers.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QTabWidget>
+#include <type_traits>
+
+namespace {
+
+const QString GridPrefix = QStringLiteral("lvQ");
+const QString TextEditorPrefix = QStringLiteral("edit");
+const QString NumericEditorPrefix = QStringLiteral("medit");
+const QString UpDownPrefix = QStringLiteral("ud");
+const QString ListEditorPrefix = QStringLiteral("cb");
+
+const QString SetText = QStringLiteral("+");
+const QString ClearText = QStringLiteral(" ");
+const QString Yes = QStringLiteral("Да");
+const QString No = QStringLiteral("Нет");
+const QString CaptionSeparator = QStringLiteral(":    ");
+
+// The up-down button's width at the numeric editor's right.
+constexpr int UpDownWidth = 16;
+
+// The page number a generated control carries after its prefix.
+QString pageNumberOf(const QObject *control, const QString &prefix)
+{
+    return control->objectName().mid(prefix.size());
+}
+
+template <class T> T *pageControl(const TMainForm &form, const QString &prefix, const QString &number)
+{
+    return qobject_cast<T *>(form.FindControlByName(prefix + number, form.PageControl, 3));
+}
+
+// A cell read as a number: a text that is no integer counts as 0.
+int32_t cellInteger(const QString &text)
+{
+    return Numbers::strToIntDef(text, 0);
+}
+
+int32_t clampToRange(qint64 value, const CParam &param)
+{
+    if (value < param.Min)
+        value = param.Min;
+    if (value > param.Max)
+        value = param.Max;
+    return int32_t(value);
+}
+
+bool isSetText(const QString &text)
+{
+    return text == SetText || text == QLatin1String("1");
+}
+
+bool isClearText(const QString &text)
+{
+    return text == ClearText || text == QLatin1String("0");
+}
+
+bool isEnterOrEsc(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+// The grid an editor belongs to, when that editor is the grid's open one.
+ParameterGrid *gridWithOpenEditor(const TMainForm &form, const QObject *editor, const QString &prefix)
+{
+    auto *grid = pageControl<ParameterGrid>(form, GridPrefix, pageNumberOf(editor, prefix));
+    return grid && grid->OpenEditor().editor == editor ? grid : nullptr;
+}
+
+// Commits a grid's open editor as its focus loss would.
+void commitEditorOf(TMainForm &form, ParameterGrid *grid)
+{
+    QWidget *editor = grid->OpenEditor().editor;
+    if (!editor)
+        return;
+    const QString name = editor->objectName();
+    if (name.startsWith(NumericEditorPrefix))
+        form.meditExit(editor);
+    else if (name.startsWith(TextEditorPrefix))
+        form.editExit(editor);
+    else if (name.startsWith(ListEditorPrefix))
+        form.cbExit(editor);
+}
+
+// Shows an editor over the current cell; it writes into that cell until it closes.
+void openEditor(ParameterGrid *grid, QWidget *editor, int row, int column, const QRect &at)
+{
+    grid->SetOpenEditor(editor, row, column);
+    editor->setGeometry(at);
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+void BindGridHandlers(TMainForm &form, ParameterGrid *grid, int pageNumber)
+{
+    const QString number = QString::number(pageNumber);
+    const auto guarded = [](auto handler) { return [handler](auto &&...) { ExceptionGuard::run(handler); }; };
+    QObject::connect(grid, &ParameterGrid::MouseDown, &form,
+                     [&form, grid](const QPoint &at) { ExceptionGuard::run([&] { form.lvQMouseDown(grid, at); }); });
+    QObject::connect(grid, &ParameterGrid::KeyDown, &form, [&form, grid](int key, Qt::KeyboardModifiers modifiers) {
+        ExceptionGuard::run([&] { form.lvQKeyDown(grid, key, modifiers); });
+    });
+    QObject::connect(grid, &ParameterGrid::DblClick, &form, guarded([&form, grid] { form.lvQDblClick(grid); }));
+    // Scrolling either way moves the cells from under an open editor: it commits and closes.
+    QObject::connect(grid, &ParameterGrid::Scrolled, &form, guarded([&form, grid] { commitEditorOf(form, grid); }));
+
+    const auto bindEditor = [&](auto *editor, auto exitHandler, auto keyHandler) {
+        using Editor = std::remove_pointer_t<decltype(editor)>;
+        if (!editor)
+            return;
+        QObject::connect(editor, &Editor::Exit, &form,
+                         guarded([&form, editor, exitHandler] { (form.*exitHandler)(editor); }));
+        QObject::connect(editor, &Editor::KeyDown, &form, [&form, editor, keyHandler](int key) {
+            ExceptionGuard::run([&] { (form.*keyHandler)(editor, key); });
+        });
+    };
+    bindEditor(pageControl<CellLineEdit>(form, TextEditorPrefix, number), &TMainForm::editExit,
+               &TMainForm::editKeyDown);
+    bindEditor(pageControl<CellLineEdit>(form, NumericEditorPrefix, number), &TMainForm::meditExit,
+               &TMainForm::meditKeyDown);
+    auto *list = pageControl<CellComboBox>(form, ListEditorPrefix, number);
+    bindEditor(list, &TMainForm::cbExit, &TMainForm::cbKeyDown);
+    if (list)
+        QObject::connect(list, &QComboBox::activated, &form, guarded([&form, list] { form.cbChange(list); }));
+    if (auto *upDown = pageControl<SpinButton>(form, UpDownPrefix, number)) {
+        QObject::connect(upDown, &SpinButton::upClicked, &form, guarded([&form, upDown] { form.udOnUpClick(upDown); }));
+        QObject::connect(upDown, &SpinButton::downClicked, &form,
+                         guarded([&form, upDown] { form.udOnDownClick(upDown); }));
+    }
+}
+
+void TMainForm::lvQMouseDown(ParameterGrid *grid, const QPoint &screenPosition)
+{
+    const bool wasKeyboard = KeyboardNav;
+    KeyboardNav = false;
+    lvQSelectItem(grid, screenPosition);
+    if (wasKeyboard)
+        grid->viewport()->update();
+}
+
+void TMainForm::lvQSelectItem(ParameterGrid *grid, const QPoint &mouseScreenPosition)
+{
+    if (!KeyboardNav) {
+        // The cell under the mouse; a point outside every row or column leaves the cell as it is.
+        const int row = grid->rowAt(mouseScreenPosition.y() - GridYToScreen(0));
+        const int column = grid->columnAt(mouseScreenPosition.x() - GridXToScreen(0));
+        if (row >= 0 && column >= 0) {
+            grid->RepaintCell(SelRow, SelColumn);
+            SelRow = row;
+            SelColumn = column;
+            grid->RepaintCell(SelRow, SelColumn);
+        }
+    }
+    if (SelColumn == -1 && SelRow == -1)
+        grid->viewport()->update();
+    if (SelRow < 0 || SelColumn <= 0) {
+        SetStatusText(QString());
+        return;
+    }
+    SelColumnValue = cellInteger(grid->CellText(0, SelColumn));
+    const CParam *param = grid->RowParam(SelRow);
+    const QString cell = grid->CellText(SelRow, SelColumn);
+    const QString caption = grid->RowCaption(SelRow) + CaptionSeparator;
+    QString status;
+    switch (param ? param->Kind : CParam::NoKind) {
+    case CParam::TextKind:
+    case CParam::ListKind:
+    case CParam::NumericKind:
+        status = caption + cell;
+        break;
+    case CParam::BooleanKind:
+        status = caption + (isSetText(cell) ? Yes : No);
+        break;
+    default:
+        break;
+    }
+    SetStatusText(status);
+}
+
+void TMainForm::lvQKeyDown(ParameterGrid *grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = grid->RowCount();
+    if (rows == 0)
+        return;
+    const int oldRow = SelRow;
+    const int oldColumn = SelColumn;
+    switch (key) {
+    case Qt::Key_Down:
+        if (SelRow < rows - 1)
+            ++SelRow;
+        break;
+    case Qt::Key_Up:
+        if (SelRow > 0)
+            --SelRow;
+        break;
+    case Qt::Key_Right:
+        if (SelColumn < grid->ColumnCount())
+            ++SelColumn;
+        break;
+    case Qt::Key_Left:
+        if (SelColumn > 1)
+            --SelColumn;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        lvQDblClick(grid);
+        return;
+    case Qt::Key_Space:
+        EditCell(grid, modifiers.testFlag(Qt::ShiftModifier));
+        return;
+    default:
+        return;
+    }
+    KeyboardNav = true;
+    grid->RepaintCell(oldRow, oldColumn);
+    grid->RepaintCell(SelRow, SelColumn);
+    if (SelRow >= 0)
+        grid->scrollTo(grid->model()->index(SelRow, qMax(SelColumn, 0)));
+    lvQSelectItem(grid, QPoint());
+}
+
+void TMainForm::CalcCellRect()
+{
+    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(ActivePageNumber));
+    if (!grid)
+        return;
+    if (SelColumn < 0 || SelRow < 0) {
+        std::fill(std::begin(CellRect), std::end(CellRect), 0);
+        return;
+    }
+    if (SelColumn > grid->ColumnCount() || SelRow >= grid->RowCount())
+        return;
+    CellRect[0] = grid->columnViewportPosition(SelColumn);
+    CellRect[1] = grid->rowViewportPosition(SelRow);
+    CellRect[2] = grid->columnWidth(SelColumn) - 1;
+    CellRect[3] = grid->rowHeight(SelRow) - 1;
+}
+
+int TMainForm::GridXToScreen(int x) const
+{
+    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(ActivePageNumber));
+    return grid ? grid->viewport()->mapToGlobal(QPoint(x, 0)).x() : x;
+}
+
+int TMainForm::GridYToScreen(int y) const
+{
+    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(ActivePageNumber));
+    return grid ? grid->viewport()->mapToGlobal(QPoint(0, y)).y() : y;
+}
+
+void TMainForm::lvQDblClick(ParameterGrid *grid)
+{
+    if (SelColumn < 1 || SelRow < 0)
+        return;
+    CalcCellRect();
+    const CParam *param = grid->RowParam(SelRow);
+    if (!param)
+        return;
+    const QString number = pageNumberOf(grid, GridPrefix);
+    const QString cell = grid->CellText(SelRow, SelColumn);
+    const int left = CellRect[0];
+    const int top = CellRect[1];
+    const int width = CellRect[2];
+    const int height = CellRect[3];
+    switch (param->Kind) {
+    case CParam::TextKind:
+        if (auto *editor = pageControl<QLineEdit>(*this, TextEditorPrefix, number)) {
+            commitEditorOf(*this, grid);
+            editor->setText(cell);
+            openEditor(grid, editor, SelRow, SelColumn, QRect(left, top, width, height));
+        }
+        break;
+    case CParam::NumericKind:
+        if (auto *editor = pageControl<QLineEdit>(*this, NumericEditorPrefix, number)) {
+            commitEditorOf(*this, grid);
+            editor->setText(QString::number(cellInteger(cell)));
+            // As many digits as the maximum's decimal text has characters.
+            ParameterGridEditors::limitDigits(editor, int(QString::number(param->Max).size()));
+            openEditor(grid, editor, SelRow, SelColumn, QRect(left, top, width - UpDownWidth, height));
+            if (auto *upDown = pageControl<QWidget>(*this, UpDownPrefix, number)) {
+                upDown->setGeometry(left + width - UpDownWidth, top, UpDownWidth, height);
+                upDown->show();
+                upDown->raise();
+            }
+        }
+        break;
+    case CParam::ListKind: {
+        // The first row of a multi-column table holds the column addresses: not chosen from a list.
+        if (grid->ColumnCount() > 1 && SelRow == 0)
+            break;
+        auto *editor = pageControl<QComboBox>(*this, ListEditorPrefix, number);
+        if (!editor)
+            break;
+        commitEditorOf(*this, grid);
+        editor->clear();
+        editor->addItems(param->ItemNames);
+        editor->setCurrentIndex(int(param->ItemNames.indexOf(cell)));
+        const QFontMetrics metrics(editor->font());
+        int widest = 0;
+        for (const QString &name : param->ItemNames)
+            widest = qMax(widest, metrics.horizontalAdvance(name));
+        editor->setMaxVisibleItems(qMax(1, int(param->ItemValues.size())));
+        openEditor(grid, editor, SelRow, SelColumn, QRect(left, top, qMax(width, widest + 4), height));
+        editor->showPopup();
+        break;
+    }
+    case CParam::BooleanKind:
+        if (isSetText(cell)) {
+            grid->SetCellText(SelRow, SelColumn, ClearText);
+            SetStatusText(No);
+        } else if (cell.isEmpty() || isClearText(cell)) {
+            grid->SetCellText(SelRow, SelColumn, SetText);
+            SetStatusText(Yes);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::EditCell(ParameterGrid *grid, bool down)
+{
+    if (SelColumn < 1 || SelRow < 0)
+        return;
+    CalcCellRect();
+    const CParam *param = grid->RowParam(SelRow);
+    if (!param)
+        return;
+    const QString cell = grid->CellText(SelRow, SelColumn);
+    QString changed;
+    switch (param->Kind) {
+    case CParam::TextKind:
+        lvQDblClick(grid);
+        return;
+    case CParam::NumericKind: {
+        // Only the bound in the direction of the step applies: a value beyond the other bound
+        // (from a file) steps back one at a time.
+        qint64 value = cellInteger(cell);
+        if (down) {
+            if (--value < param->Min)
+                value = param->Min;
+        } else if (++value > param->Max) {
+            value = param->Max;
+        }
+        changed = QString::number(value);
+        break;
+    }
+    case CParam::ListKind: {
+        const int count = int(param->ItemNames.size());
+        if (count == 0)
+            return;
+        int index = int(param->ItemNames.indexOf(cell));
+        index = down ? (index - 1 < 0 ? count - 1 : index - 1) : (index + 1 > count - 1 ? 0 : index + 1);
+        changed = param->ItemNames[index];
+        break;
+    }
+    case CParam::BooleanKind:
+        if (isSetText(cell)) {
+            grid->SetCellText(SelRow, SelColumn, ClearText);
+            SetStatusText(No);
+        } else if (isClearText(cell)) {
+            grid->SetCellText(SelRow, SelColumn, SetText);
+            SetStatusText(Yes);
+        }
+        return;
+    default:
+        return;
+    }
+    grid->SetCellText(SelRow, SelColumn, changed);
+    SetStatusText(changed);
+}
+
+void TMainForm::editExit(QObject *sender)
+{
+    auto *editor = qobject_cast<QLineEdit *>(sender);
+    ParameterGrid *grid = gridWithOpenEditor(*this, sender, TextEditorPrefix);
+    if (!editor || !grid)
+        return;
+    // Forgotten before it hides, so the focus loss that hiding brings finds nothing open.
+    const ParameterGrid::EditorCell cell = grid->TakeOpenEditor();
+    grid->SetCellText(cell.row, cell.column, editor->text());
+    editor->hide();
+}
+
+void TMainForm::editKeyDown(QObject *sender, int key)
+{
+    ParameterGrid *grid = gridWithOpenEditor(*this, sender, TextEditorPrefix);
+    if (!grid || !isEnterOrEsc(key))
+        return;
+    // Esc too keeps what was typed: hiding the editor is its focus loss.
+    editExit(sender);
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::meditExit(QObject *sender)
+{
+    auto *editor = qobject_cast<QLineEdit *>(sender);
+    ParameterGrid *grid = gridWithOpenEditor(*this, sender, NumericEditorPrefix);
+    if (!editor || !grid)
+        return;
+    const ParameterGrid::EditorCell cell = grid->TakeOpenEditor();
+    if (const CParam *param = grid->RowParam(cell.row)) {
+        const int32_t value = clampToRange(cellInteger(QString(editor->text()).remove(u' ')), *param);
+        grid->SetCellText(cell.row, cell.column, QString::number(value));
+    }
+    editor->hide();
+    if (auto *upDown = pageControl<QWidget>(*this, UpDownPrefix, pageNumberOf(sender, NumericEditorPrefix)))
+        upDown->hide();
+}
+
+void TMainForm::meditKeyDown(QObject *sender, int key)
+{
+    auto *editor = qobject_cast<QLineEdit *>(sender);
+    ParameterGrid *grid = gridWithOpenEditor(*this, sender, NumericEditorPrefix);
+    if (!editor || !grid || !isEnterOrEsc(key))
+        return;
+    if (const CParam *param = grid->RowParam(grid->OpenEditor().row))
+        SetStatusText(QString::number(clampToRange(cellInteger(editor->text()), *param)));
+    // Esc too keeps the value: hiding the editor is its focus loss.
+    meditExit(sender);
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+void stepNumericEditor(TMainForm &form, QObject *upDown, int step)
+{
+    const QString number = pageNumberOf(upDown, UpDownPrefix);
+    auto *editor = pageControl<QLineEdit>(form, NumericEditorPrefix, number);
+    ParameterGrid *grid = editor ? gridWithOpenEditor(form, editor, NumericEditorPrefix) : nullptr;
+    const CParam *param = grid ? grid->RowParam(grid->OpenEditor().row) : nullptr;
+    if (!param)
+        return;
+    const QString value = QString::number(clampToRange(qint64(cellInteger(editor->text())) + step, *param));
+    editor->setText(value);
+    grid->SetCellText(grid->OpenEditor().row, grid->OpenEditor().column, value);
+}
+
+} // namespace
+
+void TMainForm::udOnUpClick(QObject *sender)
+{
+    stepNumericEditor(*this, sender, 1);
+}
+
+void TMainForm::udOnDownClick(QObject *sender)
+{
+    stepNumericEditor(*this, sender, -1);
+}
+
+void TMainForm::cbChange(QObject *sender)
+{
+    auto *editor = qobject_cast<QComboBox *>(sender);
+    ParameterGrid *grid = gridWithOpenEditor(*this, sender, ListEditorPrefix);
+    if (!editor || !grid || editor->currentIndex() < 0)
+        return;
+    const QString name = editor->currentText();
+    SetStatusText(name);
+    grid->SetCellText(grid->OpenEditor().row, grid->OpenEditor().column, name);
+}
+
+void TMainForm::cbExit(QObject *sender)
+{
+    auto *editor = qobject_cast<QComboBox *>(sender);
+    ParameterGrid *grid = gridWithOpenEditor(*this, sender, ListEditorPrefix);
+    if (!editor || !grid)
+        return;
+    grid->TakeOpenEditor();
+    editor->hidePopup();
+    editor->hide();
+}
+
+void TMainForm::cbKeyDown(QObject *sender, int key)
+{
+    ParameterGrid *grid = gridWithOpenEditor(*this, sender, ListEditorPrefix);
+    if (!grid || key != Qt::Key_Escape)
+        return;
+    cbExit(sender);
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::CommitOpenEditor()
+{
+    for (int32_t page : std::as_const(PageNumbers))
+        if (auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(page)))
+            commitEditorOf(*this, grid);
+    // A spin edit takes a typed value out of its range only when it loses the focus.
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(QApplication::focusWidget());
+        spin && PageControl->isAncestorOf(spin))
+        spin->interpretText();
+}

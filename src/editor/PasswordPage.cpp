@@ -1,0 +1,332 @@
+// The password page: the device's password entries (one administrator, the rest operators)
+// and the editors of the selected entry. Entries are never sent to or read from a device: a new
+// configuration gets the default entries, a .DEV file its stored ones, a read device none.
+//
+// Controls and who owns them (lookups follow ownership):
+//   the page owns             tb<N>, sp<N>, tvPass<N>, panPass<N>, panAdministratorPass<N>,
+//                             panOperatorPass<N>
+//   panAdministratorPass<N>   labAP<N>, editAdministratorPassword<N>
+//   panOperatorPass<N>        labOP<N>, editOperatorPassword<N>, chkPassDisabled<N>,
+//                             chkPassAccess<N>, chkPassHos<N>, the loops group box (no name)
+//   the loops group box       chkPHos<N>_<i>, i = 1 .. the loop count
+
+#include "app/MessageDialog.h"
+#include "app/Pictures.h"
+#include "app/Settings.h"
+#include "catalogue/RecordTreeView.h"
+#include "editor/EventHook.h"
+#include "editor/LabeledEdit.h"
+#include "editor/ListPage.h"
+#include "editor/MainForm.h"
+#include "editor/Tahoma.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Ownership.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+
+namespace {
+
+const QString TooManyLoops = QStringLiteral("Количество шлейфов более 32. Возможно, ошибка в файле параметров.");
+const QString AdministratorName = QStringLiteral("Администратор");
+const QString OperatorName = QStringLiteral("Оператор");
+constexpr int MaxLoops = 32;
+constexpr int PasswordLength = 16;
+constexpr int PasswordImage = Pictures::menuPassword;
+
+const QString ListPrefix = QStringLiteral("tvPass");
+const QString AdministratorPanelPrefix = QStringLiteral("panAdministratorPass");
+const QString OperatorPanelPrefix = QStringLiteral("panOperatorPass");
+const QString AdministratorPasswordPrefix = QStringLiteral("editAdministratorPassword");
+const QString OperatorPasswordPrefix = QStringLiteral("editOperatorPassword");
+const QString DisabledPrefix = QStringLiteral("chkPassDisabled");
+const QString AccessPrefix = QStringLiteral("chkPassAccess");
+const QString LoopControlPrefix = QStringLiteral("chkPassHos");
+const QString LoopPrefix = QStringLiteral("chkPHos");
+
+QString loopBoxName(const QString &number, int loop)
+{
+    return LoopPrefix + number + QLatin1Char('_') + QString::number(loop);
+}
+
+void addEntry(RecordTreeView *list, std::shared_ptr<CPass> entry)
+{
+    const QString name = entry->name;
+    TreeNode *node = list->Items()->addChild(nullptr, name, std::move(entry));
+    node->imageIndex = PasswordImage;
+    node->selectedIndex = PasswordImage;
+}
+
+std::shared_ptr<CPass> newEntry(int32_t id, const QString &name, int32_t loops)
+{
+    auto entry = std::make_shared<CPass>();
+    entry->ElementName = QStringLiteral("Pass");
+    entry->id = id;
+    entry->name = name;
+    entry->hos_count = loops;
+    entry->Pass_hos = QList<bool>(qMax(loops, 0), false);
+    return entry;
+}
+
+void addDefaultEntries(RecordTreeView *list, int32_t count, int32_t loops)
+{
+    auto administrator = newEntry(1, AdministratorName, loops);
+    administrator->password = AdminPassword;
+    administrator->administrator = true;
+    administrator->access = true;
+    administrator->hos_key = true;
+    administrator->Pass_hos.fill(true);
+    addEntry(list, administrator);
+    for (int32_t j = 1; j <= count - 1; ++j)
+        addEntry(list, newEntry(j + 1, OperatorName + QLatin1Char(' ') + QString::number(j), loops));
+}
+
+// Stored entries are taken while they cover the window's loops: the first that covers another
+// number ends the list.
+void copyStoredEntries(RecordTreeView *list, const TreeNode *dataTable, int32_t loops)
+{
+    for (const TreeNode *child = dataTable->firstChild(); child; child = child->nextSibling()) {
+        const CPass *stored = child->record<CPass>();
+        if (!stored || stored->hos_count != loops)
+            return;
+        auto entry = std::make_shared<CPass>(*stored);
+        entry->Pass_hos = stored->Pass_hos.mid(0, qMax(stored->hos_count, 0));
+        entry->Pass_hos.resize(qMax(stored->hos_count, 0), false);
+        addEntry(list, entry);
+    }
+}
+
+// A password shows its characters only while it is being edited. At most 16 characters are
+// typed; a longer stored password is shown whole.
+LabeledEdit *makePasswordEdit(TMainForm *form, QWidget *panel, const QString &name, int number,
+                              void (TMainForm::*handler)(QObject *))
+{
+    auto *edit = Ownership::create<LabeledEdit>(panel, panel, name, QStringLiteral("Пароль"));
+    edit->setGeometry(8, 66, 160, 27);
+    edit->setProperty("tag", number);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(PasswordLength)), edit));
+    edit->setEchoMode(QLineEdit::Password);
+    new EventHook(edit, QEvent::FocusIn, [edit] { edit->setEchoMode(QLineEdit::Normal); });
+    new EventHook(edit, QEvent::FocusOut, [edit] { edit->setEchoMode(QLineEdit::Password); });
+    ExceptionGuard::connect(edit, &QLineEdit::textChanged, form, [form, edit, handler] { (form->*handler)(edit); });
+    return edit;
+}
+
+QCheckBox *makeCheckBox(TMainForm *form, QWidget *parent, const QString &name, const QString &caption, const QRect &at,
+                        int number, void (TMainForm::*handler)(QObject *))
+{
+    auto *box = Ownership::create<QCheckBox>(parent, parent, name, caption);
+    box->setGeometry(at);
+    box->setProperty("tag", number);
+    ExceptionGuard::connect(box, &QCheckBox::toggled, form, [form, box, handler] { (form->*handler)(box); });
+    return box;
+}
+
+// The page a handler works on, from its sender's name: the list and the selected entry.
+struct PasswordPageOf {
+    QString number;
+    RecordTreeView *list = nullptr;
+    CPass *entry = nullptr;
+};
+
+PasswordPageOf passwordPage(const TMainForm &form, const QString &number)
+{
+    PasswordPageOf page{number};
+    page.list = qobject_cast<RecordTreeView *>(form.FindControlByName(ListPrefix + number, form.PageControl, 2));
+    TreeNode *node = page.list ? page.list->Selected() : nullptr;
+    page.entry = node ? node->record<CPass>() : nullptr;
+    return page;
+}
+
+PasswordPageOf passwordPageOf(const TMainForm &form, const QObject *sender, const QString &prefix)
+{
+    return passwordPage(form, sender->objectName().mid(prefix.size()));
+}
+
+bool isTicked(const QObject *sender)
+{
+    const auto *box = qobject_cast<const QCheckBox *>(sender);
+    return box && box->isChecked();
+}
+
+QWidget *panelOf(const TMainForm &form, const QString &prefix, const QString &number)
+{
+    return qobject_cast<QWidget *>(form.FindControlByName(prefix + number, form.PageControl, 2));
+}
+
+// The loop boxes 1 .. loops of a page's operator panel, as far as they are there.
+QList<QCheckBox *> loopBoxes(const TMainForm &form, QWidget *operatorPanel, const QString &number, int loops)
+{
+    QList<QCheckBox *> boxes;
+    for (int loop = 1; loop <= loops; ++loop) {
+        auto *box = qobject_cast<QCheckBox *>(form.FindControlByName(loopBoxName(number, loop), operatorPanel, 2));
+        if (!box)
+            break;
+        boxes.append(box);
+    }
+    return boxes;
+}
+
+} // namespace
+
+void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData)
+{
+    if (!dataTable)
+        withData = false;
+    const int number = PageCounter;
+    const QString suffix = QString::number(number);
+    const ListPage frame = ListPage::make(page, number, ListPrefix, QStringLiteral("panPass"));
+    RecordTreeView *list = frame.list;
+    ExceptionGuard::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                            [this, list] { tvPassChange(list); });
+    const CTable *tableRecord = table->record<CTable>();
+    PasswordCount = tableRecord ? tableRecord->max_key_count : 0;
+
+    // The loop count is limited before any entry is made: entries made for more loops than the
+    // page keeps would not load back from a saved file.
+    if (LoopCount > MaxLoops) {
+        ShowMessageDialog(TooManyLoops, dkWarning, dbOK);
+        LoopCount = MaxLoops;
+    }
+    if (!withData)
+        addDefaultEntries(list, PasswordCount, LoopCount);
+
+    QWidget *administrator =
+        frame.addEditorPanel(page, number, AdministratorPanelPrefix, QStringLiteral("labAP"), AdministratorName);
+    makePasswordEdit(this, administrator, AdministratorPasswordPrefix + suffix, number,
+                     &TMainForm::editAdministratorPasswordChange)
+        ->setText(AdminPassword);
+
+    QWidget *operatorPanel =
+        frame.addEditorPanel(page, number, OperatorPanelPrefix, QStringLiteral("labOP"), OperatorName);
+    makePasswordEdit(this, operatorPanel, OperatorPasswordPrefix + suffix, number,
+                     &TMainForm::editOperatorPasswordChange);
+    QFont boxFont = Tahoma(10);
+    makeCheckBox(this, operatorPanel, DisabledPrefix + suffix, QStringLiteral("Пароль заблокирован"),
+                 QRect(8, 96, 200, 20), number, &TMainForm::chkPassDisabledClick)
+        ->setFont(boxFont);
+    QCheckBox *access = makeCheckBox(this, operatorPanel, AccessPrefix + suffix, QStringLiteral("Доступ"),
+                                     QRect(8, 120, 200, 20), number, &TMainForm::chkPassAccessClick);
+    access->setFont(boxFont);
+    access->setChecked(true);
+    makeCheckBox(this, operatorPanel, LoopControlPrefix + suffix, QStringLiteral("Управляет ШС (взятие/снятие):"),
+                 QRect(8, 144, 210, 20), number, &TMainForm::chkPassHosClick)
+        ->setFont(boxFont);
+
+    auto *loops = new QGroupBox(QStringLiteral(" Шлейфы сигнализации "), operatorPanel);
+    Ownership::own(operatorPanel, loops);
+    loops->setProperty("tag", number);
+    loops->setGeometry(8, 170, LoopCount <= 16 ? 220 : 420, 120);
+    for (int loop = 1; loop <= LoopCount; ++loop) {
+        const int column = (loop - 1) / 4;
+        const int row = (loop - 1) % 4;
+        QCheckBox *box = makeCheckBox(this, loops, loopBoxName(suffix, loop), QStringLiteral("ШС%1").arg(loop),
+                                      QRect(8 + 50 * column, 20 + 24 * row, 50, 20), number, &TMainForm::chkPHosClick);
+        box->setFont(Tahoma(8));
+        box->setEnabled(false);
+    }
+
+    if (withData)
+        copyStoredEntries(list, dataTable, LoopCount);
+}
+
+void TMainForm::tvPassChange(QObject *sender)
+{
+    const PasswordPageOf page = passwordPageOf(*this, sender, ListPrefix);
+    QWidget *administrator = panelOf(*this, AdministratorPanelPrefix, page.number);
+    QWidget *operatorPanel = panelOf(*this, OperatorPanelPrefix, page.number);
+    if (!page.entry || !administrator || !operatorPanel)
+        return;
+    // Every editor's own handler writes what it shows back into the entry: copy what is shown
+    // before the first of them runs.
+    const CPass shown = *page.entry;
+    if (shown.id == 1) {
+        operatorPanel->hide();
+        administrator->show();
+        if (auto *password = qobject_cast<QLineEdit *>(
+                FindControlByName(AdministratorPasswordPrefix + page.number, administrator, 1)))
+            password->setText(shown.password);
+        return;
+    }
+    administrator->hide();
+    operatorPanel->show();
+    const auto control = [&](const QString &name) { return FindControlByName(name + page.number, operatorPanel, 1); };
+    auto *caption = qobject_cast<QLabel *>(control(QStringLiteral("labOP")));
+    auto *password = qobject_cast<QLineEdit *>(control(OperatorPasswordPrefix));
+    auto *disabled = qobject_cast<QCheckBox *>(control(DisabledPrefix));
+    auto *access = qobject_cast<QCheckBox *>(control(AccessPrefix));
+    auto *loopControl = qobject_cast<QCheckBox *>(control(LoopControlPrefix));
+    if (!caption)
+        return;
+    caption->setText(shown.name);
+    if (!password)
+        return;
+    password->setText(shown.password);
+    if (!disabled)
+        return;
+    disabled->setChecked(shown.disabled);
+    if (!access)
+        return;
+    access->setChecked(shown.access);
+    if (!loopControl)
+        return;
+    loopControl->setChecked(shown.hos_key);
+    const QList<QCheckBox *> boxes = loopBoxes(*this, operatorPanel, page.number, LoopCount);
+    for (int loop = 0; loop < boxes.size(); ++loop) {
+        boxes[loop]->setChecked(loop < shown.Pass_hos.size() && shown.Pass_hos[loop]);
+        boxes[loop]->setEnabled(shown.hos_key);
+    }
+}
+
+void TMainForm::editAdministratorPasswordChange(QObject *sender)
+{
+    const PasswordPageOf page = passwordPageOf(*this, sender, AdministratorPasswordPrefix);
+    if (auto *edit = qobject_cast<QLineEdit *>(sender); page.entry && edit)
+        page.entry->password = edit->text();
+}
+
+void TMainForm::editOperatorPasswordChange(QObject *sender)
+{
+    const PasswordPageOf page = passwordPageOf(*this, sender, OperatorPasswordPrefix);
+    if (auto *edit = qobject_cast<QLineEdit *>(sender); page.entry && edit)
+        page.entry->password = edit->text();
+}
+
+void TMainForm::chkPassDisabledClick(QObject *sender)
+{
+    if (const PasswordPageOf page = passwordPageOf(*this, sender, DisabledPrefix); page.entry)
+        page.entry->disabled = isTicked(sender);
+}
+
+void TMainForm::chkPassAccessClick(QObject *sender)
+{
+    if (const PasswordPageOf page = passwordPageOf(*this, sender, AccessPrefix); page.entry)
+        page.entry->access = isTicked(sender);
+}
+
+void TMainForm::chkPassHosClick(QObject *sender)
+{
+    const PasswordPageOf page = passwordPageOf(*this, sender, LoopControlPrefix);
+    if (!page.entry)
+        return;
+    page.entry->hos_key = isTicked(sender);
+    // Loops the entry no longer controls keep their flags; they are only greyed.
+    if (QWidget *operatorPanel = panelOf(*this, OperatorPanelPrefix, page.number))
+        for (QCheckBox *box : loopBoxes(*this, operatorPanel, page.number, LoopCount))
+            box->setEnabled(page.entry->hos_key);
+}
+
+void TMainForm::chkPHosClick(QObject *sender)
+{
+    const QString rest = sender->objectName().mid(LoopPrefix.size());
+    const qsizetype underscore = rest.indexOf(u'_');
+    bool isNumber = false;
+    const int loop = rest.mid(underscore + 1).toInt(&isNumber);
+    const PasswordPageOf page = passwordPage(*this, rest.left(underscore));
+    if (page.entry && underscore >= 0 && isNumber && loop >= 1 && loop <= page.entry->Pass_hos.size())
+        page.entry->Pass_hos[loop - 1] = isTicked(sender);
+}
