@@ -91,4 +91,37 @@ inline TreeNode *key(TreeNodes &tree, TreeNode *parent, int id, const QString &n
     return tree.addChild(parent, name, record);
 }
 
+inline const QString KeyTableName = QStringLiteral("Таблица ключей");
+// The key table's fields in catalogue order: number, type, arm mask (or key functions),
+// disarm mask (or local level), six code bytes.
+inline const QStringList KeyFields{"Номер ключа", "Тип ключа", "Взятие", "Снятие", "Код 1",
+                                   "Код 2",       "Код 3",     "Код 4",  "Код 5",  "Код 6"};
+
+// A catalogue device with a loops table of `loops` columns (none for 0) and a key table.
+struct KeyCatalogue {
+    TreeNodes tree;
+    TreeNode *device = nullptr;
+
+    explicit KeyCatalogue(int loops, int deviceType = 1, int maxKeys = 5)
+    {
+        device = PageTrees::device(tree, QStringLiteral("Торнел-А"), 3, deviceType);
+        if (loops > 0) {
+            QStringList addresses;
+            for (int i = 1; i <= loops; ++i)
+                addresses << QString::number(i, 16);
+            TreeNode *loopsTable = table(tree, device, QStringLiteral("Шлейфы"), "table", loops, addresses);
+            parameter(tree, loopsTable, QStringLiteral("Тип шлейфа"), QStringLiteral("числовой"));
+        }
+        TreeNode *keys = table(tree, device, KeyTableName, QStringLiteral("key"));
+        keys->record<CTable>()->max_key_count = maxKeys;
+        for (const QString &field : KeyFields) {
+            TreeNode *node = parameter(tree, keys, field, QStringLiteral("числовой"));
+            if (field == QStringLiteral("Тип ключа")) {
+                item(tree, node, QStringLiteral("Карта"), QStringLiteral("1"));
+                item(tree, node, QStringLiteral("Брелок"), QStringLiteral("2"));
+            }
+        }
+    }
+};
+
 } // namespace PageTrees

@@ -20,39 +20,6 @@ using namespace PageTrees;
 
 namespace {
 
-const QString KeyTableName = QStringLiteral("Таблица ключей");
-// The key table's fields in catalogue order: number, type, arm mask (or key functions),
-// disarm mask (or local level), six code bytes.
-const QStringList KeyFields{"Номер ключа", "Тип ключа", "Взятие", "Снятие", "Код 1",
-                            "Код 2",       "Код 3",     "Код 4",  "Код 5",  "Код 6"};
-
-// A catalogue device with a loops table of `loops` columns (none for 0) and a key table.
-struct Catalogue {
-    TreeNodes tree;
-    TreeNode *device = nullptr;
-
-    explicit Catalogue(int loops, int deviceType = 1, int maxKeys = 5)
-    {
-        device = PageTrees::device(tree, QStringLiteral("Торнел-А"), 3, deviceType);
-        if (loops > 0) {
-            QStringList addresses;
-            for (int i = 1; i <= loops; ++i)
-                addresses << QString::number(i, 16);
-            TreeNode *loopsTable = table(tree, device, QStringLiteral("Шлейфы"), "table", loops, addresses);
-            parameter(tree, loopsTable, QStringLiteral("Тип шлейфа"), QStringLiteral("числовой"));
-        }
-        TreeNode *keys = table(tree, device, KeyTableName, QStringLiteral("key"));
-        keys->record<CTable>()->max_key_count = maxKeys;
-        for (const QString &field : KeyFields) {
-            TreeNode *node = parameter(tree, keys, field, QStringLiteral("числовой"));
-            if (field == QStringLiteral("Тип ключа")) {
-                item(tree, node, QStringLiteral("Карта"), QStringLiteral("1"));
-                item(tree, node, QStringLiteral("Брелок"), QStringLiteral("2"));
-            }
-        }
-    }
-};
-
 // A read tree: one entry per requested key; an empty text is a value that did not arrive.
 struct ReadTree {
     TreeNodes tree;
@@ -117,7 +84,7 @@ private slots:
 
     void pageWithoutData()
     {
-        Catalogue catalogue(0);
+        KeyCatalogue catalogue(0);
         TMainForm form;
         form.BuildPages(catalogue.device, nullptr, false);
         QCOMPARE(form.PageNumbers, QList<int32_t>({1}));
@@ -145,9 +112,35 @@ private slots:
         QCOMPARE(control<QLabel>(form, QStringLiteral("labelKeyType1"))->text(), QStringLiteral("Тип ключа"));
     }
 
+    // A button whose work is not part of the program yet is disabled rather than do nothing.
+    void buttonsAreEnabledWithTheirWork_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("write a key") << "btnKeySave1" << false;
+        QTest::newRow("read a key") << "btnKeyLoad1" << false;
+        QTest::newRow("remove") << "btnKeyRemove1" << true;
+        QTest::newRow("add") << "btnKeyAdd1" << true;
+        QTest::newRow("master key") << "btnMaster1" << true;
+        QTest::newRow("master key's code") << "btnMaKNumber1" << true;
+        QTest::newRow("key's code") << "btnKeyNumber1" << true;
+    }
+
+    void buttonsAreEnabledWithTheirWork()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, enabled);
+        KeyCatalogue catalogue(0);
+        TMainForm form;
+        form.BuildPages(catalogue.device, nullptr, false);
+        auto *found = control<QToolButton>(form, button);
+        QVERIFY(found);
+        QCOMPARE(found->isEnabled(), enabled);
+    }
+
     void keyTypesNeedItems()
     {
-        Catalogue catalogue(0);
+        KeyCatalogue catalogue(0);
         TreeNode *keys = catalogue.device->lastChild();
         catalogue.tree.remove(keys->item(1)->firstChild());
         catalogue.tree.remove(keys->item(1)->firstChild());
@@ -169,7 +162,7 @@ private slots:
     {
         QFETCH(int, deviceType);
         QFETCH(bool, enabled);
-        Catalogue catalogue(0, deviceType);
+        KeyCatalogue catalogue(0, deviceType);
         TMainForm form;
         form.BuildPages(catalogue.device, nullptr, false);
         QCOMPARE(control<QToolButton>(form, QStringLiteral("btnMaster1"))->isEnabled(), enabled);
@@ -187,7 +180,7 @@ private slots:
     void loopsLayout()
     {
         QFETCH(int, loops);
-        Catalogue catalogue(loops);
+        KeyCatalogue catalogue(loops);
         TMainForm form;
         form.BuildPages(catalogue.device, nullptr, false);
         const int page = form.PageNumbers.last();
@@ -223,7 +216,7 @@ private slots:
     // More than 16 loops: one warning, then 16 loops for the rest of the window's pages.
     void moreThanSixteenLoopsAreCut()
     {
-        Catalogue catalogue(17);
+        KeyCatalogue catalogue(17);
         ReadTree read;
         read.entry({"5", "1", "65535", "65535"});
         ModalAnswerer answerer;
@@ -271,7 +264,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QList<int>, ids);
         QFETCH(int, masterMark);
-        Catalogue catalogue(2);
+        KeyCatalogue catalogue(2);
         ReadTree read;
         for (const QString &number : numbers)
             read.entry({number, "1"});
@@ -310,7 +303,7 @@ private slots:
         QFETCH(int, functions);
         QFETCH(int, level);
         QFETCH(QString, code);
-        Catalogue catalogue(loops);
+        KeyCatalogue catalogue(loops);
         ReadTree read;
         read.entry(values);
         TMainForm form;
@@ -329,7 +322,7 @@ private slots:
 
     void codeByteThatIsNoNumberRaises()
     {
-        Catalogue catalogue(0);
+        KeyCatalogue catalogue(0);
         ReadTree read;
         read.entry({"5", "1", "0", "0", "12", "zz"});
         TMainForm form;
@@ -340,7 +333,7 @@ private slots:
     // clear.
     void fileKeysAreCopied()
     {
-        Catalogue catalogue(2);
+        KeyCatalogue catalogue(2);
         TreeNodes file;
         TreeNode *fileDevice = device(file, QStringLiteral("Торнел-А"));
         TreeNode *keys = table(file, fileDevice, KeyTableName, QStringLiteral("key"));
@@ -365,7 +358,7 @@ private slots:
 
     void fileWithoutMasterKeyLeavesItFree()
     {
-        Catalogue catalogue(0);
+        KeyCatalogue catalogue(0);
         TreeNodes file;
         TreeNode *fileDevice = device(file, QStringLiteral("Торнел-А"));
         TreeNode *keys = table(file, fileDevice, KeyTableName, QStringLiteral("key"));

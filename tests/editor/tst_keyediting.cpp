@@ -1,0 +1,518 @@
+#include "PageTrees.h"
+
+#include "catalogue/RecordTreeView.h"
+#include "editor/CardCode.h"
+#include "editor/KeyPage.h"
+#include "editor/MainForm.h"
+#include "editor/ParameterGrid.h"
+#include "link/KeyDll.h"
+#include "link/UsbCan.h"
+#include "platform/ProgramDir.h"
+#include "support/DevSim.h"
+#include "support/ProgramFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace PageTrees;
+
+namespace {
+
+// A key page of a device with `loops` loops (key functions for none), built from `data` when
+// given, shown by a main window whose current device is the catalogue's.
+struct KeyForm {
+    KeyCatalogue catalogue;
+    TMainForm form;
+    int page = 0;
+
+    explicit KeyForm(int loops = 0, int maxKeys = 5, TreeNode *data = nullptr) : catalogue(loops, 1, maxKeys)
+    {
+        form.CurrentDevice = catalogue.device;
+        form.BuildPages(catalogue.device, data, data != nullptr);
+        page = form.PageNumbers.last();
+        // Card codes come from the CAN line unless a test loads a reader library.
+        CKeyDll().Unload();
+    }
+
+    // A control of the key page; the boxes inside the group boxes lie one level deeper.
+    template <class T = QWidget> T *control(const QString &prefix, const QString &suffix = {}) const
+    {
+        return qobject_cast<T *>(form.FindControlByName(prefix + QString::number(page) + suffix, form.PageControl, 4));
+    }
+    RecordTreeView *tree() const { return control<RecordTreeView>(QStringLiteral("tvKey")); }
+    void click(const QString &button) const { control<QAbstractButton>(button)->click(); }
+    void select(int index) const { tree()->setSelected(tree()->Items()->top(index)); }
+    CKey *key(int index) const { return tree()->Items()->top(index)->record<CKey>(); }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (int i = 0; i < tree()->Items()->topCount(); ++i)
+            result << tree()->Items()->top(i)->text;
+        return result;
+    }
+    QList<int> ids() const
+    {
+        QList<int> result;
+        for (const auto &key : KeyPage::Keys(tree()))
+            result << key->id;
+        return result;
+    }
+};
+
+// Keys as a .DEV file stores them, for a device without loops.
+struct StoredKeys {
+    TreeNodes tree;
+    TreeNode *device = PageTrees::device(tree, QStringLiteral("Торнел-А"));
+    TreeNode *keys = table(tree, device, KeyTableName, QStringLiteral("key"));
+
+    CKey *add(int id, const QString &name) { return key(tree, keys, id, name, 0)->record<CKey>(); }
+};
+
+// Types text as a user does, one key press per character (any alphabet).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QString fakeReader()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/keydll-fake");
+}
+
+void scriptReader(int32_t result, const char *text)
+{
+    reinterpret_cast<void (*)(int32_t, const char *)>(KeyDllHandle.resolve("FakeKeyDll_Script"))(result, text);
+}
+
+} // namespace
+
+// Key editing: adding, removing and renumbering keys, showing and editing the selected key, and
+// reading a card's code from the reader library or the CAN line.
+class KeyEditingTest : public QObject {
+    Q_OBJECT
+    ProgramFolder folder;
+
+private slots:
+    void cleanup()
+    {
+        CKeyDll().Unload();
+        CardCode::Watch() = CardCode::LineWatch();
+    }
+
+    // Operations: "add", "master" (the master-key button), "remove N" (select entry N, remove).
+    void addAndRemove_data()
+    {
+        QTest::addColumn<int>("maxKeys");
+        QTest::addColumn<QStringList>("operations");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<int>("masterMark");
+        const QString k = QStringLiteral(". <ключ> №1");
+        QTest::newRow("first key") << 5 << QStringList{"add"} << QStringList{"1" + k} << QList<int>{2} << 0;
+        QTest::newRow("one entry stays free for the master key")
+            << 5 << QStringList{"add", "add", "add", "add", "add"} << QStringList{"1" + k, "2" + k, "3" + k, "4" + k}
+            << QList<int>{2, 3, 4, 5} << 0;
+        QTest::newRow("master key added last renumbers")
+            << 5 << QStringList{"add", "add", "add", "add", "master"}
+            << QStringList{"1. Мастер-ключ", "2" + k, "3" + k, "4" + k, "5" + k} << QList<int>{1, 2, 3, 4, 5} << 1;
+        QTest::newRow("with the master key up to the limit")
+            << 3 << QStringList{"master", "add", "add", "add"} << QStringList{"1. Мастер-ключ", "2" + k, "3" + k}
+            << QList<int>{1, 2, 3} << 1;
+        QTest::newRow("limit 1: a key, then the master key")
+            << 1 << QStringList{"add", "add", "master"} << QStringList{"1. Мастер-ключ", "2" + k} << QList<int>{1, 2}
+            << 1;
+        QTest::newRow("one master key") << 5 << QStringList{"master", "master"} << QStringList{"1. Мастер-ключ"}
+                                        << QList<int>{1} << 1;
+        QTest::newRow("removing the master key") << 5 << QStringList{"master", "add", "add", "remove 0"}
+                                                 << QStringList{"1" + k, "2" + k} << QList<int>{2, 3} << 0;
+        QTest::newRow("removing a key between others") << 5 << QStringList{"add", "add", "add", "remove 1"}
+                                                       << QStringList{"1" + k, "2" + k} << QList<int>{2, 3} << 0;
+        QTest::newRow("master key free again after removal")
+            << 5 << QStringList{"master", "remove 0", "add", "master"} << QStringList{"1. Мастер-ключ", "2" + k}
+            << QList<int>{1, 2} << 1;
+    }
+
+    void addAndRemove()
+    {
+        QFETCH(int, maxKeys);
+        QFETCH(QStringList, operations);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, ids);
+        QFETCH(int, masterMark);
+        KeyForm keys(0, maxKeys);
+        for (const QString &operation : operations) {
+            if (operation == QLatin1String("add")) {
+                keys.click(QStringLiteral("btnKeyAdd"));
+            } else if (operation == QLatin1String("master")) {
+                keys.click(QStringLiteral("btnMaster"));
+            } else {
+                keys.select(operation.section(u' ', 1).toInt());
+                keys.click(QStringLiteral("btnKeyRemove"));
+            }
+        }
+        QCOMPARE(keys.texts(), texts);
+        QCOMPARE(keys.ids(), ids);
+        QCOMPARE(KeyPage::MasterMark(keys.tree()), masterMark);
+        for (const auto &key : KeyPage::Keys(keys.tree())) {
+            QCOMPARE(key->key_code, QStringLiteral("000000000000"));
+            QCOMPARE(key->key_type, key->master ? 2 : 1);
+            QCOMPARE(key->hos_count, 0);
+        }
+    }
+
+    void newKeysCoverTheLoops()
+    {
+        KeyForm keys(3);
+        keys.click(QStringLiteral("btnMaster"));
+        keys.click(QStringLiteral("btnKeyAdd"));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(keys.key(i)->hos_count, 3);
+            QCOMPARE(keys.key(i)->Key_hos, QList<bool>(6, false));
+        }
+    }
+
+    void removingWithoutSelectionDoesNothing()
+    {
+        KeyForm keys;
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.click(QStringLiteral("btnKeyRemove"));
+        QCOMPARE(keys.texts().size(), 1);
+    }
+
+    void removingTheLastKeyHidesTheEditors()
+    {
+        KeyForm keys;
+        keys.form.show();
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        QVERIFY(keys.control(QStringLiteral("panOtherKey"))->isVisible());
+        keys.click(QStringLiteral("btnKeyRemove"));
+        QVERIFY(keys.texts().isEmpty());
+        QVERIFY(keys.control(QStringLiteral("panOtherKey"))->isHidden());
+        QVERIFY(keys.control(QStringLiteral("panMasterKey"))->isHidden());
+    }
+
+    void showingKeys()
+    {
+        StoredKeys file;
+        file.add(1, QStringLiteral("Мастер-ключ"))->key_code = QStringLiteral("ABCDEF012345");
+        CKey *ordinary = file.add(2, QStringLiteral("<Вход> №4"));
+        ordinary->KeyVz_Sn = 2;
+        ordinary->KeyLocLevel = 42;
+        KeyForm keys(0, 5, file.device);
+        keys.form.show();
+
+        keys.select(0);
+        QVERIFY(keys.control(QStringLiteral("panMasterKey"))->isVisible());
+        QVERIFY(keys.control(QStringLiteral("panOtherKey"))->isHidden());
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editMaKNumber"))->text(), QStringLiteral("ABCDEF012345"));
+
+        keys.select(1);
+        QVERIFY(keys.control(QStringLiteral("panMasterKey"))->isHidden());
+        QVERIFY(keys.control(QStringLiteral("panOtherKey"))->isVisible());
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyName"))->text(), QStringLiteral("Вход"));
+        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("editKeyNo"))->value(), 4);
+        QCOMPARE(keys.control<QComboBox>(QStringLiteral("editKeyType"))->currentText(), QStringLiteral("Брелок"));
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->text(), QStringLiteral("0A0B0C0D0E0F"));
+        QVERIFY(!keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_0"))->isChecked());
+        QVERIFY(keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_1"))->isChecked());
+        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"))->value(), 42);
+        // Showing changes nothing of a key in order.
+        QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №4"));
+        QCOMPARE(keys.texts(), QStringList({"1. Мастер-ключ", "2. <Вход> №4"}));
+        QCOMPARE(keys.key(1)->KeyVz_Sn, uint8_t(2));
+        QCOMPARE(keys.key(1)->KeyLocLevel, uint8_t(42));
+    }
+
+    void showingLoopFlags()
+    {
+        TreeNodes file;
+        TreeNode *fileDevice = device(file, QStringLiteral("Торнел-А"));
+        TreeNode *stored = table(file, fileDevice, KeyTableName, QStringLiteral("key"));
+        key(file, stored, 2, QStringLiteral("<А> №1"), 2, {true, false, false, true});
+        KeyForm keys(2, 5, fileDevice);
+        keys.select(0);
+        const QList<bool> shown{true, false, false, true};
+        for (int k = 1; k <= 4; ++k)
+            QCOMPARE(keys.control<QCheckBox>(QStringLiteral("chkHos"), QStringLiteral("_%1").arg(k))->isChecked(),
+                     shown[k - 1]);
+        keys.control<QCheckBox>(QStringLiteral("chkHos"), QStringLiteral("_2"))->click();
+        QCOMPARE(keys.key(0)->Key_hos, QList<bool>({true, true, false, true}));
+    }
+
+    // A key whose type is no item of the list shows no type, not the type of the key shown before.
+    void typeWithoutItemShowsNone()
+    {
+        StoredKeys file;
+        file.add(2, QStringLiteral("<А> №1"))->key_type = 2;
+        file.add(3, QStringLiteral("<Б> №2"))->key_type = 7;
+        KeyForm keys(0, 5, file.device);
+        keys.select(0);
+        QCOMPARE(keys.control<QComboBox>(QStringLiteral("editKeyType"))->currentIndex(), 1);
+        keys.select(1);
+        QCOMPARE(keys.control<QComboBox>(QStringLiteral("editKeyType"))->currentIndex(), -1);
+        QCOMPARE(keys.key(1)->key_type, 7);
+        keys.control<QComboBox>(QStringLiteral("editKeyType"))->setCurrentIndex(0);
+        QCOMPARE(keys.key(1)->key_type, 1);
+        QCOMPARE(keys.key(0)->key_type, 2);
+    }
+
+    // The box shows a number out of its range at its bound, and the key takes that number.
+    void numberOutOfRangeTakesTheBound()
+    {
+        StoredKeys file;
+        file.add(2, QStringLiteral("<А> №9"));
+        KeyForm keys(0, 5, file.device);
+        keys.select(0);
+        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("editKeyNo"))->value(), 5);
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<А> №5"));
+    }
+
+    // A code longer than twelve digits (a code byte above FF) stays whole when shown.
+    void longStoredCodeStaysWhole()
+    {
+        StoredKeys file;
+        file.add(2, QStringLiteral("<А> №1"))->key_code = QStringLiteral("01020304AB12C");
+        KeyForm keys(0, 5, file.device);
+        keys.select(0);
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->text(), QStringLiteral("01020304AB12C"));
+        QCOMPARE(keys.key(0)->key_code, QStringLiteral("01020304AB12C"));
+    }
+
+    void nameAndNumberEdits()
+    {
+        StoredKeys file;
+        file.add(2, QStringLiteral("<ключ> №5"));
+        file.add(3, QStringLiteral("<ключ> №6"));
+        KeyForm keys(0, 9, file.device);
+        keys.form.show();
+        keys.select(1);
+        auto *name = keys.control<QLineEdit>(QStringLiteral("editKeyName"));
+        name->selectAll();
+        type(name, QStringLiteral("Вход"));
+        QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №6"));
+        QCOMPARE(keys.texts()[1], QStringLiteral("2. <Вход> №6"));
+        keys.control<QSpinBox>(QStringLiteral("editKeyNo"))->setValue(7);
+        QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №7"));
+        QCOMPARE(keys.texts()[1], QStringLiteral("2. <Вход> №7"));
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №5"));
+    }
+
+    // ">" and "№" would cut the name or the number off: the name edit refuses them.
+    void nameRefusesItsSeparators()
+    {
+        KeyForm keys;
+        keys.form.show();
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        auto *name = keys.control<QLineEdit>(QStringLiteral("editKeyName"));
+        name->selectAll();
+        type(name, QStringLiteral("А>Б№В"));
+        QCOMPARE(name->text(), QStringLiteral("АБВ"));
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<АБВ> №1"));
+        QCOMPARE(KeyPage::DeviceNumber(*keys.key(0)), 1);
+    }
+
+    void codeTakesHexDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("digits kept in upper case") << "0a1b2c3d4e5f"
+                                                   << "0A1B2C3D4E5F";
+        QTest::newRow("other characters refused") << "12 zx-3G4"
+                                                  << "1234";
+        QTest::newRow("twelve at most") << "0123456789ABCDEF"
+                                        << "0123456789AB";
+    }
+
+    void codeTakesHexDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        KeyForm keys;
+        keys.form.show();
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        auto *edit = keys.control<QLineEdit>(QStringLiteral("editKeyNumber"));
+        edit->clear();
+        type(edit, typed);
+        QCOMPARE(edit->text(), code);
+        QCOMPARE(keys.key(0)->key_code, code);
+    }
+
+    void functionsAndLevel()
+    {
+        KeyForm keys;
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_1"))->click();
+        QCOMPARE(keys.key(0)->KeyVz_Sn, uint8_t(2));
+        keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_0"))->click();
+        keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_1"))->click();
+        QCOMPARE(keys.key(0)->KeyVz_Sn, uint8_t(1));
+        keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"))->setValue(150);
+        QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(99));
+    }
+
+    // The loop rows show the loops' types as the loops page shows them, also after a change there.
+    void loopLabelsFollowTheLoopsPage()
+    {
+        KeyForm keys(2);
+        TreeNode *types = keys.catalogue.device->firstChild()->firstChild();
+        types->record<CParameter>()->type = QStringLiteral("список");
+        item(keys.catalogue.tree, types, QStringLiteral("Охранный"), QStringLiteral("1"));
+        item(keys.catalogue.tree, types, QStringLiteral("Пожарный"), QStringLiteral("2"));
+        keys.form.BuildPages(keys.catalogue.device, nullptr, false);
+        keys.page = keys.form.PageNumbers.last();
+        keys.form.resize(800, 600);
+        keys.form.show();
+        keys.form.PageControl->setCurrentIndex(1);
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        const auto loopLabel = [&](int loop) {
+            return qobject_cast<QLabel *>(
+                       keys.form.FindControlByName(QStringLiteral("gblabelType%1_%2").arg(loop + 2).arg(keys.page),
+                                                   keys.form.PageControl, 4))
+                ->text();
+        };
+        QVERIFY(QTest::qWaitForWindowExposed(&keys.form));
+        keys.tree()->viewport()->repaint();
+        QCOMPARE(loopLabel(1), QStringLiteral("- Охранный"));
+        QCOMPARE(loopLabel(2), QStringLiteral("- Пожарный"));
+
+        auto *grid = qobject_cast<ParameterGrid *>(keys.form.FindControlByName(
+            QStringLiteral("lvQ%1").arg(keys.form.PageNumbers.first()), keys.form.PageControl, 3));
+        grid->SetCellText(0, 2, QStringLiteral("Охранный"));
+        keys.tree()->viewport()->repaint();
+        QCOMPARE(loopLabel(2), QStringLiteral("- Охранный"));
+    }
+
+    // The reader library's answer: a code goes into the editor and the key; an error, or an
+    // answer that is no code, is reported and both keep their code.
+    void codeFromTheReader_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("code") << 1 << QByteArray("060F0E0D0C0B0A01") << "0A0B0C0D0E0F"
+                              << "";
+        QTest::newRow("lower-case code") << 1 << QByteArray("060f0e0d0c0b0a01") << "0A0B0C0D0E0F"
+                                         << "";
+        QTest::newRow("reader error") << 3 << QByteArray() << "000000000001"
+                                      << "Ошибка - 3 при считывании ключа";
+        QTest::newRow("short answer") << 1 << QByteArray("06010203B2") << "000000000001"
+                                      << "Ошибка - неверный код \"030201\" при считывании ключа";
+        QTest::newRow("answer with other characters") << 1 << QByteArray("06ZZ0E0D0C0B0A01") << "000000000001"
+                                                      << "Ошибка - неверный код \"0A0B0C0D0EZZ\" при считывании ключа";
+        QTest::newRow("empty answer") << 1 << QByteArray("") << "000000000000"
+                                      << "";
+        QTest::newRow("no text") << 1 << QByteArray() << "000000000000"
+                                 << "";
+    }
+
+    void codeFromTheReader()
+    {
+        QFETCH(int, result);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, code);
+        QFETCH(QString, status);
+        KeyForm keys;
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->setText(QStringLiteral("000000000001"));
+        ProgramDir::setPath(fakeReader());
+        QVERIFY(CKeyDll().Load());
+        ProgramDir::setPath(folder.path());
+        scriptReader(result, text.isNull() ? nullptr : text.constData());
+        keys.form.SetStatusText(QString());
+        keys.click(QStringLiteral("btnKeyNumber"));
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->text(), code);
+        QCOMPARE(keys.key(0)->key_code, code);
+        QCOMPARE(keys.form.StatusText(), status);
+    }
+
+    void masterKeyCodeFromTheReader()
+    {
+        KeyForm keys;
+        keys.click(QStringLiteral("btnMaster"));
+        keys.select(0);
+        ProgramDir::setPath(fakeReader());
+        QVERIFY(CKeyDll().Load());
+        ProgramDir::setPath(folder.path());
+        scriptReader(1, "06060504030201FF");
+        keys.click(QStringLiteral("btnMaKNumber"));
+        QCOMPARE(keys.key(0)->key_code, QStringLiteral("010203040506"));
+    }
+
+    // Without a reader library the code comes from the first card frame on the CAN line; a
+    // frame 46 too short to carry a code does not count.
+    void codeFromTheLine_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("card") << QStringList{"card 3 0A0B0C0D0E0F"} << "0A0B0C0D0E0F";
+        QTest::newRow("other frames first")
+            << QStringList{"send 47FF02000102030405060708", "card 200 FF0504030201"} << "FF0504030201";
+        QTest::newRow("short frame 46 first")
+            << QStringList{"send 46FF0200000102030405", "card 3 010203040506"} << "010203040506";
+        QTest::newRow("no card") << QStringList{"send 47FF02000102030405060708"} << "000000000001";
+        QTest::newRow("short frame 46 alone") << QStringList{"send 46FF0200000102030405"} << "000000000001";
+    }
+
+    void codeFromTheLine()
+    {
+        QFETCH(QStringList, commands);
+        QFETCH(QString, code);
+        DevSim sim;
+        QVERIFY(sim.isReady());
+        KeyForm keys;
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->setText(QStringLiteral("000000000001"));
+        QCOMPARE(UsbCan.Connect(), 0);
+        for (const QString &command : commands)
+            QVERIFY2(sim.command(command).startsWith(QStringLiteral("ok")), qPrintable(command));
+        // Frames reach the adapter shortly after the simulator sent them: watch long enough.
+        const bool expectCard = code != QLatin1String("000000000001");
+        CardCode::Watch() = {expectCard ? 100 : 3, 50};
+        keys.click(QStringLiteral("btnKeyNumber"));
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->text(), code);
+        QCOMPARE(keys.key(0)->key_code, code);
+        QVERIFY(UsbCan.Connected);
+        UsbCan.Disconnect();
+    }
+
+    // The card button connects the adapter when it is not connected, and leaves it connected.
+    void codeFromTheLineConnects()
+    {
+        DevSim sim;
+        QVERIFY(sim.isReady());
+        KeyForm keys;
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        QVERIFY(!UsbCan.Connected);
+        CardCode::Watch() = {2, 10};
+        keys.click(QStringLiteral("btnKeyNumber"));
+        QVERIFY(UsbCan.Connected);
+        QCOMPARE(keys.key(0)->key_code, QStringLiteral("000000000000"));
+        UsbCan.Disconnect();
+    }
+};
+
+QTEST_MAIN(KeyEditingTest)
+#include "tst_keyediting.moc"
