@@ -5,6 +5,8 @@
 #include "editor/Tahoma.h"
 #include "platform/Ownership.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -46,7 +48,9 @@ void CellLineEdit::keyPressEvent(QKeyEvent *event)
 void CellComboBox::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (isFocusLoss(event))
+    // The focus going into its own drop-down list stays with the editor.
+    const QWidget *focus = QApplication::focusWidget();
+    if (isFocusLoss(event) && !(focus && focus->window() == view()->window()))
         emit Exit();
 }
 
