@@ -1,0 +1,369 @@
+#include "PageTrees.h"
+
+#include "app/Settings.h"
+#include "catalogue/RecordTreeView.h"
+#include "editor/MainForm.h"
+#include "support/ModalAnswerer.h"
+#include "support/ProgramFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace PageTrees;
+
+namespace {
+
+const QString PasswordTableName = QStringLiteral("Пароли");
+const QString TooManyLoops = QStringLiteral("Количество шлейфов более 32. Возможно, ошибка в файле параметров.");
+
+// A catalogue device with a loops table of `loops` columns (none for 0), optionally a key table
+// before the password table, and a password table of `entries` entries.
+struct PasswordCatalogue {
+    TreeNodes tree;
+    TreeNode *device = PageTrees::device(tree, QStringLiteral("Торнел-АСПТ"));
+
+    PasswordCatalogue(int loops, int entries, bool keysFirst = false)
+    {
+        if (loops > 0) {
+            QStringList addresses;
+            for (int i = 1; i <= loops; ++i)
+                addresses << QString::number(i, 16);
+            TreeNode *loopsTable = table(tree, device, QStringLiteral("Шлейфы"), "table", loops, addresses);
+            parameter(tree, loopsTable, QStringLiteral("Номер"), QStringLiteral("числовой"));
+        }
+        if (keysFirst)
+            table(tree, device, KeyTableName, QStringLiteral("key"));
+        table(tree, device, PasswordTableName, QStringLiteral("pass"))->record<CTable>()->max_key_count = entries;
+    }
+};
+
+// Password entries as a .DEV file stores them.
+struct StoredEntries {
+    TreeNodes tree;
+    TreeNode *device = PageTrees::device(tree, QStringLiteral("Торнел-АСПТ"));
+    TreeNode *entries = table(tree, device, PasswordTableName, QStringLiteral("pass"));
+
+    void add(const CPass &entry) { tree.addChild(entries, entry.name, std::make_shared<CPass>(entry)); }
+};
+
+CPass entry(int id, const QString &name, const QString &password, int loops, const QList<bool> &flags = {})
+{
+    CPass made;
+    made.ElementName = QStringLiteral("Pass");
+    made.id = id;
+    made.name = name;
+    made.password = password;
+    made.administrator = id == 1;
+    made.hos_count = loops;
+    made.Pass_hos = flags.isEmpty() ? QList<bool>(loops, false) : flags;
+    return made;
+}
+
+struct PasswordForm {
+    TMainForm form;
+
+    void build(TreeNode *device, TreeNode *data = nullptr) { form.BuildPages(device, data, data != nullptr); }
+    int page() const { return form.PageNumbers.last(); }
+    template <class T = QWidget> T *control(const QString &prefix, const QString &suffix = {}) const
+    {
+        return qobject_cast<T *>(
+            form.FindControlByName(prefix + QString::number(page()) + suffix, form.PageControl, 4));
+    }
+    RecordTreeView *list() const { return control<RecordTreeView>(QStringLiteral("tvPass")); }
+    CPass *entry(int index) const { return list()->Items()->top(index)->record<CPass>(); }
+    void select(int index) const { list()->setSelected(list()->Items()->top(index)); }
+    QCheckBox *loopBox(int loop) const
+    {
+        return control<QCheckBox>(QStringLiteral("chkPHos"), QStringLiteral("_%1").arg(loop));
+    }
+    QStringList names() const
+    {
+        QStringList result;
+        for (int i = 0; i < list()->Items()->topCount(); ++i)
+            result << list()->Items()->top(i)->text;
+        return result;
+    }
+};
+
+// Types text as a user does, one key press per character (any alphabet).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+} // namespace
+
+// The password page: default, stored and no entries, the loop boxes, and editing the selected
+// entry.
+class PasswordPageTest : public QObject {
+    Q_OBJECT
+    ProgramFolder folder;
+
+private slots:
+    void cleanup() { AdminPassword = QString::fromLatin1(CSettings::DefaultAdminPassword); }
+
+    void defaultEntries_data()
+    {
+        QTest::addColumn<int>("loops");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("adminPassword"); // the setting
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("eight loops, four entries")
+            << 8 << 4 << "7395" << QStringList{"Администратор", "Оператор 1", "Оператор 2", "Оператор 3"};
+        QTest::newRow("administrator alone") << 2 << 1 << "7395" << QStringList{"Администратор"};
+        QTest::newRow("no entries asked for") << 0 << 0 << "7395" << QStringList{"Администратор"};
+        QTest::newRow("administrator password from the settings")
+            << 0 << 2 << "0451" << QStringList{"Администратор", "Оператор 1"};
+    }
+
+    void defaultEntries()
+    {
+        QFETCH(int, loops);
+        QFETCH(int, entries);
+        QFETCH(QString, adminPassword);
+        QFETCH(QStringList, names);
+        PasswordCatalogue catalogue(loops, entries);
+        PasswordForm page;
+        AdminPassword = adminPassword;
+        page.build(catalogue.device);
+        QCOMPARE(page.form.PasswordCount, entries);
+        QCOMPARE(page.names(), names);
+        const CPass &administrator = *page.entry(0);
+        QCOMPARE(administrator.id, 1);
+        QCOMPARE(administrator.password, adminPassword);
+        QVERIFY(administrator.administrator && administrator.access && administrator.hos_key);
+        QVERIFY(!administrator.disabled);
+        QCOMPARE(administrator.Pass_hos, QList<bool>(loops, true));
+        for (int i = 1; i < names.size(); ++i) {
+            const CPass &operatorEntry = *page.entry(i);
+            QCOMPARE(operatorEntry.id, i + 1);
+            QCOMPARE(operatorEntry.password, QString());
+            QVERIFY(!operatorEntry.administrator && !operatorEntry.access && !operatorEntry.hos_key);
+            QCOMPARE(operatorEntry.hos_count, loops);
+            QCOMPARE(operatorEntry.Pass_hos, QList<bool>(loops, false));
+            QCOMPARE(page.list()->Items()->top(i)->imageIndex, 8);
+        }
+        QCOMPARE(page.control<QLineEdit>(QStringLiteral("editAdministratorPassword"))->text(), adminPassword);
+    }
+
+    // Loop boxes four to a column; the group is as wide as two columns' boxes need.
+    void loopBoxes_data()
+    {
+        QTest::addColumn<int>("loops");
+        QTest::addColumn<bool>("keysFirst");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<int>("groupWidth");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("8 loops") << 8 << false << 8 << 220 << 0;
+        QTest::newRow("20 loops") << 20 << false << 20 << 420 << 0;
+        QTest::newRow("20 loops, a key page first") << 20 << true << 16 << 220 << 0;
+        QTest::newRow("40 loops") << 40 << false << 32 << 420 << 1;
+    }
+
+    void loopBoxes()
+    {
+        QFETCH(int, loops);
+        QFETCH(bool, keysFirst);
+        QFETCH(int, boxes);
+        QFETCH(int, groupWidth);
+        QFETCH(int, warnings);
+        PasswordCatalogue catalogue(loops, 2, keysFirst);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
+        PasswordForm page;
+        page.build(catalogue.device);
+        const QStringList texts = answerer.texts();
+        QCOMPARE(texts.count(TooManyLoops), warnings);
+        QCOMPARE(page.form.LoopCount, boxes);
+        QVERIFY(page.loopBox(boxes));
+        QVERIFY(!page.loopBox(boxes + 1));
+        QCOMPARE(page.loopBox(boxes)->pos(), QPoint(8 + 50 * ((boxes - 1) / 4), 20 + 24 * ((boxes - 1) % 4)));
+        QCOMPARE(page.loopBox(1)->text(), QStringLiteral("ШС1"));
+        QVERIFY(!page.loopBox(1)->isEnabled());
+        auto *group = qobject_cast<QGroupBox *>(page.loopBox(1)->parentWidget());
+        QCOMPARE(group->width(), groupWidth);
+        QCOMPARE(page.entry(1)->hos_count, boxes);
+    }
+
+    // Default entries are made for the loops the page keeps, so a file saved from the page loads
+    // its entries back.
+    void entriesOfManyLoopsLoadBack()
+    {
+        PasswordCatalogue catalogue(40, 3);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
+        PasswordForm page;
+        page.build(catalogue.device);
+        StoredEntries file;
+        for (int i = 0; i < 3; ++i)
+            file.add(*page.entry(i));
+        page.build(catalogue.device, file.device);
+        QCOMPARE(page.names(), QStringList({"Администратор", "Оператор 1", "Оператор 2"}));
+        QCOMPARE(page.entry(0)->Pass_hos, QList<bool>(32, true));
+    }
+
+    void storedEntries_data()
+    {
+        QTest::addColumn<QList<int>>("loopCounts"); // of the stored entries, in order
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("all cover the loops") << QList<int>{3, 3, 3} << QStringList{"А", "Б", "В"};
+        QTest::newRow("the second covers others") << QList<int>{3, 2, 3} << QStringList{"А"};
+        QTest::newRow("the first covers others") << QList<int>{4, 3} << QStringList();
+        QTest::newRow("none stored (a read device)") << QList<int>() << QStringList();
+    }
+
+    void storedEntries()
+    {
+        QFETCH(QList<int>, loopCounts);
+        QFETCH(QStringList, names);
+        PasswordCatalogue catalogue(3, 5);
+        StoredEntries file;
+        const QStringList stored{"А", "Б", "В"};
+        for (int i = 0; i < loopCounts.size(); ++i)
+            file.add(entry(i + 1, stored[i], QStringLiteral("пароль%1").arg(i), loopCounts[i]));
+        PasswordForm page;
+        page.build(catalogue.device, file.device);
+        QCOMPARE(page.names(), names);
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(page.entry(i)->password, QStringLiteral("пароль%1").arg(i));
+            QVERIFY(page.entry(i) != file.entries->item(i)->record<CPass>());
+        }
+    }
+
+    void showingEntries()
+    {
+        PasswordCatalogue catalogue(3, 5);
+        StoredEntries file;
+        file.add(entry(1, QStringLiteral("Администратор"), QStringLiteral("1111"), 3));
+        CPass controller = entry(2, QStringLiteral("Дежурный"), QStringLiteral("2222"), 3, {true, false, true});
+        controller.access = true;
+        controller.hos_key = true;
+        file.add(controller);
+        CPass blocked = entry(3, QStringLiteral("Гость"), QStringLiteral("3333"), 3, {false, true, false});
+        blocked.disabled = true;
+        file.add(blocked);
+        PasswordForm page;
+        page.build(catalogue.device, file.device);
+        page.form.show();
+        QWidget *administrator = page.control(QStringLiteral("panAdministratorPass"));
+        QWidget *operatorPanel = page.control(QStringLiteral("panOperatorPass"));
+        QVERIFY(administrator->isHidden() && operatorPanel->isHidden());
+
+        page.select(0);
+        QVERIFY(!administrator->isHidden() && operatorPanel->isHidden());
+        QCOMPARE(page.control<QLineEdit>(QStringLiteral("editAdministratorPassword"))->text(), QStringLiteral("1111"));
+        QCOMPARE(page.control<QLabel>(QStringLiteral("labAP"))->text(), QStringLiteral("Администратор"));
+
+        page.select(1);
+        QVERIFY(administrator->isHidden() && !operatorPanel->isHidden());
+        QCOMPARE(page.control<QLabel>(QStringLiteral("labOP"))->text(), QStringLiteral("Дежурный"));
+        QCOMPARE(page.control<QLineEdit>(QStringLiteral("editOperatorPassword"))->text(), QStringLiteral("2222"));
+        QVERIFY(!page.control<QCheckBox>(QStringLiteral("chkPassDisabled"))->isChecked());
+        QVERIFY(page.control<QCheckBox>(QStringLiteral("chkPassAccess"))->isChecked());
+        QVERIFY(page.control<QCheckBox>(QStringLiteral("chkPassHos"))->isChecked());
+        for (int loop = 1; loop <= 3; ++loop) {
+            QCOMPARE(page.loopBox(loop)->isChecked(), controller.Pass_hos[loop - 1]);
+            QVERIFY(page.loopBox(loop)->isEnabled());
+        }
+
+        page.select(2);
+        QCOMPARE(page.control<QLabel>(QStringLiteral("labOP"))->text(), QStringLiteral("Гость"));
+        QVERIFY(page.control<QCheckBox>(QStringLiteral("chkPassDisabled"))->isChecked());
+        QVERIFY(!page.control<QCheckBox>(QStringLiteral("chkPassAccess"))->isChecked());
+        for (int loop = 1; loop <= 3; ++loop) {
+            QCOMPARE(page.loopBox(loop)->isChecked(), blocked.Pass_hos[loop - 1]);
+            QVERIFY(!page.loopBox(loop)->isEnabled());
+        }
+        // Showing an entry changes none.
+        QCOMPARE(page.entry(1)->Pass_hos, controller.Pass_hos);
+        QCOMPARE(page.entry(2)->Pass_hos, blocked.Pass_hos);
+        QCOMPARE(page.entry(1)->password, QStringLiteral("2222"));
+    }
+
+    void editingAnOperator()
+    {
+        PasswordCatalogue catalogue(3, 3);
+        PasswordForm page;
+        page.build(catalogue.device);
+        page.form.show();
+        page.select(1);
+        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        type(password, QStringLiteral("пароль-1234567890"));
+        // The 17th character is refused.
+        QCOMPARE(password->text(), QStringLiteral("пароль-123456789"));
+        QCOMPARE(page.entry(1)->password, QStringLiteral("пароль-123456789"));
+
+        page.control<QCheckBox>(QStringLiteral("chkPassDisabled"))->click();
+        page.control<QCheckBox>(QStringLiteral("chkPassAccess"))->click();
+        QVERIFY(page.entry(1)->disabled && page.entry(1)->access);
+        page.control<QCheckBox>(QStringLiteral("chkPassHos"))->click();
+        QVERIFY(page.entry(1)->hos_key);
+        QVERIFY(page.loopBox(2)->isEnabled());
+        page.loopBox(2)->click();
+        QCOMPARE(page.entry(1)->Pass_hos, QList<bool>({false, true, false}));
+        // Giving up the loops keeps their flags; the boxes are only greyed.
+        page.control<QCheckBox>(QStringLiteral("chkPassHos"))->click();
+        QVERIFY(!page.entry(1)->hos_key);
+        QVERIFY(!page.loopBox(2)->isEnabled());
+        QVERIFY(page.loopBox(2)->isChecked());
+        QCOMPARE(page.entry(1)->Pass_hos, QList<bool>({false, true, false}));
+        // The other entries are untouched.
+        QCOMPARE(page.entry(2)->password, QString());
+        QVERIFY(!page.entry(2)->access);
+    }
+
+    void editingTheAdministrator()
+    {
+        PasswordCatalogue catalogue(2, 2);
+        PasswordForm page;
+        page.build(catalogue.device);
+        page.select(0);
+        auto *password = page.control<QLineEdit>(QStringLiteral("editAdministratorPassword"));
+        password->clear();
+        type(password, QStringLiteral("2024"));
+        QCOMPARE(page.entry(0)->password, QStringLiteral("2024"));
+        QCOMPARE(page.entry(1)->password, QString());
+    }
+
+    // A stored password longer than the 16 characters one can type stays whole.
+    void longStoredPasswordStaysWhole()
+    {
+        PasswordCatalogue catalogue(0, 2);
+        StoredEntries file;
+        file.add(entry(1, QStringLiteral("Администратор"), QStringLiteral("12345678901234567890"), 0));
+        PasswordForm page;
+        page.build(catalogue.device, file.device);
+        page.select(0);
+        QCOMPARE(page.control<QLineEdit>(QStringLiteral("editAdministratorPassword"))->text(),
+                 QStringLiteral("12345678901234567890"));
+        QCOMPARE(page.entry(0)->password, QStringLiteral("12345678901234567890"));
+    }
+
+    // Passwords show their characters only while they are edited.
+    void passwordsShowOnlyWhileEdited()
+    {
+        PasswordCatalogue catalogue(0, 2);
+        PasswordForm page;
+        page.build(catalogue.device);
+        page.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.select(0);
+        auto *password = page.control<QLineEdit>(QStringLiteral("editAdministratorPassword"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        password->setFocus();
+        QTRY_COMPARE(password->echoMode(), QLineEdit::Normal);
+        page.list()->setFocus();
+        QTRY_COMPARE(password->echoMode(), QLineEdit::Password);
+    }
+};
+
+QTEST_MAIN(PasswordPageTest)
+#include "tst_passwordpage.moc"
