@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 #include <utility>
 
 namespace {
@@ -131,7 +132,8 @@ void ParameterGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->setPen(palette.color(QPalette::Light));
         painter->drawPolyline(QPolygon({QPoint(x, bottom), QPoint(x, top), QPoint(x + width - 2, top)}));
         painter->setPen(palette.color(QPalette::WindowText));
-        painter->drawText(QRect(x + 5, top, qMax(width - 5, 0), height), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->drawStaticText(QPoint(x + 5, top + (height - option.fontMetrics.height()) / 2),
+                                laidOut(text, option.font));
         painter->restore();
         return;
     }
@@ -152,13 +154,31 @@ void ParameterGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->setBrush(CurrentCellFill);
         painter->drawRect(frame);
     }
-    const int textWidth = option.fontMetrics.horizontalAdvance(text);
+    const QStaticText &laid = laidOut(text, option.font);
+    const int textWidth = qCeil(laid.size().width());
     if (textWidth < width) {
         painter->setPen(textColour);
-        painter->drawText(QRect(x + (width - textWidth) / 2, top, textWidth + 1, height),
-                          Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->drawStaticText(QPoint(x + (width - textWidth) / 2, top + (height - option.fontMetrics.height()) / 2),
+                                laid);
     }
     painter->restore();
+}
+
+const QStaticText &ParameterGridDelegate::laidOut(const QString &text, const QFont &font) const
+{
+    if (font != laidOutFont_) {
+        laidOut_.clear();
+        laidOutFont_ = font;
+    }
+    auto found = laidOut_.constFind(text);
+    if (found != laidOut_.constEnd())
+        return *found;
+    if (laidOut_.size() >= MaxLaidOutTexts)
+        laidOut_.clear();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    return *laidOut_.insert(text, laid);
 }
 
 ParameterGrid::ParameterGrid(int valueColumns, int columnWidth, QWidget *parent)

@@ -3,7 +3,9 @@
 #include "editor/CParam.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -72,7 +74,14 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // Cells repeat few texts, and laying a text out is most of a cell's drawing: texts are laid
+    // out once and kept, up to a bound.
+    static constexpr qsizetype MaxLaidOutTexts = 4096;
+    const QStaticText &laidOut(const QString &text, const QFont &font) const;
+
     CurrentCell currentCell_;
+    mutable QHash<QString, QStaticText> laidOut_;
+    mutable QFont laidOutFont_;
 };
 
 // The parameter grid lvQ<N> of a parameter page: one row per parameter, one column per
