@@ -8,6 +8,15 @@ scripts/install-deps.sh
 scripts/build.sh
 cd build/bin
 
+# A key-code reader library replaces the CAN line as the source of card codes: it goes into the
+# DLL folder only while KEYDLL_DEVICE names a reader ("path[,baud]").
+if [ -n "${KEYDLL_DEVICE:-}" ]; then
+  cp keydll/libKeyDLL.so DLL/
+  echo "Card codes come from the reader at ${KEYDLL_DEVICE}"
+else
+  rm -f DLL/libKeyDLL.so
+fi
+
 socketcan_up() {
   for type_file in /sys/class/net/*/type; do
     [ -e "$type_file" ] || continue
@@ -43,6 +52,8 @@ if [ -z "${USBCAN_BUS:-}" ] && ! socketcan_up; then
     grep -qx ready "$work_dir/simulator.log" && break
     sleep 0.1
   done
+  echo "Simulator commands go to ${work_dir}/input, e.g. a card held to the reader of the device at address 3:"
+  echo "  echo 'card 3 0A0B0C0D0E0F' > ${work_dir}/input"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -2,8 +2,13 @@
 // a pseudo-terminal.
 
 #include "KeyDLL.h"
+#include "link/KeyDll.h"
+#include "platform/ProgramDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <fcntl.h>
@@ -59,13 +64,18 @@ private:
 
 // Runs DLL_Key_Init(1, 6) while the reader sends `line` every 20 ms: the library discards what
 // came before it opened the device, so the line has to come again.
-int32_t readWhileSending(const Library &library, const Reader &reader, const QByteArray &line)
+template <class Read> auto readWhileSending(const Reader &reader, const QByteArray &line, Read read)
 {
-    std::future<int32_t> result = std::async(std::launch::async, [&library] { return library.init(1, 6); });
+    auto result = std::async(std::launch::async, read);
     while (result.wait_for(20ms) != std::future_status::ready)
         if (!line.isEmpty())
             reader.send(line);
     return result.get();
+}
+
+int32_t readWhileSending(const Library &library, const Reader &reader, const QByteArray &line)
+{
+    return readWhileSending(reader, line, [&library] { return library.init(1, 6); });
 }
 
 } // namespace
@@ -157,6 +167,24 @@ private slots:
             qputenv("KEYDLL_DEVICE", setting);
         QCOMPARE(library.init(codes, 6), result);
         QCOMPARE(QByteArray(library.data()), QByteArray());
+    }
+
+    // The program's binding reads the code as the reader sent it.
+    void programReadsTheCode()
+    {
+        QTemporaryDir programFolder;
+        QVERIFY(QDir(programFolder.path()).mkdir(QStringLiteral("DLL")));
+        QVERIFY(QFile::link(QStringLiteral(KEYDLL_PATH), programFolder.filePath(QStringLiteral("DLL/libKeyDLL.so"))));
+        ProgramDir::setPath(programFolder.path());
+        QVERIFY(CKeyDll().Load());
+        QVERIFY(CKeyDll().IsLoaded());
+        Reader reader;
+        qputenv("KEYDLL_DEVICE", reader.device().toLocal8Bit());
+        QCOMPARE(readWhileSending(reader, "FF0504030201\r\n", [] { return CKeyDll().ReadKeyCode(); }),
+                 QStringLiteral("FF0504030201"));
+        qunsetenv("KEYDLL_DEVICE");
+        QCOMPARE(CKeyDll().ReadKeyCode(), QStringLiteral("Ошибка - 0"));
+        CKeyDll().Unload();
     }
 
     // A reader that stays silent ends the wait after 5 seconds.
