@@ -116,11 +116,13 @@ LabeledEdit *makePasswordEdit(TMainForm *form, QWidget *panel, const QString &na
     return edit;
 }
 
+// Never narrower than its caption: the fonts at hand may run wider than the designed ones.
 QCheckBox *makeCheckBox(TMainForm *form, QWidget *parent, const QString &name, const QString &caption, const QRect &at,
-                        int number, void (TMainForm::*handler)(QObject *))
+                        const QFont &font, int number, void (TMainForm::*handler)(QObject *))
 {
     auto *box = Ownership::create<QCheckBox>(parent, parent, name, caption);
-    box->setGeometry(at);
+    box->setFont(font);
+    box->setGeometry(at.x(), at.y(), qMax(at.width(), box->sizeHint().width()), at.height());
     box->setProperty("tag", number);
     ExceptionGuard::connect(box, &QCheckBox::toggled, form, [form, box, handler] { (form->*handler)(box); });
     return box;
@@ -205,17 +207,13 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
         frame.addEditorPanel(page, number, OperatorPanelPrefix, QStringLiteral("labOP"), OperatorName);
     makePasswordEdit(this, operatorPanel, OperatorPasswordPrefix + suffix, number,
                      &TMainForm::editOperatorPasswordChange);
-    QFont boxFont = Tahoma(10);
     makeCheckBox(this, operatorPanel, DisabledPrefix + suffix, QStringLiteral("Пароль заблокирован"),
-                 QRect(8, 96, 200, 20), number, &TMainForm::chkPassDisabledClick)
-        ->setFont(boxFont);
-    QCheckBox *access = makeCheckBox(this, operatorPanel, AccessPrefix + suffix, QStringLiteral("Доступ"),
-                                     QRect(8, 120, 200, 20), number, &TMainForm::chkPassAccessClick);
-    access->setFont(boxFont);
-    access->setChecked(true);
+                 QRect(8, 96, 200, 20), Tahoma(10), number, &TMainForm::chkPassDisabledClick);
+    makeCheckBox(this, operatorPanel, AccessPrefix + suffix, QStringLiteral("Доступ"), QRect(8, 120, 200, 20),
+                 Tahoma(10), number, &TMainForm::chkPassAccessClick)
+        ->setChecked(true);
     makeCheckBox(this, operatorPanel, LoopControlPrefix + suffix, QStringLiteral("Управляет ШС (взятие/снятие):"),
-                 QRect(8, 144, 210, 20), number, &TMainForm::chkPassHosClick)
-        ->setFont(boxFont);
+                 QRect(8, 144, 210, 20), Tahoma(10), number, &TMainForm::chkPassHosClick);
 
     auto *loops = new QGroupBox(QStringLiteral(" Шлейфы сигнализации "), operatorPanel);
     Ownership::own(operatorPanel, loops);
@@ -224,10 +222,9 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
     for (int loop = 1; loop <= LoopCount; ++loop) {
         const int column = (loop - 1) / 4;
         const int row = (loop - 1) % 4;
-        QCheckBox *box = makeCheckBox(this, loops, loopBoxName(suffix, loop), QStringLiteral("ШС%1").arg(loop),
-                                      QRect(8 + 50 * column, 20 + 24 * row, 50, 20), number, &TMainForm::chkPHosClick);
-        box->setFont(Tahoma(8));
-        box->setEnabled(false);
+        makeCheckBox(this, loops, loopBoxName(suffix, loop), QStringLiteral("ШС%1").arg(loop),
+                     QRect(8 + 50 * column, 20 + 24 * row, 50, 20), Tahoma(8), number, &TMainForm::chkPHosClick)
+            ->setEnabled(false);
     }
 
     if (withData)
