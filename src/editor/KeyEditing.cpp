@@ -103,6 +103,14 @@ TreeNode *keyTypeNode(const TMainForm &form)
     return form.CurrentDevice ? CAction().FindNodeBelow(form.CurrentDevice, KeyTypeParameter) : nullptr;
 }
 
+// A code edit's text into the selected key.
+void storeCode(const TMainForm &form, QObject *sender, const QString &prefix)
+{
+    CKey *key = selectedKey(keyPageOf(form, sender, prefix));
+    if (auto *edit = qobject_cast<QLineEdit *>(sender); key && edit)
+        key->key_code = edit->text();
+}
+
 std::shared_ptr<CKey> newKey(int32_t loops)
 {
     auto key = std::make_shared<CKey>();
@@ -294,16 +302,12 @@ void TMainForm::editKeyTypeChange(QObject *sender)
 
 void TMainForm::editMaKNumberChange(QObject *sender)
 {
-    CKey *key = selectedKey(keyPageOf(*this, sender, QStringLiteral("editMaKNumber")));
-    if (auto *edit = qobject_cast<QLineEdit *>(sender); key && edit)
-        key->key_code = edit->text();
+    storeCode(*this, sender, QStringLiteral("editMaKNumber"));
 }
 
 void TMainForm::editKeyNumberChange(QObject *sender)
 {
-    CKey *key = selectedKey(keyPageOf(*this, sender, QStringLiteral("editKeyNumber")));
-    if (auto *edit = qobject_cast<QLineEdit *>(sender); key && edit)
-        key->key_code = edit->text();
+    storeCode(*this, sender, QStringLiteral("editKeyNumber"));
 }
 
 void TMainForm::chkHosClick(QObject *sender)

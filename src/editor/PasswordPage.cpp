@@ -149,6 +149,14 @@ PasswordPageOf passwordPageOf(const TMainForm &form, const QObject *sender, cons
     return passwordPage(form, sender->objectName().mid(prefix.size()));
 }
 
+// A password edit's text into the selected entry.
+void storePassword(const TMainForm &form, QObject *sender, const QString &prefix)
+{
+    const PasswordPageOf page = passwordPageOf(form, sender, prefix);
+    if (auto *edit = qobject_cast<QLineEdit *>(sender); page.entry && edit)
+        page.entry->password = edit->text();
+}
+
 bool isTicked(const QObject *sender)
 {
     const auto *box = qobject_cast<const QCheckBox *>(sender);
@@ -281,16 +289,12 @@ void TMainForm::tvPassChange(QObject *sender)
 
 void TMainForm::editAdministratorPasswordChange(QObject *sender)
 {
-    const PasswordPageOf page = passwordPageOf(*this, sender, AdministratorPasswordPrefix);
-    if (auto *edit = qobject_cast<QLineEdit *>(sender); page.entry && edit)
-        page.entry->password = edit->text();
+    storePassword(*this, sender, AdministratorPasswordPrefix);
 }
 
 void TMainForm::editOperatorPasswordChange(QObject *sender)
 {
-    const PasswordPageOf page = passwordPageOf(*this, sender, OperatorPasswordPrefix);
-    if (auto *edit = qobject_cast<QLineEdit *>(sender); page.entry && edit)
-        page.entry->password = edit->text();
+    storePassword(*this, sender, OperatorPasswordPrefix);
 }
 
 void TMainForm::chkPassDisabledClick(QObject *sender)

@@ -368,6 +368,25 @@ private slots:
         QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(99));
     }
 
+    // A value still being typed into a spin edit counts once a command commits the edits.
+    void commandsTakeATypedLevel()
+    {
+        KeyForm keys;
+        keys.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        auto *level = keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"));
+        level->setFocus();
+        QTRY_VERIFY(level->hasFocus());
+        level->selectAll();
+        QTest::keyClicks(level, QStringLiteral("150"));
+        QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(15));
+        keys.form.CommitOpenEditor();
+        QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(99));
+        QCOMPARE(level->value(), 99);
+    }
+
     // The loop rows show the loops' types as the loops page shows them, also after a change there.
     void loopLabelsFollowTheLoopsPage()
     {
