@@ -8,10 +8,10 @@
 #include "editor/LabeledEdit.h"
 #include "editor/ListPage.h"
 #include "editor/MainForm.h"
-#include "editor/Tahoma.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
 #include "platform/SpinEdit.h"
+#include "platform/Tahoma.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,7 +125,7 @@ void makeKeyFunctions(TMainForm *form, QWidget *panel, int number)
     for (int index = 0; index < 2; ++index) {
         auto *box = Ownership::create<QCheckBox>(
             group, group, QStringLiteral("chkKeyVz_Sn%1_%2").arg(number).arg(index), captions[index]);
-        box->setFont(Tahoma(10));
+        box->setFont(Tahoma::font(10));
         box->setGeometry(20, 30 + 20 * index, 100, 17);
         bind(form, box, &QCheckBox::toggled, &TMainForm::chkKeyVz_SnClick);
     }
@@ -135,7 +135,7 @@ void makeKeyFunctions(TMainForm *form, QWidget *panel, int number)
     level->setGeometry(8, 265, 60, 22);
     bind(form, level, &SpinEdit::valueChanged, &TMainForm::CSpinKeyLocLevelChange);
     makeLabel(panel, panel, QStringLiteral("labelKeyLocLevel") + QString::number(number),
-              QStringLiteral("Локальный уровень управления"), QRect(8, 245, 200, 0), Tahoma(10));
+              QStringLiteral("Локальный уровень управления"), QRect(8, 245, 200, 0), Tahoma::font(10));
 }
 
 void makeLoops(TMainForm *form, QWidget *panel, int number, int loops)
@@ -145,7 +145,7 @@ void makeLoops(TMainForm *form, QWidget *panel, int number, int loops)
     group->setGeometry(8, 160, 270, 24 * loops + 40);
     const auto typeLabel = [&](int index, const QString &text, int left, int top, const QColor &colour) {
         QLabel *label = makeLabel(group, group, QStringLiteral("gblabelType%1_%2").arg(index).arg(number), text,
-                                  QRect(left, top, 100, 0), Tahoma(10, true));
+                                  QRect(left, top, 100, 0), Tahoma::font(10, true));
         if (colour.isValid()) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, colour);
@@ -160,7 +160,7 @@ void makeLoops(TMainForm *form, QWidget *panel, int number, int loops)
         const int row = (k - 1) % loops;
         auto *box = Ownership::create<QCheckBox>(group, group, QStringLiteral("chkHos%1_%2").arg(number).arg(k),
                                                  QStringLiteral("ШС") + QString::number(row + 1));
-        box->setFont(Tahoma(8));
+        box->setFont(Tahoma::font(8));
         box->setGeometry(8 + 50 * column, 40 + 24 * row, 50, 17);
         bind(form, box, &QCheckBox::toggled, &TMainForm::chkHosClick);
     }
@@ -233,10 +233,10 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
     keyNumber->setGeometry(218, 18, 60, 27);
     bind(this, keyNumber, &SpinEdit::valueChanged, &TMainForm::editKeyNoChange);
     makeLabel(keyEditors, keyEditors, QStringLiteral("labelKeyNo") + QString::number(number),
-              QStringLiteral("Номер ключа"), QRect(218, -2, 100, 0), Tahoma(10));
+              QStringLiteral("Номер ключа"), QRect(218, -2, 100, 0), Tahoma::font(10));
 
     auto *keyType = make<QComboBox>(keyEditors, keyEditors, QStringLiteral("editKeyType"), number);
-    keyType->setFont(Tahoma(12));
+    keyType->setFont(Tahoma::font(12));
     keyType->setEditable(false);
     keyType->setGeometry(8, 71, 200, 27);
     QString keyTypeCaption;
@@ -249,7 +249,7 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
     }
     bind(this, keyType, &QComboBox::currentIndexChanged, &TMainForm::editKeyTypeChange);
     makeLabel(keyEditors, keyEditors, QStringLiteral("labelKeyType") + QString::number(number), keyTypeCaption,
-              QRect(8, 51, 100, 0), Tahoma(10));
+              QRect(8, 51, 100, 0), Tahoma::font(10));
     bind(this, makeCodeEdit(keyEditors, keyEditors, QStringLiteral("editKeyNumber") + QString::number(number), 126),
          &QLineEdit::textChanged, &TMainForm::editKeyNumberChange);
     bind(this,

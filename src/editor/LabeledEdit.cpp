@@ -1,5 +1,6 @@
 #include "editor/LabeledEdit.h"
-#include "editor/Tahoma.h"
+
+#include "platform/Tahoma.h"
 
 #include <QLabel>
 
@@ -12,10 +13,10 @@ constexpr int LabelSpacing = 3;
 
 LabeledEdit::LabeledEdit(const QString &label, QWidget *parent) : QLineEdit(parent), label_(new QLabel(label, parent))
 {
-    setFont(Tahoma(12));
+    setFont(Tahoma::font(12));
     setFrame(false);
     setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(dark); }"));
-    label_->setFont(Tahoma(10));
+    label_->setFont(Tahoma::font(10));
     label_->adjustSize();
     label_->setBuddy(this);
     placeLabel();

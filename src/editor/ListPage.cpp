@@ -2,8 +2,8 @@
 
 #include "app/Pictures.h"
 #include "catalogue/RecordTreeView.h"
-#include "editor/Tahoma.h"
 #include "platform/Ownership.h"
+#include "platform/Tahoma.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,7 +26,7 @@ ListPage ListPage::make(QWidget *page, int number, const QString &listPrefix, co
 
     made.list = Ownership::create<RecordTreeView>(page, splitter, listPrefix + suffix);
     made.list->recordModel()->setImageProvider(Pictures::menuIcon);
-    made.list->setFont(Tahoma(10));
+    made.list->setFont(Tahoma::font(10));
     made.list->setFrameShape(QFrame::Box);
     made.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     made.list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -62,7 +62,7 @@ QWidget *ListPage::addEditorPanel(QWidget *page, int number, const QString &pref
         return editors;
     auto *label = Ownership::create<QLabel>(editors, editors, captionPrefix + QString::number(number), caption);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(Tahoma(24));
+    label->setFont(Tahoma::font(24));
     label->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
     (new QVBoxLayout(editors))->addWidget(label);
     return editors;

@@ -2,8 +2,8 @@
 
 #include "editor/ParameterGrid.h"
 #include "editor/SpinButton.h"
-#include "editor/Tahoma.h"
 #include "platform/Ownership.h"
+#include "platform/Tahoma.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -73,19 +73,19 @@ void create(ParameterGrid *grid, int pageNumber)
     QWidget *client = grid->viewport();
 
     auto *text = Ownership::create<CellLineEdit>(grid, client, QStringLiteral("edit") + number);
-    text->setFont(Tahoma(10));
+    text->setFont(Tahoma::font(10));
     text->setStyleSheet(QLatin1String(FlatEditStyle));
     text->resize(121, text->height());
     text->hide();
 
     auto *list = Ownership::create<CellComboBox>(grid, client, QStringLiteral("cb") + number);
-    list->setFont(Tahoma(8));
+    list->setFont(Tahoma::font(8));
     list->setEditable(false);
     list->setCurrentIndex(-1);
     list->hide();
 
     auto *numeric = Ownership::create<CellLineEdit>(grid, client, QStringLiteral("medit") + number);
-    numeric->setFont(Tahoma(10));
+    numeric->setFont(Tahoma::font(10));
     numeric->setStyleSheet(QLatin1String(FlatEditStyle));
     numeric->resize(121, 25);
     numeric->setValidator(new QRegularExpressionValidator(numeric));

@@ -18,9 +18,9 @@
 #include "editor/LabeledEdit.h"
 #include "editor/ListPage.h"
 #include "editor/MainForm.h"
-#include "editor/Tahoma.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
+#include "platform/Tahoma.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -216,12 +216,12 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
     makePasswordEdit(this, operatorPanel, OperatorPasswordPrefix + suffix, number,
                      &TMainForm::editOperatorPasswordChange);
     makeCheckBox(this, operatorPanel, DisabledPrefix + suffix, QStringLiteral("Пароль заблокирован"),
-                 QRect(8, 96, 200, 20), Tahoma(10), number, &TMainForm::chkPassDisabledClick);
+                 QRect(8, 96, 200, 20), Tahoma::font(10), number, &TMainForm::chkPassDisabledClick);
     makeCheckBox(this, operatorPanel, AccessPrefix + suffix, QStringLiteral("Доступ"), QRect(8, 120, 200, 20),
-                 Tahoma(10), number, &TMainForm::chkPassAccessClick)
+                 Tahoma::font(10), number, &TMainForm::chkPassAccessClick)
         ->setChecked(true);
     makeCheckBox(this, operatorPanel, LoopControlPrefix + suffix, QStringLiteral("Управляет ШС (взятие/снятие):"),
-                 QRect(8, 144, 210, 20), Tahoma(10), number, &TMainForm::chkPassHosClick);
+                 QRect(8, 144, 210, 20), Tahoma::font(10), number, &TMainForm::chkPassHosClick);
 
     auto *loops = new QGroupBox(QStringLiteral(" Шлейфы сигнализации "), operatorPanel);
     Ownership::own(operatorPanel, loops);
@@ -231,7 +231,7 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
         const int column = (loop - 1) / 4;
         const int row = (loop - 1) % 4;
         makeCheckBox(this, loops, loopBoxName(suffix, loop), QStringLiteral("ШС%1").arg(loop),
-                     QRect(8 + 50 * column, 20 + 24 * row, 50, 20), Tahoma(8), number, &TMainForm::chkPHosClick)
+                     QRect(8 + 50 * column, 20 + 24 * row, 50, 20), Tahoma::font(8), number, &TMainForm::chkPHosClick)
             ->setEnabled(false);
     }
 

@@ -22,4 +22,12 @@ bool load()
     return loaded;
 }
 
+QFont font(int points, bool bold)
+{
+    QFont made(QStringLiteral("Tahoma"));
+    made.setPointSize(points);
+    made.setBold(bold);
+    return made;
+}
+
 } // namespace Tahoma

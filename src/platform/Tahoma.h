@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 // The windows were laid out for Tahoma: their captions, columns and panels are sized for it.
 // Debian's fonts-wine holds a Tahoma of its own (regular and bold, Cyrillic included) that
 // fontconfig does not list; loading its files makes "Tahoma" name that face in this program.
@@ -9,5 +11,8 @@ namespace Tahoma {
 // Loads both faces, once per run, after the application object exists; true when "Tahoma"
 // then names a face of that family.
 bool load();
+
+// Tahoma at a size in points.
+QFont font(int points, bool bold = false);
 
 } // namespace Tahoma
