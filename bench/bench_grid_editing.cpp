@@ -1,7 +1,8 @@
 // Editing a parameter grid from the keyboard, offscreen and painted after every step: 2,000
-// arrow moves (walking the grid row by row, scrolling both ways) and 2,000 Space changes (numeric
-// and list cells), on a grid of 100 rows x 64 columns beside one of 10 rows x 8 columns.
-// Prints the time per step; a step should take well under 2 ms, whatever the grid's size.
+// arrow moves (walking the grid row by row, scrolling both ways where it is larger than the
+// window; and walking the cells the window shows) and 2,000 Space changes (numeric and list
+// cells), on a grid of 100 rows x 64 columns beside one of 10 rows x 8 columns. Prints the time
+// per step; a step should take well under 2 ms, whatever the grid's size.
 
 #include "BenchFigures.h"
 #include "catalogue/RecordTree.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int Steps = 2000;
+constexpr int StepCount = 2000;
 constexpr int Runs = 5;
 
 using Bench::record;
@@ -65,30 +66,38 @@ void press(QWidget *grid, int key)
     QApplication::processEvents();
 }
 
-// Per step, in milliseconds.
-Bench::Figures measure(TMainForm &form, ParameterGrid *grid, int rows, int columns, bool space)
+enum class Steps { WalkGrid, WalkInView, SpaceChanges };
+
+// Per step, in milliseconds. The walks go along a row to its end, down one and back along the
+// next row: over the whole grid (scrolling where the grid is larger than the window) or over
+// its first 8 x 8 cells, which the window shows without scrolling.
+Bench::Figures measure(TMainForm &form, ParameterGrid *grid, int rows, int columns, Steps steps)
 {
+    if (steps == Steps::WalkInView) {
+        rows = qMin(rows, 8);
+        columns = qMin(columns, 8);
+    }
     return Bench::collect(
         [&] {
+            grid->scrollTo(grid->model()->index(0, 0));
             form.SelRow = 0;
             form.SelColumn = 1;
             QElapsedTimer clock;
             clock.start();
-            for (int step = 0; step < Steps; ++step) {
-                if (space) {
-                    // Down the first column and back up, changing every cell on the way.
+            for (int step = 0; step < StepCount; ++step) {
+                if (steps == Steps::SpaceChanges) {
+                    // Down the first column, over and over, changing every cell on the way.
                     form.SelRow = step % rows;
                     press(grid, Qt::Key_Space);
                     continue;
                 }
-                // Along a row to its end, down one, back along the next row.
                 const bool forward = form.SelRow % 2 == 0;
                 if ((forward && form.SelColumn == columns) || (!forward && form.SelColumn == 1))
                     press(grid, form.SelRow == rows - 1 ? Qt::Key_Up : Qt::Key_Down);
                 else
                     press(grid, forward ? Qt::Key_Right : Qt::Key_Left);
             }
-            return double(clock.nsecsElapsed()) / 1e6 / Steps;
+            return double(clock.nsecsElapsed()) / 1e6 / StepCount;
         },
         Runs);
 }
@@ -104,7 +113,7 @@ int main(int argc, char **argv)
     TMainForm form;
     form.resize(790, 974);
     form.show();
-    std::printf("Grid editing, %d steps, painted after each, %d runs: time per step\n", Steps, Runs);
+    std::printf("Grid editing, %d steps, painted after each, %d runs: time per step\n", StepCount, Runs);
     for (const auto &[rows, columns] : {std::pair{10, 8}, std::pair{100, 64}}) {
         GridDevice device(rows, columns);
         form.BuildPages(device.device, nullptr, false);
@@ -113,10 +122,13 @@ int main(int argc, char **argv)
             QStringLiteral("lvQ") + QString::number(form.PageNumbers.first()), form.PageControl, 3));
         grid->setFocus();
         const QString size = QStringLiteral("%1 x %2").arg(rows).arg(columns);
-        for (const bool space : {false, true}) {
-            const Bench::Figures figures = measure(form, grid, rows, columns, space);
-            std::printf("  %-8s %-15s median %.3f ms   best %.3f ms\n", qPrintable(size),
-                        space ? "Space changes" : "arrow moves", figures.median, figures.best);
+        const std::pair<Steps, const char *> kinds[] = {{Steps::WalkGrid, "arrow moves, whole grid"},
+                                                        {Steps::WalkInView, "arrow moves, first 8 x 8"},
+                                                        {Steps::SpaceChanges, "Space changes"}};
+        for (const auto &[steps, what] : kinds) {
+            const Bench::Figures figures = measure(form, grid, rows, columns, steps);
+            std::printf("  %-8s %-26s median %.3f ms   best %.3f ms\n", qPrintable(size), what, figures.median,
+                        figures.best);
         }
     }
     return 0;
