@@ -6,8 +6,8 @@
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
-#include "exchange/Progress.h"
 #include "link/KeyDll.h"
+#include "link/Progress.h"
 #include "link/UsbCan.h"
 #include "platform/Numbers.h"
 
