@@ -504,6 +504,7 @@ private slots:
         keys.select(0);
         keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->setText(QStringLiteral("000000000001"));
         QCOMPARE(UsbCan.Connect(), 0);
+        QVERIFY(sim.joinedBy(UsbCan));
         for (const QString &command : commands)
             QVERIFY2(sim.command(command).startsWith(QStringLiteral("ok")), qPrintable(command));
         // Frames reach the adapter shortly after the simulator sent them: watch long enough.

@@ -93,10 +93,7 @@ private slots:
         ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
         QVERIFY(UsbCan.LoadDll());
         QCOMPARE(UsbCan.Connect(), 0);
-        // The bus forwards frames to a peer once it has taken in the peer's greeting, which the
-        // peer's first frame follows: seen by the simulator, the link is surely on the bus.
-        QCOMPARE(UsbCan.Send(QStringLiteral("01020304")), 0);
-        QVERIFY(sim.waitForRx(DevSim::frameIs(0x00204064, QByteArray())));
+        QVERIFY(sim.joinedBy(UsbCan));
         UsbCan.Log = {paket("10FF0403", "05")};
         QVERIFY(sim.command(QStringLiteral("send 10FF0404AB")).startsWith(QStringLiteral("ok")));
         QCOMPARE(wait({0x10, Any, 0x04, 0x04, 0xAB, Any, Any, Any, Any, Any, Any, Any}, 5000), 2);

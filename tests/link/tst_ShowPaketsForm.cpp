@@ -64,13 +64,6 @@ class ShowPaketsFormTest : public QObject {
 
     // Sends a frame from the link and waits until the simulator has it: from then on the bus
     // forwards the simulator's frames to the link.
-    bool greetBus()
-    {
-        if (UsbCan.Send(QStringLiteral("01020304")) != 0)
-            return false;
-        return bool(sim->waitForRx(DevSim::frameIs(RawId::pack({1, 2, 3, 4}), QByteArray())));
-    }
-
     void execute(const QString &id, const QString &data)
     {
         form->LabeledEdit_Id->clear();
@@ -125,7 +118,7 @@ private slots:
     void hiddenWindowTakesRows()
     {
         QCOMPARE(UsbCan.Connect(), 0);
-        QVERIFY(greetBus());
+        QVERIFY(sim->joinedBy(UsbCan));
         QVERIFY(sim->command(QStringLiteral("send 10FF0103AB")).startsWith(QLatin1String("ok")));
         const auto drained = [] {
             UsbCan.ReceiveAll(UsbCan.Log);
@@ -317,7 +310,7 @@ private slots:
     void monitoringDrainsTheLine()
     {
         QCOMPARE(UsbCan.Connect(), 0);
-        QVERIFY(greetBus());
+        QVERIFY(sim->joinedBy(UsbCan));
         form->show();
         QTRY_COMPARE(form->Rows->frameRows(), 1);
         QVERIFY(sim->command(QStringLiteral("flood 500 10FF0203AA")).startsWith(QLatin1String("ok")));

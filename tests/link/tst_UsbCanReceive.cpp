@@ -62,10 +62,7 @@ void tst_UsbCanReceive::initTestCase()
     ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
     QVERIFY(can_.LoadDll());
     QCOMPARE(can_.Connect(), 0);
-    // The bus forwards frames to a peer once it has taken in the peer's greeting, which the
-    // peer's first frame follows: seen by the simulator, the link is surely on the bus.
-    QCOMPARE(can_.Send(QStringLiteral("01020304")), 0);
-    QVERIFY(sim_->waitForRx(DevSim::frameIs(0x00204064, QByteArray())));
+    QVERIFY(sim_->joinedBy(can_));
     can_.SetRowSink(&rows_);
 }
 

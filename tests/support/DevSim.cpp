@@ -1,5 +1,7 @@
 #include "support/DevSim.h"
 
+#include "link/UsbCan.h"
+
 #include <QDeadlineTimer>
 #include <QTcpServer>
 
@@ -148,4 +150,9 @@ void DevSim::takeLine(const QString &line)
         return;
     }
     events_.append(line);
+}
+
+bool DevSim::joinedBy(CUsbCan &link)
+{
+    return link.Send(QStringLiteral("01020304")) == 0 && waitForRx(frameIs(0x00204064, QByteArray()));
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class CUsbCan;
+
 // Runs the device simulator tornel-devsim on a virtual CAN bus of its own (a free port on
 // 127.0.0.1) for one test, and points this process's adapter library at that bus through
 // USBCAN_BUS. The simulator carries the bus, so it starts first.
@@ -45,6 +47,11 @@ public:
     const QList<Frame> &received() const { return received_; }
 
     static FramePredicate frameIs(uint32_t id, const QByteArray &data);
+
+    // The bus forwards frames to a peer once it has taken in the peer's greeting, which the
+    // peer's first frame follows: true once the simulator has seen a probe frame the link sent,
+    // so frames nobody asked for reach the link from then on.
+    bool joinedBy(CUsbCan &link);
 
 private:
     bool start(const QStringList &arguments);
