@@ -3,17 +3,12 @@
 #include "app/LoadingForm.h"
 #include "app/MessageDialog.h"
 #include "app/Pictures.h"
-#include "app/Settings.h"
-#include "catalogue/Action.h"
-#include "catalogue/CatalogueReader.h"
 #include "catalogue/ConfigForm.h"
 #include "catalogue/DeviceAddress.h"
+#include "catalogue/DeviceSearch.h"
 #include "catalogue/RecordTreeView.h"
-#include "catalogue/SearchFrame.h"
 #include "link/UsbCan.h"
-#include "platform/Cp1251.h"
 #include "platform/ExceptionGuard.h"
-#include "platform/Numbers.h"
 #include "platform/SpinEdit.h"
 #include "platform/Timer.h"
 #include "ui_SelectDeviceForm.h"
@@ -22,34 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QThread>
-
-namespace {
-
-constexpr int SearchIntervalMs = 1000;
-// Drains of the adapter in one tick of the search timer.
-constexpr int DrainsPerTick = 15;
-// The number standing for a name that has none after its first "-".
-constexpr int32_t NamesWithoutNumber = 1000;
-
-QString entryText(const QString &name, int32_t address)
-{
-    return name + QStringLiteral(" <") + QString::number(address) + QLatin1Char('>');
-}
-
-// The number after the first "-" of a device name ("Торнел-16": 16).
-int32_t nameNumber(const QString &name)
-{
-    const qsizetype dash = name.indexOf(QLatin1Char('-'));
-    return Numbers::strToIntDef(dash < 0 ? name : name.mid(dash + 1), NamesWithoutNumber);
-}
-
-int sign(qint64 difference)
-{
-    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
-}
-
-} // namespace
 
 TSelectDeviceForm::TSelectDeviceForm(QWidget *owner, bool SearchCan, Clock clock)
     : QDialog(owner), ui(new Ui::TSelectDeviceForm)
@@ -83,7 +50,7 @@ TSelectDeviceForm::TSelectDeviceForm(QWidget *owner, bool SearchCan, Clock clock
     TimerFindCanDevices = new Timer(this);
     TimerFindCanDevices->setObjectName(QStringLiteral("TimerFindCanDevices"));
     TimerFindCanDevices->setEnabled(false);
-    TimerFindCanDevices->setInterval(SearchIntervalMs);
+    TimerFindCanDevices->setInterval(DeviceSearch::IntervalMs);
 
     ExceptionGuard::connect(TimerFindCanDevices, &Timer::timeout, this, [this] { TimerFindCanDevicesTimer(); });
     ExceptionGuard::connect(tvDevice->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -107,12 +74,11 @@ TSelectDeviceForm::~TSelectDeviceForm()
 
 void TSelectDeviceForm::startSearch(const Clock &clock)
 {
-    const QString frame = SearchFrame::broadcastText(clock());
+    const QDateTime now = clock();
     if (LoadingForm)
         LoadingForm->ShowStatus(QStringLiteral("Поиск приборов на CAN-линии..."), smKeepOpen);
-    UsbCan.Log.clear();
     // A broadcast the adapter refused leaves the list empty: nothing can answer it.
-    if (UsbCan.Send(frame) == 0)
+    if (DeviceSearch::sendBroadcast(now) == 0)
         TimerFindCanDevices->setEnabled(true);
 }
 
@@ -121,11 +87,7 @@ TreeNode *TSelectDeviceForm::AddDevice(const TreeNode *catalogueDevice)
     const std::shared_ptr<CDevice> device = catalogueDevice ? catalogueDevice->recordPtr<CDevice>() : nullptr;
     if (!device)
         return nullptr;
-    TreeNode *entry =
-        tvDevice->Items()->addChild(nullptr, entryText(catalogueDevice->text, device->device_addr), device);
-    entry->imageIndex = CatalogueReader::DeviceImage;
-    entry->selectedIndex = CatalogueReader::DeviceImage;
-    return entry;
+    return DeviceSearch::addEntry(*tvDevice->Items(), catalogueDevice->text, device->device_addr, device);
 }
 
 std::shared_ptr<CDevice> TSelectDeviceForm::SelectedDevice() const
@@ -167,51 +129,18 @@ void TSelectDeviceForm::setStatusText(const QString &text)
 
 void TSelectDeviceForm::TimerFindCanDevicesTimer()
 {
-    for (int drain = 0; drain < DrainsPerTick; ++drain) {
-        QThread::msleep(ulong(Usb_TimerSleep));
-        UsbCan.ReceiveAll(UsbCan.Log);
-        setStatusText(QStringLiteral("Получено пакетов №") + QString::number(UsbCan.Log.size() + FTotalPakets));
-    }
-    FTotalPakets += int32_t(UsbCan.Log.size());
-    for (const TPaket &frame : std::as_const(UsbCan.Log))
-        if (SearchFrame::isDeviceReply(frame))
-            addFoundDevice(frame.Data[0], frame.Id[2]);
-    UsbCan.Log.clear();
-}
-
-void TSelectDeviceForm::addFoundDevice(uint8_t typeCode, uint8_t busAddress)
-{
-    if (!ConfigForm)
-        return;
-    // The catalogue keeps the address each type was last found at.
-    TreeNode *found =
-        CAction().FindDeviceByType(ConfigForm->tvConfig->Items()->firstTop(), typeCode, int32_t(busAddress) + 1);
-    if (!found)
-        return;
-    const std::shared_ptr<CDevice> device = found->recordPtr<CDevice>();
-    const QString text = entryText(found->text, device->device_addr);
-    const TreeNodes &entries = *tvDevice->Items();
-    for (int i = 0; i < entries.topCount(); ++i)
-        if (entries.top(i)->text == text)
-            return;
-    TreeNode *entry = tvDevice->Items()->addChild(nullptr, text, device);
-    entry->imageIndex = CatalogueReader::DeviceImage;
-    entry->selectedIndex = CatalogueReader::DeviceImage;
+    DeviceSearch::collectReplies(*tvDevice->Items(), FTotalPakets,
+                                 [this](const QString &text) { setStatusText(text); });
 }
 
 QString TSelectDeviceForm::EntryName(const QString &text)
 {
-    const qsizetype bracket = text.indexOf(QLatin1Char('<'));
-    return bracket < 0 ? text : text.left(std::max<qsizetype>(bracket - 1, 0));
+    return DeviceSearch::entryName(text);
 }
 
 int32_t TSelectDeviceForm::EntryAddress(const QString &text)
 {
-    const qsizetype open = text.indexOf(QLatin1Char('<'));
-    const qsizetype close = text.indexOf(QLatin1Char('>'));
-    if (open < 0 || close < open)
-        return 0;
-    return Numbers::strToIntDef(text.mid(open + 1, close - open - 1), 0);
+    return DeviceSearch::entryAddress(text);
 }
 
 void TSelectDeviceForm::tvDeviceChange()
@@ -235,7 +164,7 @@ void TSelectDeviceForm::CSpinEdit_addrDevChange()
     if (!entry || CSpinEdit_addrDev->cleanText().isEmpty())
         return;
     const int32_t address = CSpinEdit_addrDev->value();
-    entry->text = entryText(EntryName(entry->text), address);
+    entry->text = DeviceSearch::entryText(EntryName(entry->text), address);
     emit tvDevice->Items()->nodeChanged(entry);
     if (CDevice *device = entry->record<CDevice>())
         device->device_addr = address;
@@ -243,29 +172,12 @@ void TSelectDeviceForm::CSpinEdit_addrDevChange()
 
 void TSelectDeviceForm::RadioGroup1Click()
 {
-    TreeNode *selected = tvDevice->Selected();
-    tvDevice->Items()->sortTop(
-        [this](const TreeNode *first, const TreeNode *second) { return tvDeviceCompare(first, second) < 0; });
-    // Sorting moves the entries, not the choice.
-    if (selected)
-        tvDevice->setSelected(selected);
+    DeviceSearch::sortEntries(tvDevice, RadioGroup1ItemIndex());
 }
 
 int TSelectDeviceForm::tvDeviceCompare(const TreeNode *first, const TreeNode *second) const
 {
-    if (RadioGroup1ItemIndex() == 1)
-        return sign(qint64(EntryAddress(first->text)) - EntryAddress(second->text));
-    if (RadioGroup1ItemIndex() != 0)
-        return 0;
-    const QString firstName = EntryName(first->text);
-    const QString secondName = EntryName(second->text);
-    if (const int byNumber = sign(qint64(nameNumber(firstName)) - nameNumber(secondName)))
-        return byNumber;
-    const QByteArray firstBytes = Cp1251::encode(firstName);
-    const QByteArray secondBytes = Cp1251::encode(secondName);
-    if (const int byLength = sign(firstBytes.size() - secondBytes.size()))
-        return byLength;
-    return sign(firstBytes.compare(secondBytes));
+    return DeviceSearch::compareEntries(RadioGroup1ItemIndex(), first->text, second->text);
 }
 
 bool TSelectDeviceForm::chosenAddressNamesOneDevice() const

@@ -81,7 +81,6 @@ protected:
 
 private:
     void startSearch(const Clock &clock);
-    void addFoundDevice(uint8_t typeCode, uint8_t busAddress);
     // Refuses, with a message, a chosen address that would reach every device on the line.
     bool chosenAddressNamesOneDevice() const;
     void setStatusText(const QString &text);

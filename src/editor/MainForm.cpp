@@ -180,6 +180,16 @@ void TMainForm::bindHandlers()
     BindCommand(actPakets, [this] { actPaketsExecute(); });
     BindCommand(actRead, [this] { actReadExecute(); });
     BindCommand(actExportWord, [this] { actExportWordExecute(); });
+    BindCommand(actChangeAddrDev, [this] { actChangeAddrDevExecute(); });
+    // The pop-up's items are enabled each time the menu opens.
+    BindCommand(
+        ChangeAddrDevice, [this] { ChangeAddrDeviceClick(); }, false);
+    BindCommand(
+        ChangeAddrSense, [this] { ChangeAddrSenseClick(); }, false);
+    BindCommand(
+        ChangeAddrModule, [this] { ChangeAddrModuleClick(); }, false);
+    BindCommand(
+        DefaultSettings_Tornel_A, [this] { DefaultSettings_Tornel_AClick(); }, false);
     ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });
     // Commands whose work is not part of this program yet stay disabled.
     for (QAction *command : {actNewFile, actOpenFile, actSaveFile, actRead, actWrite, actAbout, actSettings, actPakets,

@@ -161,6 +161,13 @@ public:
     // --- Word export ---
     void actExportWordExecute();
 
+    // --- service commands ---
+    void actChangeAddrDevExecute();
+    void ChangeAddrDeviceClick();
+    void ChangeAddrSenseClick();
+    void ChangeAddrModuleClick();
+    void DefaultSettings_Tornel_AClick();
+
     // The text of status bar panel 0.
     QString StatusText() const;
     void SetStatusText(const QString &text);

@@ -1,8 +1,8 @@
 #include "catalogue/Action.h"
 #include "exchange/ReplyFilter.h"
 #include "link/UsbCan.h"
+#include "platform/WaitClock.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 int CAction::WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t d0, int16_t d1, int16_t d2, int16_t d3,
@@ -12,12 +12,13 @@ int CAction::WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t 
     if (timeout < 2)
         return 0;
     const ReplyFilter filter({b0, b1, b2, b3, d0, d1, d2, d3, d4, d5, d6, d7});
-    QElapsedTimer clock;
-    clock.start();
+    WaitClock &clock = WaitClock::current();
+    const qint64 started = clock.now();
     // Only the drain adds to the log while the wait runs (no events are processed), so
     // the records already checked need no second look and the first match stays first.
     qsizetype checked = 0;
     do {
+        // The pass paces the drain in real time: replies take real time to come.
         QThread::msleep(1);
         UsbCan.ReceiveAll(UsbCan.Log);
         const QList<TPaket> &log = UsbCan.Log;
@@ -26,6 +27,8 @@ int CAction::WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t 
         for (; checked < log.size(); ++checked)
             if (filter.matches(log[checked]))
                 return int(checked + 1);
-    } while (clock.elapsed() < qint64(timeout));
+        // Whole milliseconds read at both ends: only a difference above the timeout is sure to
+        // have let all of it pass.
+    } while (clock.now() - started <= qint64(timeout));
     return 0;
 }

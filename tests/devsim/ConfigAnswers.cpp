@@ -8,6 +8,7 @@
 //   config-key ADDR NUMBER [VALUE ...]         hold a key with the key table's values in order
 //   config-unkey ADDR NUMBER                   forget a key
 //   config-state FILE                          run the config-set / config-key lines of a file
+// A device that moves answers at its new address; a factory reset brings back the defaults.
 // Faults, until config-normal ADDR:
 //   config-silent ADDR                         no answer at all
 //   config-drop ADDR TT                        no answer to requests of table kind TT (hex)
@@ -50,6 +51,16 @@ public:
     {
         readCatalogue();
         sim.addFrameHandler([this](const SimFrame &frame) { receive(frame); });
+        connect(&sim, &Simulator::deviceMoved, this, [this](int from, int to) {
+            for (PlayedDevice &played : devices_)
+                if (played.device.address == from)
+                    played.device.address = to;
+        });
+        connect(&sim, &Simulator::deviceReset, this, [this](int address) {
+            for (PlayedDevice &played : devices_)
+                if (played.device.address == address)
+                    played.configuration = SimConfiguration(played.configuration.type());
+        });
         addCommand("config-set", &ConfigPlayer::set);
         addCommand("config-get", &ConfigPlayer::get);
         addCommand("config-key", &ConfigPlayer::key);

@@ -41,6 +41,24 @@ void Simulator::event(const QString &line)
     control_.write(line);
 }
 
+bool Simulator::moveDevice(int fromAddress, int toAddress)
+{
+    bool moved = false;
+    for (SimDevice &device : options_.devices)
+        if (device.address == fromAddress) {
+            device.address = toAddress;
+            moved = true;
+        }
+    if (moved)
+        emit deviceMoved(fromAddress, toAddress);
+    return moved;
+}
+
+void Simulator::resetDevice(int address)
+{
+    emit deviceReset(address);
+}
+
 void Simulator::receive(const SimFrame &frame)
 {
     log_.append(frame);

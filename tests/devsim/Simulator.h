@@ -47,8 +47,16 @@ public:
     // One line on the control line, for events of the modules' own.
     void event(const QString &line);
 
+    // The played devices are the modules' shared state: a device whose address changes moves
+    // (every module answers for it at the new address), and a factory reset brings back its
+    // defaults. Modules that keep state of a device follow these signals.
+    bool moveDevice(int fromAddress, int toAddress);
+    void resetDevice(int address);
+
 signals:
     void finished(int exitCode);
+    void deviceMoved(int fromAddress, int toAddress);
+    void deviceReset(int address);
 
 private:
     void runCommand(const QString &line);

@@ -1,0 +1,229 @@
+// Address programming in the service window: the device's own address, and the addresses of
+// the detectors and modules on its lines, one at a time or by automatic increment.
+
+#include "app/MessageDialog.h"
+#include "app/Settings.h"
+#include "catalogue/Action.h"
+#include "link/UsbCan.h"
+#include "platform/SpinEdit.h"
+#include "platform/Timer.h"
+#include "platform/WaitClock.h"
+#include "service/ChengeAddresDeviceForm.h"
+#include "service/ServiceTexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+using ServiceFrames::LineDevice;
+
+namespace {
+
+// How long a detector or module has to confirm its new address.
+constexpr uint32_t ConfirmationTimeoutMs = 20000;
+// The countdown before each address of an automatic increment, in seconds.
+constexpr int CountdownSeconds = 7;
+constexpr qint64 SecondMs = 1000;
+
+} // namespace
+
+const TChengeAddresDeviceForm::LineGroup &TChengeAddresDeviceForm::group(LineDevice kind) const
+{
+    return kind == LineDevice::Detector ? detectors_ : modules_;
+}
+
+const TChengeAddresDeviceForm::LineGroup &TChengeAddresDeviceForm::otherGroup(LineDevice kind) const
+{
+    return kind == LineDevice::Detector ? modules_ : detectors_;
+}
+
+void TChengeAddresDeviceForm::btnSaveAddrDevClick()
+{
+    const std::optional<Entry> entry = selectedEntry();
+    if (!entry) {
+        ShowMessageDialog(ServiceTexts::NoDeviceChosen, dkInformation, dbOK);
+        return;
+    }
+    if (!UsbCan.Connected)
+        return;
+    if (entry->busAddress < 0 || entry->busAddress > 126) {
+        ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
+        return;
+    }
+    const auto newBusAddress = uint8_t(CSpinEdit_NewAddrDev->value() - 1);
+    int code = UsbCan.Send(ServiceFrames::deviceAddress(uint8_t(entry->busAddress), newBusAddress));
+    // The end frame goes to whatever answers at the new address: only a device that was told to
+    // move there may get it.
+    if (code == 0)
+        code = UsbCan.Send(ServiceFrames::deviceAddressEnd(newBusAddress));
+    if (code == 0)
+        FindCanDevices();
+    else
+        ShowMessageDialog(ServiceTexts::addressMayNotBeWritten(code), dkError, dbOK);
+}
+
+void TChengeAddresDeviceForm::sbSaveAddrDetClick()
+{
+    saveLineDeviceAddress(LineDevice::Detector);
+}
+
+void TChengeAddresDeviceForm::sbSaveAddrModClick()
+{
+    saveLineDeviceAddress(LineDevice::Module);
+}
+
+void TChengeAddresDeviceForm::saveLineDeviceAddress(LineDevice kind)
+{
+    const LineGroup &line = group(kind);
+    const std::optional<Entry> entry = selectedEntry();
+    if (!entry) {
+        ShowMessageDialog(ServiceTexts::NoDeviceChosen, dkInformation, dbOK);
+        line.button->setChecked(false);
+        return;
+    }
+    if (!UsbCan.Connected) {
+        line.button->setChecked(false);
+        return;
+    }
+    if (entry->busAddress < 0) {
+        ShowMessageDialog(line.invalidAddressMessage, dkError, dbOK);
+        line.button->setChecked(false);
+        return;
+    }
+    const auto busAddress = uint8_t(entry->busAddress);
+    if (line.autoIncrement->isChecked()) {
+        ProgramAddressesAutoInc(busAddress, line.oldAddress, line.newAddress, line.button, kind);
+        return;
+    }
+
+    const auto newAddress = uint8_t(line.newAddress->value() - 1);
+    int code = UsbCan.Send(ServiceFrames::lineDeviceAddress(busAddress, kind, newAddress,
+                                                            ServiceFrames::oldAddressByte(line.oldAddress->value())));
+    if (code == 0)
+        code = UsbCan.Send(ServiceFrames::lineDeviceConfirmation(busAddress, kind, newAddress));
+    bool confirmed = false;
+    if (code == 0) {
+        UsbCan.Log.clear();
+        confirmed = CAction().WaitAnswer(ServiceFrames::AnswerMark, -1, busAddress, int16_t(kind), newAddress, -1, -1,
+                                         -1, -1, -1, -1, -1, ConfirmationTimeoutMs) > 0;
+    }
+    if (confirmed)
+        ShowMessageDialog(QStringLiteral("Команда '") + line.button->text() + QStringLiteral("' отправлена!"),
+                          dkInformation, dbOK);
+    else
+        ShowMessageDialog(ServiceTexts::addressMayNotBeWritten(code), dkError, dbOK);
+    line.button->setChecked(false);
+}
+
+void TChengeAddresDeviceForm::pause()
+{
+    QCoreApplication::processEvents();
+    WaitClock::current().sleep(SecondMs);
+}
+
+void TChengeAddresDeviceForm::ProgramAddressesAutoInc(uint8_t busAddress, SpinEdit *first, SpinEdit *last,
+                                                      QPushButton *button, LineDevice kind)
+{
+    // A click that released the button (during a run) skips the questions and ends at once.
+    if (button->isChecked()) {
+        if (first->value() > last->value()) {
+            ShowMessageDialog(QStringLiteral("Некорректно задан диапазон адресации"), dkError, dbOK);
+            button->setChecked(false);
+            return;
+        }
+        if (ShowMessageDialog(
+                QStringLiteral("Внимание! Убедитесь, что на линии(ДПЛС) находится только одно устройство!"), dkWarning,
+                dbOK | dbCancel) != drOK) {
+            button->setChecked(false);
+            return;
+        }
+    }
+    first->setEnabled(false);
+    last->setEnabled(false);
+    const int lastX = ServiceFrames::autoIncrementByte(kind, last->value());
+    for (int x = ServiceFrames::autoIncrementByte(kind, first->value()); x <= lastX; ++x) {
+        const bool searching = TimerFindCanDevices->enabled();
+        TimerFindCanDevices->setEnabled(false);
+        for (int second = CountdownSeconds; second >= 1; --second) {
+            SetStatusText(1, QStringLiteral("Попытка записи адреса №%1 через %2 сек").arg(first->value()).arg(second));
+            pause();
+            if (!button->isChecked())
+                break;
+        }
+        // A window closed meanwhile searches no more.
+        if (!closing_)
+            TimerFindCanDevices->setEnabled(searching);
+        if (!programAddress(busAddress, uint8_t(x), first, button))
+            break;
+    }
+    first->setEnabled(true);
+    last->setEnabled(true);
+    button->setChecked(false);
+}
+
+bool TChengeAddresDeviceForm::programAddress(uint8_t busAddress, uint8_t x, SpinEdit *first, QPushButton *button)
+{
+    const uint32_t timeout = uint32_t(std::max(AutoIncProgramWaitAns, 0)) * 1000u;
+    while (button->isChecked()) {
+        UsbCan.Log.clear();
+        const int code = UsbCan.Send(ServiceFrames::autoIncrement(busAddress, x));
+        if (code != 0) {
+            ShowMessageDialog(
+                QStringLiteral("Новый адрес возможно не записан. Не удалось отправить команду, ошибка [%1]").arg(code),
+                dkError, dbOK);
+            return false;
+        }
+        const int found =
+            CAction().WaitAnswer(ServiceFrames::AnswerMark, -1, busAddress, ServiceFrames::AutoIncrementKind, -1, -1,
+                                 -1, -1, -1, -1, -1, -1, timeout);
+        const TPaket *answer = found > 0 ? &UsbCan.Log[found - 1] : nullptr;
+        // Bytes an answer did not carry say nothing.
+        if (answer && answer->Len >= 8 && answer->Data[7] == ServiceFrames::CrowdedLine) {
+            ShowMessageDialog(QStringLiteral("На линии(ДПЛС) находится более чем одно устройство"), dkError, dbOK);
+            return false;
+        }
+        if (answer && answer->Len >= 1 && answer->Data[0] == x) {
+            SetStatusText(1, QStringLiteral("Адрес №%1 записан").arg(first->value()));
+            WaitClock::current().sleep(SecondMs);
+            first->setValue(first->value() + 1);
+            QApplication::beep();
+            return true;
+        }
+        SetStatusText(1, QStringLiteral("Адрес №%1 записать не удалось, повторная попытка...").arg(first->value()));
+        pause();
+    }
+    return false;
+}
+
+void TChengeAddresDeviceForm::cbAutoIncAddrDetClick()
+{
+    autoIncrementToggled(LineDevice::Detector);
+}
+
+void TChengeAddresDeviceForm::cbAutoIncAddrModClick()
+{
+    autoIncrementToggled(LineDevice::Module);
+}
+
+void TChengeAddresDeviceForm::autoIncrementToggled(LineDevice kind)
+{
+    const LineGroup &line = group(kind);
+    // At most one box is ticked. Unticking the other runs its handler, which leaves this one be.
+    if (line.autoIncrement->isChecked())
+        otherGroup(kind).autoIncrement->setChecked(false);
+    line.button->setChecked(false);
+    if (!line.autoIncrement->isChecked()) {
+        line.oldText->setText(QStringLiteral("Старый"));
+        line.newText->setText(QStringLiteral("Новый"));
+        return;
+    }
+    if (!ServiceFrames::allowsAutoIncrement(FDeviceName, FVerMajor, FVerMinor, FVerBuild)) {
+        ShowMessageDialog(QStringLiteral("Версия прошивки прибора должна быть не меньше чем 3.0.11"), dkInformation,
+                          dbOK);
+        line.autoIncrement->setChecked(false);
+        return;
+    }
+    line.oldText->setText(QStringLiteral("Начальный"));
+    line.newText->setText(QStringLiteral("Конечный"));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+// The service tools over a simulated CAN line: a program folder whose adapter library can be
+// told to refuse frames, the sample catalogue, the main window with its catalogue and progress
+// windows, a user who answers the message boxes, and a fast wait clock.
+
+#include "app/LoadingForm.h"
+#include "app/Settings.h"
+#include "catalogue/ConfigForm.h"
+#include "catalogue/DeviceSearch.h"
+#include "catalogue/RecordTreeView.h"
+#include "editor/MainForm.h"
+#include "link/FrameText.h"
+#include "link/UsbCan.h"
+#include "platform/Timer.h"
+#include "service/ChengeAddresDeviceForm.h"
+#include "support/DevSim.h"
+#include "support/FastClock.h"
+#include "support/ModalAnswerer.h"
+#include "support/RefusingAdapter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+class ServiceFixture {
+public:
+    RefusingAdapter adapter;
+    std::unique_ptr<DevSim> sim;
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TConfigForm> catalogueWindow;
+    std::unique_ptr<TLoadingForm> progress;
+    ModalAnswerer answerer;
+    FastClock clock;
+
+    // Plays the sample catalogue's devices with the simulator's arguments. Waits for a reply
+    // run `clockSpeed` times faster than real time.
+    explicit ServiceFixture(const QStringList &simArguments, int clockSpeed = 4) : clock(clockSpeed)
+    {
+        const QString catalogue = adapter.filePath(QStringLiteral("devices.xml"));
+        QFile::copy(QStringLiteral(TORNEL_SOURCE_DIR "/resources/catalogue/devices.xml"), catalogue);
+        QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
+        QDir::setCurrent(adapter.path());
+        sim = std::make_unique<DevSim>(QStringList{QStringLiteral("--catalogue"), catalogue} + simArguments);
+        main = std::make_unique<TMainForm>();
+        catalogueWindow = std::make_unique<TConfigForm>(main.get());
+        progress = std::make_unique<TLoadingForm>(main.get());
+        LoadingForm = progress.get();
+        ConfigForm->LoadXmlToTree(catalogue, ConfigForm->tvConfig);
+        Usb_TotalPaket = 10;
+        AutoIncProgramWaitAns = 1;
+    }
+
+    ~ServiceFixture()
+    {
+        UsbCan.Disconnect();
+        LoadingForm = nullptr;
+        progress.reset();
+        catalogueWindow.reset();
+        main.reset();
+    }
+
+    bool command(const QString &line) { return sim->command(line).startsWith(QStringLiteral("ok")); }
+
+    // A service window, searching on a quick timer once shown.
+    std::unique_ptr<TChengeAddresDeviceForm> serviceWindow()
+    {
+        auto window = std::make_unique<TChengeAddresDeviceForm>(main.get());
+        window->TimerFindCanDevices->setInterval(40);
+        return window;
+    }
+
+    // Shows the window and waits until it lists `count` devices.
+    bool openWithDevices(TChengeAddresDeviceForm &window, int count)
+    {
+        window.show();
+        return QTest::qWaitFor([&] { return window.tvDevice->Items()->topCount() >= count; }, 10000);
+    }
+
+    static QStringList entries(const TChengeAddresDeviceForm &window)
+    {
+        QStringList texts;
+        const TreeNodes &list = *window.tvDevice->Items();
+        for (int i = 0; i < list.topCount(); ++i)
+            texts << list.top(i)->text;
+        return texts;
+    }
+
+    // Chooses the listed device at `address`, as a click does; false when none is listed.
+    static bool choose(TChengeAddresDeviceForm &window, int address)
+    {
+        const TreeNodes &list = *window.tvDevice->Items();
+        for (int i = 0; i < list.topCount(); ++i)
+            if (DeviceSearch::entryAddress(list.top(i)->text) == address) {
+                window.tvDevice->setSelected(list.top(i));
+                return true;
+            }
+        return false;
+    }
+
+    static DevSim::FramePredicate frameText(const QString &text)
+    {
+        const FrameText frame = FrameText::parse(text);
+        return DevSim::frameIs(RawId::pack(frame.id),
+                               QByteArray(reinterpret_cast<const char *>(frame.data.data()), frame.dataCount));
+    }
+
+    // Waits until the simulator has seen every frame sent so far; the frames it saw then are
+    // all there are.
+    QList<DevSim::Frame> framesSeen()
+    {
+        const QString marker = QStringLiteral("7F7F7F1F");
+        UsbCan.Send(marker);
+        sim->waitForRx(frameText(marker));
+        QList<DevSim::Frame> frames = sim->received();
+        frames.removeLast();
+        return frames;
+    }
+
+    // Whether the simulator saw a frame of that text.
+    bool sawFrame(const QString &text)
+    {
+        const DevSim::FramePredicate predicate = frameText(text);
+        const QList<DevSim::Frame> frames = framesSeen();
+        return std::any_of(frames.begin(), frames.end(), predicate);
+    }
+};
