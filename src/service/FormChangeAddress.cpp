@@ -99,8 +99,8 @@ void TFormChangeAddress::FormShow()
         UsbCan.Disconnect();
         return;
     }
-    Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
     CSpinEdit_NewAddrDev->setValue(device_->device_addr);
+    Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
 }
 
 void TFormChangeAddress::btnSaveAddrDevClick()

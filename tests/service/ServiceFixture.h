@@ -54,11 +54,23 @@ public:
 
     ~ServiceFixture()
     {
+        // The adapter library stays loaded for the next test.
+        adapter.refuse(QString(), QString(), 0);
         UsbCan.Disconnect();
         LoadingForm = nullptr;
         progress.reset();
         catalogueWindow.reset();
         main.reset();
+    }
+
+    // The texts of the message boxes shown so far.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const ModalAnswerer::Window &window : answerer.windows())
+            if (window.className == QLatin1String("TMessageDialogForm"))
+                texts << window.text;
+        return texts;
     }
 
     bool command(const QString &line) { return sim->command(line).startsWith(QStringLiteral("ok")); }
