@@ -19,7 +19,8 @@
 // Commands:
 //   service-version ADDR MAJOR.MINOR.BUILD   the firmware version (3.1.0 at start)
 //   service-detectors ADDR [A ...]           the detectors on its lines, 0 for one without an
-//   service-modules ADDR [A ...]             address yet (none at start); the modules likewise
+//   service-modules ADDR [A ...]             address yet (1 2 3 0 0 0 at start); the modules
+//                                            likewise (1 2 3 0 0 at start)
 //   service-get ADDR detectors|modules       their addresses, in order
 // Faults of the device's answers (version, confirmation, automatic increment), until
 // service-normal ADDR:
@@ -62,7 +63,9 @@ struct Faults {
 
 struct ServiceState {
     int version[3] = {3, 1, 0};
-    QList<int> lines[2]; // detectors, modules: their addresses, 0 for none yet
+    // Detectors, then modules: their addresses, 0 for one that has none yet. A line to try the
+    // program on: three of each kind in place and new ones waiting for the automatic increment.
+    QList<int> lines[2] = {{1, 2, 3, 0, 0, 0}, {1, 2, 3, 0, 0}};
     Faults faults;
     QHash<int, int> tries; // per request kind
 };

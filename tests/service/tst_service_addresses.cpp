@@ -302,6 +302,8 @@ private slots:
         QFETCH(bool, closes);
         ServiceFixture fixture(Devices, 20);
         QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.command(QStringLiteral("service-detectors 1")));
+        QVERIFY(fixture.command(QStringLiteral("service-modules 1")));
         auto window = openAtTheFirstDevice(fixture);
         QVERIFY(window);
         window->cbAutoIncAddrDet->click();

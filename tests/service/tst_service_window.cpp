@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -62,6 +63,32 @@ private slots:
         QVERIFY(!window->TimerFindCanDevices->enabled());
         QVERIFY(!UsbCan.Connected); // the window opened the link, so it closes it
         QCOMPARE(fixture.answerer.windows().size(), 0);
+    }
+
+    // "Сервис" opens the window modally over the main window and frees it when it closes.
+    void theMainWindowOpensIt()
+    {
+        ServiceFixture fixture(FourDevices);
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.main->actChangeAddrDev->isEnabled());
+        QStringList listed;
+        fixture.answerer.handle([&listed](QWidget *window) {
+            auto *service = qobject_cast<TChengeAddresDeviceForm *>(window);
+            auto *poll = new QTimer(window);
+            QObject::connect(poll, &QTimer::timeout, window, [service, poll, &listed] {
+                if (service->tvDevice->Items()->topCount() < 4)
+                    return;
+                poll->stop();
+                listed = ServiceFixture::entries(*service);
+                service->btnClose->click();
+            });
+            poll->start(10);
+        });
+        fixture.main->actChangeAddrDev->trigger();
+        QCOMPARE(listed.size(), 4);
+        QCOMPARE(fixture.answerer.windows().first().caption, QStringLiteral("Сервис"));
+        QVERIFY(fixture.main->findChildren<TChengeAddresDeviceForm *>().isEmpty());
+        QVERIFY(!UsbCan.Connected);
     }
 
     // Replies from the broadcast address name no device; any other bus address does, and such
