@@ -40,17 +40,10 @@ const TChengeAddresDeviceForm::LineGroup &TChengeAddresDeviceForm::otherGroup(Li
 
 void TChengeAddresDeviceForm::btnSaveAddrDevClick()
 {
-    const std::optional<Entry> entry = selectedEntry();
-    if (!entry) {
-        ShowMessageDialog(ServiceTexts::NoDeviceChosen, dkInformation, dbOK);
+    // Device addresses that the address change gives and takes run from 1 to 127.
+    const std::optional<Entry> entry = commandTarget(ServiceTexts::InvalidAddress, 126);
+    if (!entry)
         return;
-    }
-    if (!UsbCan.Connected)
-        return;
-    if (entry->busAddress < 0 || entry->busAddress > 126) {
-        ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
-        return;
-    }
     const auto newBusAddress = uint8_t(CSpinEdit_NewAddrDev->value() - 1);
     int code = UsbCan.Send(ServiceFrames::deviceAddress(uint8_t(entry->busAddress), newBusAddress));
     // The end frame goes to whatever answers at the new address: only a device that was told to
@@ -76,18 +69,8 @@ void TChengeAddresDeviceForm::sbSaveAddrModClick()
 void TChengeAddresDeviceForm::saveLineDeviceAddress(LineDevice kind)
 {
     const LineGroup &line = group(kind);
-    const std::optional<Entry> entry = selectedEntry();
+    const std::optional<Entry> entry = commandTarget(line.invalidAddressMessage);
     if (!entry) {
-        ShowMessageDialog(ServiceTexts::NoDeviceChosen, dkInformation, dbOK);
-        line.button->setChecked(false);
-        return;
-    }
-    if (!UsbCan.Connected) {
-        line.button->setChecked(false);
-        return;
-    }
-    if (entry->busAddress < 0) {
-        ShowMessageDialog(line.invalidAddressMessage, dkError, dbOK);
         line.button->setChecked(false);
         return;
     }

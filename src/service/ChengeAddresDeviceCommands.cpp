@@ -19,17 +19,9 @@ void TChengeAddresDeviceForm::btnRestartClick()
 
 void TChengeAddresDeviceForm::sendCommand(ServiceFrames::Command command, const QPushButton *button)
 {
-    const std::optional<Entry> entry = selectedEntry();
-    if (!entry) {
-        ShowMessageDialog(ServiceTexts::NoDeviceChosen, dkInformation, dbOK);
+    const std::optional<Entry> entry = commandTarget(ServiceTexts::InvalidAddress);
+    if (!entry)
         return;
-    }
-    if (!UsbCan.Connected)
-        return;
-    if (entry->busAddress < 0) {
-        ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
-        return;
-    }
     FDeviceName = entry->modelName;
     const int code = UsbCan.Send(ServiceFrames::command(command, FDeviceName, uint8_t(entry->busAddress)));
     if (code == 0)

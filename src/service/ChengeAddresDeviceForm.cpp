@@ -335,19 +335,28 @@ void TChengeAddresDeviceForm::requestVersion(uint8_t busAddress)
     Label_ver->setText(QStringLiteral("%1.%2.%3").arg(FVerMajor).arg(FVerMinor).arg(FVerBuild));
 }
 
-void TChengeAddresDeviceForm::btnArchiveClick()
+std::optional<TChengeAddresDeviceForm::Entry> TChengeAddresDeviceForm::commandTarget(const QString &invalidAddress,
+                                                                                     int32_t highestBusAddress) const
 {
     const std::optional<Entry> entry = selectedEntry();
     if (!entry) {
         ShowMessageDialog(ServiceTexts::NoDeviceChosen, dkInformation, dbOK);
-        return;
+        return std::nullopt;
     }
     if (!UsbCan.Connected)
-        return;
-    if (entry->busAddress < 0) {
-        ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
-        return;
+        return std::nullopt;
+    if (entry->busAddress < 0 || entry->busAddress > highestBusAddress) {
+        ShowMessageDialog(invalidAddress, dkError, dbOK);
+        return std::nullopt;
     }
+    return entry;
+}
+
+void TChengeAddresDeviceForm::btnArchiveClick()
+{
+    const std::optional<Entry> entry = commandTarget(ServiceTexts::InvalidAddress);
+    if (!entry)
+        return;
     FDeviceName = entry->modelName;
     OpenEventLogReader(this, FDeviceName, ServiceFrames::hexByte(entry->busAddress));
 }

@@ -123,6 +123,10 @@ private:
         int32_t busAddress = 0;
     };
     std::optional<Entry> selectedEntry() const;
+    // The chosen entry when a command may go to it. Without a choice the user is told so,
+    // without a link nothing is said, and a bus address above `highestBusAddress` (or none)
+    // gets `invalidAddress`.
+    std::optional<Entry> commandTarget(const QString &invalidAddress, int32_t highestBusAddress = 0xFE) const;
 
     struct LineGroup {
         QGroupBox *group;

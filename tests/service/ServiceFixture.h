@@ -90,6 +90,15 @@ public:
         return QTest::qWaitFor([&] { return window.tvDevice->Items()->topCount() >= count; }, 10000);
     }
 
+    // A window showing `count` devices with the one at `address` chosen; none when that fails.
+    std::unique_ptr<TChengeAddresDeviceForm> openChoosing(int count, int address)
+    {
+        auto window = serviceWindow();
+        if (!openWithDevices(*window, count) || !choose(*window, address))
+            return nullptr;
+        return window;
+    }
+
     static QStringList entries(const TChengeAddresDeviceForm &window)
     {
         QStringList texts;

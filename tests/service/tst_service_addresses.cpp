@@ -68,16 +68,6 @@ void onFirstRetry(TChengeAddresDeviceForm &window, const std::function<void()> &
 
 class ServiceAddressesTest : public QObject {
     Q_OBJECT
-private:
-    // The window open with the Торнел-А at 1 chosen.
-    std::unique_ptr<TChengeAddresDeviceForm> openAtTheFirstDevice(ServiceFixture &fixture)
-    {
-        auto window = fixture.serviceWindow();
-        if (!fixture.openWithDevices(*window, 4) || !ServiceFixture::choose(*window, 1))
-            return nullptr;
-        return window;
-    }
-
 private slots:
     void singleChange_data()
     {
@@ -127,7 +117,7 @@ private slots:
         QVERIFY(fixture.command(QStringLiteral("service-%1 1 %2").arg(lines, line)));
         if (!fault.isEmpty())
             QVERIFY(fixture.command(fault));
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         const Group g = group(*window, modules);
         g.first->setValue(oldAddress);
@@ -177,7 +167,7 @@ private slots:
         ServiceFixture fixture(Devices);
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.command(QStringLiteral("service-%1 1 0 0 0 0").arg(lines)));
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         if (retry)
             QVERIFY(fixture.command(QStringLiteral("service-from 1 2")));
@@ -210,7 +200,7 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.command(QStringLiteral("service-detectors 1 0 0")));
         QVERIFY(fixture.command(QStringLiteral("service-crowd 1")));
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         window->cbAutoIncAddrDet->click();
         window->CSpinEdit_OldAddrDet->setValue(1);
@@ -230,7 +220,7 @@ private slots:
     {
         ServiceFixture fixture(Devices);
         QVERIFY(fixture.sim->isReady());
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         window->cbAutoIncAddrMod->click();
         window->CSpinEdit_OldAddrMod->setValue(1);
@@ -265,7 +255,7 @@ private slots:
         ServiceFixture fixture(Devices);
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.command(QStringLiteral("service-detectors 1 0 0 0")));
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         window->cbAutoIncAddrDet->click();
         window->CSpinEdit_OldAddrDet->setValue(first);
@@ -304,7 +294,7 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.command(QStringLiteral("service-detectors 1")));
         QVERIFY(fixture.command(QStringLiteral("service-modules 1")));
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         window->cbAutoIncAddrDet->click();
         window->CSpinEdit_OldAddrDet->setValue(1);
@@ -385,7 +375,7 @@ private slots:
         ServiceFixture fixture(Devices);
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.command(QStringLiteral("service-silent 9")));
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         window->cbAutoIncAddrDet->click();
         QVERIFY(ServiceFixture::choose(*window, 9));
@@ -399,7 +389,7 @@ private slots:
     {
         ServiceFixture fixture(Devices);
         QVERIFY(fixture.sim->isReady());
-        auto window = openAtTheFirstDevice(fixture);
+        auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
         const Group detectors = group(*window, false);
         const Group modules = group(*window, true);

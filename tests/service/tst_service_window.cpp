@@ -145,9 +145,8 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.command(QStringLiteral("service-version 1 3.0.11")));
         QVERIFY(fixture.command(QStringLiteral("service-version 9 4.2.7")));
-        auto window = fixture.serviceWindow();
-        QVERIFY(fixture.openWithDevices(*window, 4));
-        QVERIFY(ServiceFixture::choose(*window, 9));
+        auto window = fixture.openChoosing(4, 9);
+        QVERIFY(window);
         QCOMPARE(window->Label_ver->text(), QStringLiteral("Торнел-А   4.2.7"));
         if (!fault.isEmpty())
             QVERIFY(fixture.command(fault));
@@ -187,9 +186,8 @@ private slots:
         QFETCH(int, moduleMaximum);
         ServiceFixture fixture(FourDevices);
         QVERIFY(fixture.sim->isReady());
-        auto window = fixture.serviceWindow();
-        QVERIFY(fixture.openWithDevices(*window, 4));
-        QVERIFY(ServiceFixture::choose(*window, 9));
+        auto window = fixture.openChoosing(4, 9);
+        QVERIFY(window);
         QVERIFY(ServiceFixture::choose(*window, 3));
         QVERIFY(ServiceFixture::choose(*window, address));
 
@@ -277,9 +275,8 @@ private slots:
     {
         ServiceFixture fixture(FourDevices);
         QVERIFY(fixture.sim->isReady());
-        auto window = fixture.serviceWindow();
-        QVERIFY(fixture.openWithDevices(*window, 4));
-        QVERIFY(ServiceFixture::choose(*window, 2));
+        auto window = fixture.openChoosing(4, 2);
+        QVERIFY(window);
         window->CSpinEdit_NewAddrDev->setValue(12);
         window->btnSaveAddrDev->click();
         QVERIFY(fixture.sim->waitForEvent(QStringLiteral("service-address 2 12")));
@@ -305,9 +302,8 @@ private slots:
         QFETCH(QString, refusedId);
         ServiceFixture fixture(FourDevices);
         QVERIFY(fixture.sim->isReady());
-        auto window = fixture.serviceWindow();
-        QVERIFY(fixture.openWithDevices(*window, 4));
-        QVERIFY(ServiceFixture::choose(*window, 2));
+        auto window = fixture.openChoosing(4, 2);
+        QVERIFY(window);
         window->CSpinEdit_NewAddrDev->setValue(12);
         fixture.adapter.refuse(refusedId, QString(), 1, 7);
         fixture.answerer.click(QStringLiteral("btnOK"));
@@ -354,9 +350,8 @@ private slots:
         const QString parameter = QStringLiteral("%1 1 1 1").arg(address);
         const QString factoryValue = fixture.sim->command(QStringLiteral("config-get ") + parameter);
         QVERIFY(fixture.command(QStringLiteral("config-set %1 45").arg(parameter)));
-        auto window = fixture.serviceWindow();
-        QVERIFY(fixture.openWithDevices(*window, 4));
-        QVERIFY(ServiceFixture::choose(*window, address));
+        auto window = fixture.openChoosing(4, address);
+        QVERIFY(window);
         fixture.answerer.click(QStringLiteral("btnOK"));
         (reset ? window->btnDefSettings : window->btnRestart)->click();
         QCOMPARE(fixture.answerer.texts(), QStringList{message});
@@ -371,9 +366,8 @@ private slots:
     {
         ServiceFixture fixture(FourDevices);
         QVERIFY(fixture.sim->isReady());
-        auto window = fixture.serviceWindow();
-        QVERIFY(fixture.openWithDevices(*window, 4));
-        QVERIFY(ServiceFixture::choose(*window, 2));
+        auto window = fixture.openChoosing(4, 2);
+        QVERIFY(window);
         fixture.adapter.refuse(QStringLiteral("88FF0100"), QString(), 1);
         fixture.answerer.click(QStringLiteral("btnOK"));
         window->btnRestart->click();
