@@ -6,8 +6,9 @@
 #include "catalogue/ConfigForm.h"
 #include "catalogue/DeviceSearch.h"
 #include "catalogue/RecordTreeView.h"
-#include "exchange/Progress.h"
+#include "link/Progress.h"
 #include "link/UsbCan.h"
+#include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/SpinEdit.h"
 #include "platform/Timer.h"
@@ -139,6 +140,8 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
     ExceptionGuard::connect(cbAutoIncAddrMod, &QCheckBox::toggled, this, [this] { cbAutoIncAddrModClick(); });
     ExceptionGuard::connect(btnDefSettings, &QPushButton::clicked, this, [this] { btnDefSettingsClick(); });
     ExceptionGuard::connect(btnRestart, &QPushButton::clicked, this, [this] { btnRestartClick(); });
+
+    CentreOnOwner(*this);
 }
 
 TChengeAddresDeviceForm::~TChengeAddresDeviceForm()

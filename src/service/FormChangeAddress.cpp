@@ -2,8 +2,9 @@
 
 #include "app/LoadingForm.h"
 #include "app/MessageDialog.h"
-#include "exchange/Progress.h"
+#include "link/Progress.h"
 #include "link/UsbCan.h"
+#include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/SpinEdit.h"
 #include "service/ServiceFrames.h"
@@ -62,6 +63,8 @@ TFormChangeAddress::TFormChangeAddress(QWidget *owner, std::shared_ptr<CDevice> 
     ExceptionGuard::connect(btnSaveAddrDev, &QPushButton::clicked, this, [this] { btnSaveAddrDevClick(); });
     ExceptionGuard::connect(btnSaveAddrDet, &QPushButton::clicked, this, [this] { btnSaveAddrDetClick(); });
     ExceptionGuard::connect(btnSaveAddrMod, &QPushButton::clicked, this, [this] { btnSaveAddrModClick(); });
+
+    CentreOnOwner(*this);
 }
 
 TFormChangeAddress::~TFormChangeAddress()
