@@ -48,6 +48,13 @@ bool receiveWithin(UsbCanLibrary &can, Buffer &buffer, int timeoutMs = 5000)
     return false;
 }
 
+// The bus forwards frames to a peer once it has taken in the peer's greeting, which the
+// peer's first frame follows: seen by the simulator, the library is surely on the bus.
+bool joined(UsbCanLibrary &can, DevSim &sim)
+{
+    return can.send(0x00204064, nullptr, 0) == USBCAN_OK && sim.waitForRx(DevSim::frameIs(0x00204064, QByteArray()));
+}
+
 bool libraryMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -152,6 +159,7 @@ void tst_UsbCanLibrary::onlyExtendedDataFramesAreHandedOut()
     DevSim sim;
     QVERIFY(sim.isReady());
     QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
+    QVERIFY(joined(can_, sim));
     QCOMPARE(sim.command(QStringLiteral("sendstd 123 01")), QStringLiteral("ok 123 01"));
     QCOMPARE(sim.command(QStringLiteral("sendraw 00000123 02")), QStringLiteral("ok 00000123 02"));
     Buffer buffer;
