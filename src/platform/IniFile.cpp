@@ -7,49 +7,81 @@
 
 #include <QFile>
 
+namespace {
+
+const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF", 3);
+
+QString textOf(const QByteArray &bytes)
+{
+    if (bytes.startsWith(Utf8ByteOrderMark))
+        return QString::fromUtf8(bytes.mid(Utf8ByteOrderMark.size()));
+    return Cp1251::decode(bytes);
+}
+
+// Lines ended by CR LF, LF or CR alone.
+QList<QStringView> linesOf(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+} // namespace
+
 IniFile::IniFile(QString fileName, Start start) : fileName_(std::move(fileName))
 {
     QFile file(fileName_);
     if (start == Start::Empty || !file.open(QIODevice::ReadOnly))
         return;
-    const QString text = Cp1251::decode(file.readAll());
+    const QString text = textOf(file.readAll());
     Section *current = nullptr;
-    for (QString line : text.split(u'\n')) {
+    for (QStringView line : linesOf(text)) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            current = nullptr;
-            for (Section &section : sections_)
-                if (section.name.compare(name, Qt::CaseInsensitive) == 0)
-                    current = &section;
-            if (!current) {
-                sections_.push_back({name, {}});
-                current = &sections_.back();
-            }
+            current = &section(line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString());
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (!current || equals <= 0)
             continue;
-        QString value = line.mid(equals + 1).trimmed();
+        QStringView value = line.mid(equals + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
             value = value.mid(1, value.size() - 2);
-        current->entries.push_back({line.left(equals).trimmed(), value});
+        current->entries.push_back({line.left(equals).trimmed().toString(), value.toString()});
     }
+}
+
+IniFile::Section &IniFile::section(const QString &name)
+{
+    const QString folded = name.toCaseFolded();
+    auto place = places_.constFind(folded);
+    if (place == places_.cend()) {
+        place = places_.insert(folded, sections_.size());
+        sections_.push_back({name, {}});
+    }
+    return sections_[*place];
 }
 
 const IniFile::Entry *IniFile::find(const QString &section, const QString &key) const
 {
-    for (const Section &s : sections_) {
-        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const Entry &entry : s.entries)
-            if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
-                return &entry;
-    }
+    const auto place = places_.constFind(section.toCaseFolded());
+    if (place == places_.cend())
+        return nullptr;
+    for (const Entry &entry : sections_[*place].entries)
+        if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &entry;
     return nullptr;
 }
 
@@ -71,18 +103,13 @@ bool IniFile::readBool(const QString &section, const QString &key, bool fallback
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    for (Section &s : sections_) {
-        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
-            continue;
-        for (Entry &entry : s.entries)
-            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-                entry.value = value;
-                return;
-            }
-        s.entries.push_back({key, value});
-        return;
-    }
-    sections_.push_back({section, {{key, value}}});
+    std::vector<Entry> &entries = this->section(section).entries;
+    for (Entry &entry : entries)
+        if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
+            entry.value = value;
+            return;
+        }
+    entries.push_back({key, value});
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 // A Windows ini file held in memory: sections and key=value lines, names compared without
 // regard to case, the first of duplicate keys winning, blanks around names and values
-// ignored, lines starting with ";" ignored. Unlike QSettings it keeps the order in which keys
+// ignored, lines starting with ";" ignored. CR, LF and CR LF all end a line; a UTF-8 byte
+// order mark says the text is UTF-8 (else it is Windows-1251). Unlike QSettings it keeps the order in which keys
 // were written and writes integers and booleans the way the program's files hold them.
 class IniFile {
 public:
@@ -39,7 +41,11 @@ private:
     };
 
     const Entry *find(const QString &section, const QString &key) const;
+    // The section of that name, made at the end when there is none yet.
+    Section &section(const QString &name);
 
     QString fileName_;
     std::vector<Section> sections_;
+    // Each section's place in sections_, by its case-folded name.
+    QHash<QString, std::size_t> places_;
 };

@@ -1,40 +1,169 @@
 #include "platform/WholeFile.h"
 
-WholeFile::WholeFile(const QString &path) : file_(path)
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString TemporaryInfix = QStringLiteral(".saving-");
+constexpr int RandomLength = 6;
+constexpr int StaleAfterSeconds = 60;
+
+QString lastError()
 {
-    if (!file_.open(QIODevice::WriteOnly))
-        failure_ = reason();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool isRandomPart(QStringView text)
+{
+    if (text.size() != RandomLength)
+        return false;
+    for (QChar c : text)
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+void removeStaleTemporaries(const QFileInfo &target)
+{
+    const QString prefix = target.fileName() + TemporaryInfix;
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-StaleAfterSeconds);
+    for (const QFileInfo &entry : target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = entry.fileName();
+        if (name.startsWith(prefix) && isRandomPart(QStringView(name).mid(prefix.size())) && !entry.isSymLink() &&
+            entry.lastModified().toUTC() < staleBefore)
+            QFile::remove(entry.filePath());
+    }
+}
+
+QString randomPart()
+{
+    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString part;
+    for (int i = 0; i < RandomLength; ++i)
+        part += QLatin1Char(Alphabet[QRandomGenerator::global()->bounded(int(sizeof Alphabet) - 1)]);
+    return part;
+}
+
+// A new file beside the target, made by this call alone; -1 and errno when none could be made.
+int createTemporary(const QString &target, QByteArray &made)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = QFile::encodeName(target + TemporaryInfix + randomPart());
+        // 0666 less the umask, as any new file; an existing target's mode is given at commit.
+        const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const char *data, qsizetype left)
+{
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+WholeFile::WholeFile(const QString &path)
+{
+    QFileInfo target(path);
+    // A link is followed: the file it names is the one replaced, and the link stays.
+    if (target.isSymLink() && target.exists())
+        target = QFileInfo(target.canonicalFilePath());
+    target_ = QFile::encodeName(target.absoluteFilePath());
+    removeStaleTemporaries(target);
+
+    struct stat old {};
+    replacing_ = ::stat(target_.constData(), &old) == 0;
+    if (replacing_ && S_ISDIR(old.st_mode)) {
+        failure_ = QStringLiteral("%1 is a folder").arg(target.absoluteFilePath());
+        return;
+    }
+    // Root may write anything; a file without its owner's write permission is still not to
+    // be replaced.
+    if (replacing_ && (!(old.st_mode & S_IWUSR) || ::access(target_.constData(), W_OK) != 0)) {
+        failure_ = QStringLiteral("%1 is read-only").arg(target.absoluteFilePath());
+        return;
+    }
+    oldMode_ = old.st_mode & 07777;
+    oldOwner_ = old.st_uid;
+    oldGroup_ = old.st_gid;
+    fd_ = createTemporary(target.absoluteFilePath(), temporary_);
+    if (fd_ < 0)
+        fail();
+}
+
+WholeFile::~WholeFile()
+{
+    discard();
 }
 
 bool WholeFile::write(const QByteArray &piece)
 {
-    if (failure_.isEmpty() && file_.write(piece) != piece.size())
+    if (failure_.isEmpty() && !writeAll(fd_, piece.constData(), piece.size()))
         fail();
     return failure_.isEmpty();
 }
 
 QString WholeFile::commit()
 {
-    // A write that falls short (a full disk, a size limit) may show only in the flush, and the
-    // commit would still rename the cut file over the old one: it is cancelled here.
-    if (failure_.isEmpty() && !file_.flush())
+    if (failure_.isEmpty() && replacing_) {
+        // Only root may give the file back to another owner; the mode follows, as a change of
+        // owner clears the set-id bits.
+        if (oldOwner_ != ::geteuid() || oldGroup_ != ::getegid())
+            (void)::fchown(fd_, oldOwner_, oldGroup_);
+        if (::fchmod(fd_, oldMode_) != 0)
+            fail();
+    }
+    if (failure_.isEmpty() && ::fsync(fd_) != 0)
         fail();
-    if (!failure_.isEmpty())
-        return failure_;
-    return file_.commit() ? QString() : file_.errorString();
+    if (failure_.isEmpty()) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 || ::rename(temporary_.constData(), target_.constData()) != 0)
+            fail();
+        else
+            temporary_.clear();
+    }
+    return failure_;
 }
 
-QString WholeFile::reason() const
-{
-    const QString text = file_.errorString();
-    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
-}
-
+// The reason is taken from errno, so this comes right after the call that failed.
 void WholeFile::fail()
 {
-    failure_ = reason();
-    file_.cancelWriting();
-    file_.commit();
+    if (failure_.isEmpty())
+        failure_ = lastError();
+    discard();
+}
+
+void WholeFile::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+    temporary_.clear();
 }
 
 QString writeWholeFile(const QString &path, const QByteArray &content)

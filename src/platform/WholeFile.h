@@ -1,28 +1,42 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
-// Writes a file whole or not at all: the content goes to a new file that is renamed over the
-// old one only once every byte is on disk, so a failed write (a full disk, a killed program)
-// leaves the old file as it was. The content may come in pieces, for files too large to build
-// in memory first.
+// Writes a file whole or not at all: the content goes to a new file beside it that is renamed
+// over the old one only once every byte is on disk, so a failed write (a full disk, a killed
+// program) leaves the old file as it was. The content may come in pieces, for files too large
+// to build in memory first.
+//
+// The replaced file keeps its mode (and its owner where the program may give it back); a
+// file the user made read-only is not replaced. The new file is named "<name>.saving-XXXXXX";
+// one that a killed program left behind is removed by the next save of that name once it is a
+// minute old, a younger one being perhaps another instance's save in progress.
 class WholeFile {
 public:
     explicit WholeFile(const QString &path);
+    // Without a commit nothing is replaced, and the new file goes.
+    ~WholeFile();
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
 
     // False once anything has failed; later pieces are not written.
     bool write(const QByteArray &piece);
     // Puts the new file in place of the old one. An empty text on success, else the reason;
-    // on failure the old file is untouched. Without a commit nothing is replaced.
+    // on failure the old file is untouched.
     QString commit();
 
 private:
-    QString reason() const;
     void fail();
+    void discard();
 
-    QSaveFile file_;
+    QByteArray target_;    // the path replaced, links followed
+    QByteArray temporary_; // the new file, while there is one
+    int fd_ = -1;
+    bool replacing_ = false;
+    unsigned oldMode_ = 0;
+    unsigned oldOwner_ = 0;
+    unsigned oldGroup_ = 0;
     QString failure_;
 };
 

@@ -124,10 +124,25 @@ private slots:
         QVERIFY(saved.startsWith("[MainWindow]\r\nTop="));
     }
 
-    // A settings file that cannot be written is reported once; the program still shuts down.
+    // A settings file that cannot be written is reported once; the program still shuts down,
+    // and a read-only file stays as the user left it.
+    void unwritableSettingsAtExit_data()
+    {
+        QTest::addColumn<bool>("folderInItsPlace");
+        QTest::newRow("a folder in its place") << true;
+        QTest::newRow("read-only file") << false;
+    }
+
     void unwritableSettingsAtExit()
     {
-        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("Tornel.ini")));
+        QFETCH(bool, folderInItsPlace);
+        const QByteArray readOnly = "[Parameters]\r\nShowLoading=700\r\n";
+        if (folderInItsPlace) {
+            QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("Tornel.ini")));
+        } else {
+            writeIni(readOnly);
+            QVERIFY(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
         ModalAnswerer answers;
         answers.click(QStringLiteral("OK"));
         {
@@ -137,6 +152,8 @@ private slots:
         QVERIFY2(answers.windows().first().text.contains(QStringLiteral("Tornel.ini")),
                  qPrintable(answers.windows().first().text));
         QCOMPARE(answers.unexpected(), 0);
+        if (!folderInItsPlace)
+            QCOMPARE(savedIni(), readOnly);
     }
 
     void windowBoundsAreApplied()

@@ -1,11 +1,15 @@
 #include "platform/WholeFile.h"
 #include "support/FileContent.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,9 +38,38 @@ private:
 
 } // namespace
 
+// Saving a file whole: in pieces or at once, what the replaced file keeps, what is refused,
+// what is cleaned up.
 class WholeFileTest : public QObject {
     Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+
+    QString path(const QString &name) const { return folder->filePath(name); }
+
+    static void make(const QString &file, const QByteArray &content, mode_t mode = 0644)
+    {
+        QVERIFY(FileContent::write(file, content));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode), 0);
+    }
+
+    static mode_t modeOf(const QString &file)
+    {
+        struct stat info {};
+        ::lstat(QFile::encodeName(file).constData(), &info);
+        return info.st_mode & 07777;
+    }
+
+    QStringList entries() const
+    {
+        QStringList names = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    }
+
 private slots:
+    void init() { folder = std::make_unique<QTemporaryDir>(); }
+
     void piecesMakeOneFile()
     {
         QTemporaryDir dir;
@@ -95,6 +128,102 @@ private slots:
         QVERIFY(!file.commit().isEmpty());
         QVERIFY(QFileInfo(path).isDir());
         QVERIFY(!writeWholeFile(path, "x").isEmpty());
+    }
+
+    void replacedFileKeepsItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0664") << 0664;
+        QTest::newRow("0755") << 0755;
+    }
+
+    void replacedFileKeepsItsMode()
+    {
+        QFETCH(int, mode);
+        const QString file = path(QStringLiteral("devices.xml"));
+        make(file, "old", mode_t(mode));
+        QCOMPARE(writeWholeFile(file, "new"), QString());
+        QCOMPARE(FileContent::read(file), QByteArray("new"));
+        QCOMPARE(int(modeOf(file)), mode);
+        QCOMPARE(entries(), QStringList{"devices.xml"});
+    }
+
+    void newFileTakesTheUmask()
+    {
+        const mode_t mask = ::umask(022);
+        const QString file = path(QStringLiteral("Tornel.ini"));
+        const QString failure = writeWholeFile(file, "x");
+        ::umask(mask);
+        QCOMPARE(failure, QString());
+        QCOMPARE(int(modeOf(file)), 0644);
+    }
+
+    // Also for root, who could write it: the user said no.
+    void readOnlyFileIsNotReplaced_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0444") << 0444;
+        QTest::newRow("0400") << 0400;
+        QTest::newRow("0466") << 0466;
+    }
+
+    void readOnlyFileIsNotReplaced()
+    {
+        QFETCH(int, mode);
+        const QString file = path(QStringLiteral("devices.xml"));
+        make(file, "old", mode_t(mode));
+        QVERIFY(!writeWholeFile(file, "new").isEmpty());
+        QCOMPARE(FileContent::read(file), QByteArray("old"));
+        QCOMPARE(int(modeOf(file)), mode);
+        QCOMPARE(entries(), QStringList{"devices.xml"});
+    }
+
+    void linkIsFollowed()
+    {
+        const QString target = path(QStringLiteral("real.xml"));
+        const QString link = path(QStringLiteral("devices.xml"));
+        make(target, "old", 0640);
+        QVERIFY(QFile::link(target, link));
+        QCOMPARE(writeWholeFile(link, "new"), QString());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(FileContent::read(target), QByteArray("new"));
+        QCOMPARE(int(modeOf(target)), 0640);
+    }
+
+    // What a killed save left behind goes once it is a minute old; anything else stays.
+    void staleTemporaries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("left two minutes ago") << "devices.xml.saving-Ab3xYz" << 120 << true;
+        QTest::newRow("left yesterday") << "devices.xml.saving-000000" << 86400 << true;
+        QTest::newRow("save in progress") << "devices.xml.saving-Ab3xYz" << 10 << false;
+        QTest::newRow("another file's") << "Tornel.ini.saving-Ab3xYz" << 120 << false;
+        QTest::newRow("five characters") << "devices.xml.saving-Ab3xY" << 120 << false;
+        QTest::newRow("seven characters") << "devices.xml.saving-Ab3xYz1" << 120 << false;
+        QTest::newRow("user's backup") << "devices.xml.backup" << 120 << false;
+        QTest::newRow("user's copy") << "devices.xml.saving-copy.xml" << 120 << false;
+    }
+
+    void staleTemporaries()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, removed);
+        const QString left = path(name);
+        make(left, "partial");
+        QFile stale(left);
+        QVERIFY(stale.open(QIODevice::ReadWrite));
+        QVERIFY(
+            stale.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        stale.close();
+
+        QCOMPARE(writeWholeFile(path(QStringLiteral("devices.xml")), "new"), QString());
+        QCOMPARE(QFile::exists(left), !removed);
+        QCOMPARE(FileContent::read(path(QStringLiteral("devices.xml"))), QByteArray("new"));
     }
 };
 
