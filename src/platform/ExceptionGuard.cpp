@@ -3,11 +3,18 @@
 #include "platform/Exceptions.h"
 
 #include <QMessageBox>
+#include <QThread>
 
 namespace ExceptionGuard {
 
 void showError(const QString &message)
 {
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(
+            application, [message] { showError(message); }, Qt::QueuedConnection);
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -7,7 +7,9 @@
 // is shown in a message box with its text, and the program goes on.
 namespace ExceptionGuard {
 
-// The application title is the caption of these boxes.
+// The application title is the caption of these boxes. Only the GUI thread shows them: an
+// error met in another thread (the adapter library's bus thread) is handed to the GUI thread
+// and shown there, and the thread that met it goes on at once.
 void showError(const QString &message);
 
 // Runs a handler; an exception it raises is shown and goes no further.
@@ -22,7 +24,7 @@ QMetaObject::Connection connect(Sender *sender, Signal signal, QObject *context,
 
 } // namespace ExceptionGuard
 
-// The backstop: an exception that still reaches the event dispatch is shown there.
+// The backstop: an exception that still reaches the event dispatch of any thread is shown.
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int &argc, char **argv);
