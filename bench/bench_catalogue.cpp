@@ -1,7 +1,8 @@
 // Catalogue load (parse + records + tree, as TConfigForm::LoadXmlToTree does it) against a
 // bare libxml2 parse of the same file, for generated catalogues of 5,000 and 100,000
-// parameters. Prints the median of several runs of each and their ratio; the target is a load
-// within twice the bare parse.
+// parameters. The two run by turns, so a machine that gets busier or quieter in between
+// weighs on both alike. Prints the median and the best of each and their ratios; the target
+// is a load within 1.5 times the bare parse.
 
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
@@ -12,13 +13,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <libxml/parser.h>
 #include <vector>
 
 namespace {
 
-constexpr int Runs = 7;
+constexpr int Runs = 9;
 constexpr int ParametersPerTable = 50;
 constexpr int TablesPerDevice = 10;
 
@@ -61,19 +61,9 @@ QByteArray generateCatalogue(int parameters)
     return text + "  </DeviceList>\n</Catalogue>\n";
 }
 
-double medianMs(const std::function<void()> &run, const std::function<void()> &prepare = {})
+double msSince(const QElapsedTimer &clock)
 {
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -86,7 +76,8 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     TConfigForm window;
 
-    std::printf("%-12s %10s %12s %12s %8s %10s\n", "parameters", "file KB", "bare ms", "load ms", "ratio", "nodes");
+    std::printf("%-11s %8s %21s %21s %15s %8s\n", "parameters", "file KB", "bare ms median/best", "load ms median/best",
+                "ratio med/best", "nodes");
     for (int parameters : {5000, 100000}) {
         const QString path = folder.filePath(QStringLiteral("devices-%1.xml").arg(parameters));
         QFile file(path);
@@ -94,15 +85,29 @@ int main(int argc, char **argv)
             return 1;
         file.close();
         const QByteArray localPath = path.toLocal8Bit();
+        TreeNodes *nodes = window.tvConfig->Items();
 
-        const double bare = medianMs([&] {
+        std::vector<double> bare;
+        std::vector<double> load;
+        for (int run = 0; run < Runs; ++run) {
+            QElapsedTimer clock;
+            clock.start();
             xmlDocPtr document = xmlReadFile(localPath.constData(), nullptr, XML_PARSE_NONET);
             xmlFreeDoc(document);
-        });
-        TreeNodes *nodes = window.tvConfig->Items();
-        const double load = medianMs([&] { window.LoadXmlToTree(path, window.tvConfig); }, [&] { nodes->clear(); });
-        std::printf("%-12d %10lld %12.1f %12.1f %8.2f %10d\n", parameters, static_cast<long long>(file.size() / 1024),
-                    bare, load, load / bare, nodes->totalCount());
+            bare.push_back(msSince(clock));
+
+            nodes->clear();
+            clock.restart();
+            window.LoadXmlToTree(path, window.tvConfig);
+            load.push_back(msSince(clock));
+        }
+        std::sort(bare.begin(), bare.end());
+        std::sort(load.begin(), load.end());
+        const double bareMedian = bare[bare.size() / 2];
+        const double loadMedian = load[load.size() / 2];
+        std::printf("%-11d %8lld %10.1f /%8.1f %10.1f /%8.1f %7.2f /%5.2f %8d\n", parameters,
+                    static_cast<long long>(file.size() / 1024), bareMedian, bare.front(), loadMedian, load.front(),
+                    loadMedian / bareMedian, load.front() / bare.front(), nodes->totalCount());
     }
     return 0;
 }

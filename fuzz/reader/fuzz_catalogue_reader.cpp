@@ -20,15 +20,21 @@ void walk(const TreeNode *node, const TreeNode *parent)
     }
 }
 
-// The write-back's walk: the device list and its elements, their names and addresses.
-void readAddresses(const xmlNode *root)
+// The write-back's walk: the device list and its elements, their names and addresses, each
+// address given a new value and the file's bytes changed to match (which checks itself).
+void rewriteAddresses(XmlDocument &document)
 {
-    const xmlNode *list = XmlDocument::findChild(root, "DeviceList");
-    for (const xmlNode *element = XmlDocument::findChild(list, "Device"); element;
-         element = XmlDocument::nextSibling(element))
-        if (XmlDocument::isElement(element, "Device"))
-            (void)XmlDocument::attribute(element, "device_addr")
-                .value_or(XmlDocument::attribute(element, "name").value_or(QString()));
+    const xmlNode *list = XmlDocument::findChild(document.documentElement(), "DeviceList");
+    try {
+        for (xmlNode *element = XmlDocument::findChild(list, "Device"); element;
+             element = XmlDocument::nextSibling(element))
+            if (XmlDocument::isElement(element, "Device") && XmlDocument::attribute(element, "device_addr") &&
+                XmlDocument::attribute(element, "name"))
+                document.setAttribute(element, "device_addr", QStringLiteral("200"));
+        (void)document.changedBytes();
+    } catch (const EWriteError &) {
+        // Bytes whose markup cannot be found are not written; that is an answer too.
+    }
 }
 
 } // namespace
@@ -43,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const xmlNode *root = document.documentElement();
-    readAddresses(root);
     TreeNodes tree;
     tree.beginUpdate();
     try {
@@ -53,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     tree.endUpdate();
     walk(tree.firstTop(), nullptr);
+    rewriteAddresses(document);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueReader.h"
 
+#include "catalogue/XmlDocument.h"
 #include "platform/Numbers.h"
 
 #include <libxml/tree.h>
@@ -13,27 +14,31 @@ class Attribute {
 public:
     explicit Attribute(const xmlAttr *attribute) : attribute_(attribute) {}
 
-    QString text() const
-    {
-        const xmlNode *value = attribute_->children;
-        // The usual case: one plain text node, read in place.
-        if (!value)
-            return QString();
-        if (value->type == XML_TEXT_NODE && !value->next)
-            return QString::fromUtf8(reinterpret_cast<const char *>(value->content));
-        xmlChar *joined = xmlNodeListGetString(attribute_->doc, value, 1);
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(joined));
-        xmlFree(joined);
-        return text;
-    }
+    QString text() const { return XmlDocument::attributeText(attribute_); }
     // A number that must be one: anything else ends the reading of the file.
-    int32_t strict() const { return Numbers::varToInt(text()); }
+    int32_t strict() const
+    {
+        int32_t value = 0;
+        return integer(value) ? value : Numbers::varToInt(text());
+    }
     // A number that falls back to the value an absent attribute has.
-    int32_t lenient(int32_t fallback) const { return Numbers::strToIntDef(text(), fallback); }
+    int32_t lenient(int32_t fallback) const
+    {
+        int32_t value = 0;
+        return integer(value) ? value : Numbers::strToIntDef(text(), fallback);
+    }
     bool flag() const { return strict() != 0; }
     uint8_t byte() const { return uint8_t(uint32_t(strict()) & 0xFFu); }
 
 private:
+    // The usual case, an integer written as one text, read in place without a QString.
+    bool integer(int32_t &value) const
+    {
+        const xmlNode *only = attribute_->children;
+        return only && only->type == XML_TEXT_NODE && !only->next && only->content &&
+               Numbers::tryUtf8ToInt(reinterpret_cast<const char *>(only->content), value);
+    }
+
     const xmlAttr *attribute_;
 };
 

@@ -7,6 +7,7 @@
 #include "catalogue/XmlDocument.h"
 #include "editor/MainForm.h"
 #include "platform/Exceptions.h"
+#include "platform/Numbers.h"
 #include "ui_ConfigForm.h"
 
 #include <QApplication>
@@ -40,6 +41,16 @@ public:
 private:
     TreeNodes *nodes_;
 };
+
+// Whether an attribute's text gives that number, read as the catalogue reader reads it.
+bool readsAs(const QString &text, int32_t number)
+{
+    try {
+        return Numbers::varToInt(text) == number;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
 
 void setUpTree(RecordTreeView *tree)
 {
@@ -134,9 +145,9 @@ void TConfigForm::SaveDeviceAddresses()
             // device of its own name: a file edited since it was loaded keeps its addresses.
             if (!address || XmlDocument::attribute(element, "name").value_or(QString()) != device->name)
                 continue;
-            const QString text = QString::number(device->device_addr);
-            if (*address != text) {
-                XmlDocument::setAttribute(element, "device_addr", text);
+            // An address that reads as the record's number already stays as it is written.
+            if (!readsAs(*address, device->device_addr)) {
+                document.setAttribute(element, "device_addr", QString::number(device->device_addr));
                 changed = true;
             }
         }

@@ -41,8 +41,9 @@ public:
 
     // Writes the device address of every catalogue device into the device_addr attribute of
     // its Device element in devices.xml, pairing elements and top nodes by position and
-    // checking their names. Nothing else in the file changes; the file is replaced whole or
-    // not at all, and failures are not reported.
+    // checking their names. Only the address values that change are written, in place of the
+    // old ones: every other byte of the file stays. The file is replaced whole or not at all,
+    // a read-only one not at all, and failures are not reported.
     void SaveDeviceAddresses();
 
     // Decodes the configuration replies in the exchange log into a read tree in `view`, shaped

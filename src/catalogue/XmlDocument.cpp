@@ -1,22 +1,24 @@
 #include "catalogue/XmlDocument.h"
 
+#include "catalogue/XmlSource.h"
 #include "platform/Exceptions.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
 #include <memory>
 
 namespace {
 
 // No network, no entity substitution, no DTD loaded or applied; the parser reports into our
-// collector, not onto the terminal.
-constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
-const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF", 3);
+// collector, not onto the terminal. The program sees no text made only of blanks, so the
+// parser keeps none where it can tell, and keeps short texts in their nodes: a smaller tree is
+// built and freed faster.
+constexpr int ParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
 
 struct FirstError {
     QString text;
@@ -41,25 +43,71 @@ void collectError(void *userData, xmlErrorPtr error)
     first->line = error->line;
 }
 
+// An entity declared by the file could be expanded without bound (a few of them nested make
+// gigabytes), or name another file: the parse ends at the first declaration.
+void refuseEntity(void *userData, const xmlChar *name)
+{
+    auto *context = static_cast<xmlParserCtxtPtr>(userData);
+    auto *first = static_cast<FirstError *>(context->_private);
+    if (first && !first->seen) {
+        first->seen = true;
+        first->text = QStringLiteral("файл объявляет сущность «%1»; объявления сущностей не допускаются")
+                          .arg(QString::fromUtf8(reinterpret_cast<const char *>(name)));
+        first->line = context->input ? context->input->line : 0;
+    }
+    xmlStopParser(context);
+}
+
+void refuseParsedEntity(void *userData, const xmlChar *name, int, const xmlChar *, const xmlChar *, xmlChar *)
+{
+    refuseEntity(userData, name);
+}
+
+void refuseUnparsedEntity(void *userData, const xmlChar *name, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    refuseEntity(userData, name);
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// What comes before the first node in a file of an 8-bit or UTF-8 encoding: a byte order
-// mark, the declaration as written and the blanks after it.
-QByteArray prologOf(const QByteArray &bytes)
+// A value as markup between `quote`s: printable ASCII as it is, but for the characters that
+// would end or begin markup there, and every other character as a character reference, which
+// means the same in any encoding.
+QByteArray markupOf(const QString &value, char quote)
 {
-    const qsizetype start = bytes.startsWith(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size() : 0;
-    if (bytes.mid(start, 5) != "<?xml")
-        return bytes.left(start);
-    qsizetype end = bytes.indexOf("?>", start);
-    if (end < 0)
-        return bytes.left(start);
-    end += 2;
-    while (end < bytes.size() && isBlank(bytes[end]))
-        ++end;
-    return bytes.left(end);
+    QByteArray markup;
+    for (char32_t c : value.toUcs4()) {
+        if (c == '&')
+            markup += "&amp;";
+        else if (c == '<')
+            markup += "&lt;";
+        else if (c == char32_t(quote))
+            markup += quote == '"' ? "&quot;" : "&apos;";
+        else if (c >= 0x20 && c < 0x7F)
+            markup += char(c);
+        else
+            markup += "&#" + QByteArray::number(uint(c)) + ';';
+    }
+    return markup;
+}
+
+const xmlChar *prefixOf(const xmlNs *ns)
+{
+    return ns ? ns->prefix : nullptr;
+}
+
+bool sameAttributes(const xmlNode *a, const xmlNode *b)
+{
+    const xmlAttr *x = a->properties;
+    const xmlAttr *y = b->properties;
+    for (; x && y; x = x->next, y = y->next)
+        if (!xmlStrEqual(x->name, y->name) || !xmlStrEqual(prefixOf(x->ns), prefixOf(y->ns)) ||
+            XmlDocument::attributeText(x) != XmlDocument::attributeText(y))
+            return false;
+    return !x && !y;
 }
 
 bool isBlankText(const xmlNode *node)
@@ -94,6 +142,24 @@ xmlAttr *findAttribute(const xmlNode *element, const char *name)
     return nullptr;
 }
 
+// Two lists of sibling nodes that say the same: names, texts, attributes, all the way down.
+bool sameNodes(const xmlNode *a, const xmlNode *b)
+{
+    for (a = skipBlanks(const_cast<xmlNode *>(a)), b = skipBlanks(const_cast<xmlNode *>(b)); a || b;
+         a = XmlDocument::nextSibling(a), b = XmlDocument::nextSibling(b)) {
+        if (!a || !b || a->type != b->type || !xmlStrEqual(a->name, b->name))
+            return false;
+        // The document type node is shaped otherwise; its subset holds no attribute values.
+        if (a->type == XML_DTD_NODE)
+            continue;
+        if (!xmlStrEqual(prefixOf(a->ns), prefixOf(b->ns)) || !xmlStrEqual(a->content, b->content))
+            return false;
+        if (a->type == XML_ELEMENT_NODE && (!sameAttributes(a, b) || !sameNodes(a->children, b->children)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 XmlDocument::XmlDocument() = default;
@@ -105,6 +171,10 @@ XmlDocument::~XmlDocument()
 
 void XmlDocument::release()
 {
+    // The file's one large block goes before the tree's many small ones: freed after them, it
+    // would have the allocator merge them all there and then, which costs a good part of a
+    // load.
+    bytes_ = QByteArray();
     if (doc_)
         xmlFreeDoc(doc_);
     doc_ = nullptr;
@@ -125,11 +195,8 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName)
 {
     release();
     fileName_ = fileName;
-    // UTF-16 text (a byte order mark or a zero byte among the first two) is left to the
-    // serializer, declaration and all; every other encoding keeps its prolog byte for byte.
-    serializerDeclares_ = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
-                          (bytes.size() > 1 && (bytes[0] == '\0' || bytes[1] == '\0'));
-    prolog_ = serializerDeclares_ ? QByteArray() : prologOf(bytes);
+    bytes_ = bytes;
+    changes_.clear();
 
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context)
@@ -138,6 +205,8 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName)
     FirstError error;
     context->_private = &error;
     context->sax->serror = collectError;
+    context->sax->entityDecl = refuseParsedEntity;
+    context->sax->unparsedEntityDecl = refuseUnparsedEntity;
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     doc_ =
         xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), url.constData(), nullptr, ParseOptions);
@@ -149,25 +218,76 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName)
         QStringLiteral("%1, строка %2: %3").arg(QFileInfo(fileName).fileName()).arg(error.line).arg(what));
 }
 
-void XmlDocument::save() const
+std::vector<qsizetype> XmlDocument::elementOrdinals() const
+{
+    QHash<const xmlNode *, qsizetype> ordinalOf;
+    for (const Change &change : changes_)
+        ordinalOf.insert(change.element, -1);
+    qsizetype count = 0;
+    // Depth first in document order, as the elements' start tags stand in the file.
+    std::vector<const xmlNode *> pending{documentElement()};
+    std::vector<const xmlNode *> children;
+    while (!pending.empty()) {
+        const xmlNode *node = pending.back();
+        pending.pop_back();
+        if (!node || node->type != XML_ELEMENT_NODE)
+            continue;
+        if (const auto found = ordinalOf.find(node); found != ordinalOf.end())
+            *found = count;
+        ++count;
+        children.clear();
+        for (const xmlNode *child = node->children; child; child = child->next)
+            children.push_back(child);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    std::vector<qsizetype> ordinals;
+    for (const Change &change : changes_)
+        ordinals.push_back(ordinalOf.value(change.element));
+    ordinals.push_back(count);
+    return ordinals;
+}
+
+QByteArray XmlDocument::changedBytes() const
 {
     if (!doc_)
         throw EWriteError(QStringLiteral("%1: нет документа для записи").arg(fileName_));
-    std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
-    // The declaration, when there is one, goes out as it came in; a document that declares no
-    // encoding is UTF-8.
-    const char *encoding = doc_->encoding ? reinterpret_cast<const char *>(doc_->encoding) : "UTF-8";
-    xmlSaveCtxtPtr writer = xmlSaveToBuffer(buffer.get(), encoding, serializerDeclares_ ? 0 : XML_SAVE_NO_DECL);
-    if (!writer || xmlSaveDoc(writer, doc_) < 0) {
-        if (writer)
-            xmlSaveClose(writer);
-        throw EWriteError(QStringLiteral("%1: документ не удалось записать").arg(fileName_));
-    }
-    xmlSaveClose(writer);
+    const auto lost = [this](const QString &what) {
+        return EWriteError(QStringLiteral("%1: %2").arg(fileName_, what));
+    };
+    const XmlSource source(bytes_);
+    const std::vector<qsizetype> ordinals = elementOrdinals();
+    if (!source.isReadable() || source.startTagCount() != ordinals.back())
+        throw lost(QStringLiteral("разметка файла не найдена в его байтах"));
 
-    QByteArray text = prolog_;
-    text.append(reinterpret_cast<const char *>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
-    const QString failure = writeWholeFile(fileName_, text);
+    std::vector<XmlSource::Replacement> replacements;
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        const Change &change = changes_[i];
+        const qsizetype tag = ordinals[i];
+        const QByteArrayView elementName(reinterpret_cast<const char *>(change.element->name));
+        const std::optional<XmlSource::Value> value =
+            tag < 0 || !source.hasName(tag, elementName) ? std::nullopt : source.attributeValue(tag, change.name);
+        if (!value)
+            throw lost(QStringLiteral("атрибут %1 не найден в байтах файла").arg(QString::fromLatin1(change.name)));
+        replacements.push_back({*value, markupOf(change.value, value->quote)});
+    }
+    // The new bytes must read as the changed document does: a value found at the wrong place
+    // (an encoding whose multi-byte characters hold markup bytes) is caught here, before any
+    // byte is written.
+    QByteArray bytes = source.replaced(std::move(replacements));
+    XmlDocument written;
+    try {
+        written.parse(bytes, fileName_);
+    } catch (const PlatformError &) {
+        throw lost(QStringLiteral("изменённый файл не читается"));
+    }
+    if (!sameNodes(doc_->children, written.doc_->children))
+        throw lost(QStringLiteral("изменённый файл читается иначе"));
+    return bytes;
+}
+
+void XmlDocument::save() const
+{
+    const QString failure = writeWholeFile(fileName_, changedBytes());
     if (!failure.isEmpty())
         throw EWriteError(QStringLiteral("%1: %2").arg(fileName_, failure));
 }
@@ -205,13 +325,35 @@ std::optional<QString> XmlDocument::attribute(const xmlNode *element, const char
     const xmlAttr *found = findAttribute(element, name);
     if (!found)
         return std::nullopt;
-    xmlChar *value = xmlNodeListGetString(found->doc, found->children, 1);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
-    xmlFree(value);
-    return text;
+    return attributeText(found);
+}
+
+QString XmlDocument::attributeText(const xmlAttr *attribute)
+{
+    const xmlNode *value = attribute ? attribute->children : nullptr;
+    if (!value)
+        return QString();
+    // The usual case: one text, read in place.
+    if (value->type == XML_TEXT_NODE && !value->next)
+        return QString::fromUtf8(reinterpret_cast<const char *>(value->content));
+    // Character and predefined references are text already; a reference to an entity that is
+    // declared nowhere (possible beside an external DTD, which is not read) has no text.
+    QByteArray joined;
+    for (; value; value = value->next)
+        if (value->type == XML_TEXT_NODE && value->content)
+            joined += reinterpret_cast<const char *>(value->content);
+    return QString::fromUtf8(joined);
 }
 
 void XmlDocument::setAttribute(xmlNode *element, const char *name, const QString &value)
 {
+    if (!findAttribute(element, name))
+        throw EWriteError(QStringLiteral("%1: у элемента нет атрибута %2").arg(fileName_, QLatin1String(name)));
     xmlSetProp(element, BAD_CAST name, BAD_CAST value.toUtf8().constData());
+    for (Change &change : changes_)
+        if (change.element == element && change.name == name) {
+            change.value = value;
+            return;
+        }
+    changes_.push_back({element, QByteArray(name), value});
 }

@@ -3,13 +3,17 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 typedef struct _xmlDoc xmlDoc;
 typedef struct _xmlNode xmlNode;
+typedef struct _xmlAttr xmlAttr;
 
 // One XML file read into a DOM, the safe way: the encoding the file declares is honoured, no
-// network access, no entity substitution and no external DTD. The catalogue and the .DEV files
-// are read through it, and the catalogue is written back through it.
+// network access, no external DTD, and a file that declares entities is refused (catalogues
+// and configuration files need only the predefined ones and character references). The
+// catalogue and the .DEV files are read through it, and the catalogue is written back
+// through it.
 //
 // Children and siblings are seen as the program has always seen them: text made only of white
 // space (the indentation between elements) is not a node. Other text, comments and processing
@@ -24,13 +28,17 @@ public:
     // Reads and parses the file. A file that cannot be read or is not well-formed raises a
     // PlatformError telling the file, the line and what is wrong.
     void load(const QString &fileName);
-    // Parses bytes as the file `fileName` would be parsed.
+    // Parses bytes as the file `fileName` would be parsed. The bytes are kept for save(): bytes
+    // the array does not own (fromRawData) must outlive the document.
     void parse(const QByteArray &bytes, const QString &fileName);
 
-    // Writes the document over the file it was read from, in the file's own encoding and with
-    // its declaration as it was. The file is replaced whole or not at all: a failure (raised
-    // as EWriteError) leaves the old file in place.
+    // Writes the file it was read from anew: its bytes as they were read, but for the attribute
+    // values set since, each written in place of the old value within its own quotes and in
+    // the file's own encoding. The file is replaced whole or not at all: a failure (raised as
+    // EWriteError) leaves the old file in place.
     void save() const;
+    // What save() writes.
+    QByteArray changedBytes() const;
 
     xmlNode *documentElement() const;
 
@@ -45,13 +53,26 @@ public:
     static bool isElement(const xmlNode *node, const char *name);
     // The value of an attribute written without a prefix, or none when there is no such one.
     static std::optional<QString> attribute(const xmlNode *element, const char *name);
-    static void setAttribute(xmlNode *element, const char *name, const QString &value);
+    // An attribute's value, its references resolved.
+    static QString attributeText(const xmlAttr *attribute);
+    // Gives an attribute the element carries (written without a prefix) a new value, which
+    // save() writes.
+    void setAttribute(xmlNode *element, const char *name, const QString &value);
 
 private:
+    struct Change {
+        const xmlNode *element;
+        QByteArray name;
+        QString value;
+    };
+
     void release();
+    // Each changed element's place among the document's elements in document order, the
+    // document element being 0; the number of elements last.
+    std::vector<qsizetype> elementOrdinals() const;
 
     xmlDoc *doc_ = nullptr;
     QString fileName_;
-    QByteArray prolog_; // the bytes before the first node, written back as they were
-    bool serializerDeclares_ = false;
+    QByteArray bytes_; // the file as read
+    std::vector<Change> changes_;
 };

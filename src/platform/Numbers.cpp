@@ -9,32 +9,45 @@ namespace Numbers {
 
 namespace {
 
-int digitValue(QChar c)
+int digitValue(char16_t u)
 {
-    const char16_t u = c.toLower().unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
+    u |= 0x20; // the lower case of an ASCII letter
     if (u >= u'a' && u <= u'f')
         return u - u'a' + 10;
     return -1;
 }
 
+char16_t unitAt(const QString &text, qsizetype pos)
+{
+    return text[pos].unicode();
+}
+
+// Every byte of a UTF-8 character beyond ASCII is 0x80 or above, and so never a digit, a sign
+// or a blank: such a text reads as the QString it decodes to does.
+char16_t unitAt(QByteArrayView text, qsizetype pos)
+{
+    return char16_t(uchar(text[pos]));
+}
+
 // Leading blanks are skipped, trailing ones are not: the run-time's Val behaves so.
-bool parseInteger(const QString &text, int32_t &value)
+template <class Text> bool parseInteger(const Text &text, int32_t &value)
 {
     qsizetype pos = 0;
-    while (pos < text.size() && text[pos] == u' ')
+    const auto at = [&text](qsizetype pos) { return unitAt(text, pos); };
+    while (pos < text.size() && at(pos) == u' ')
         ++pos;
     bool negative = false;
-    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) {
-        negative = text[pos] == u'-';
+    if (pos < text.size() && (at(pos) == u'-' || at(pos) == u'+')) {
+        negative = at(pos) == u'-';
         ++pos;
     }
     int base = 10;
-    if (pos < text.size() && text[pos] == u'$') {
+    if (pos < text.size() && at(pos) == u'$') {
         base = 16;
         ++pos;
-    } else if (pos + 1 < text.size() && text[pos] == u'0' && (text[pos + 1] == u'x' || text[pos + 1] == u'X')) {
+    } else if (pos + 1 < text.size() && at(pos) == u'0' && (at(pos + 1) == u'x' || at(pos + 1) == u'X')) {
         base = 16;
         pos += 2;
     }
@@ -44,7 +57,7 @@ bool parseInteger(const QString &text, int32_t &value)
     const qint64 limit = base == 16 ? qint64(0xFFFFFFFF) : qint64(std::numeric_limits<int32_t>::max()) + 1;
     qint64 result = 0;
     for (; pos < text.size(); ++pos) {
-        const int digit = digitValue(text[pos]);
+        const int digit = digitValue(at(pos));
         if (digit < 0 || digit >= base)
             return false;
         result = result * base + digit;
@@ -68,6 +81,11 @@ bool parseInteger(const QString &text, int32_t &value)
 bool tryStrToInt(const QString &text, int32_t &value)
 {
     return parseInteger(text, value);
+}
+
+bool tryUtf8ToInt(QByteArrayView utf8, int32_t &value)
+{
+    return parseInteger(utf8, value);
 }
 
 int32_t strToInt(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -15,6 +16,8 @@ int32_t strToIntDef(const QString &text, int32_t fallback);
 
 // Like strToIntDef, telling whether the text was an integer.
 bool tryStrToInt(const QString &text, int32_t &value);
+// The same for a text in UTF-8, read without decoding it first.
+bool tryUtf8ToInt(QByteArrayView utf8, int32_t &value);
 
 // Variant-to-integer conversion of an attribute text: an integer text gives its value, a
 // decimal fraction is rounded half to even; anything else raises EConvertError.

@@ -203,6 +203,10 @@ private slots:
         QTest::newRow("a device inside a table goes beside the table")
             << "<Root><Device name=\"D\"><Table name=\"T\"><Device name=\"E\"/></Table></Device></Root>"
             << QStringList{"D [0]", "  T [1]", "  E [0]"};
+        QTest::newRow("references in values, a document type without entities")
+            << "<!DOCTYPE Root [<!ELEMENT Root ANY><!ATTLIST Device name CDATA #IMPLIED>]>\n"
+               "<Root><Device name=\"A&amp;B &lt;&#1058;&#x43E;&quot;&apos;\"/><Device name='&#38;amp;'/></Root>"
+            << QStringList{"A&B <То\"' [0]", "&amp; [0]"};
         QTest::newRow("flags and table addresses out of place are passed over")
             << "<Root><Key_hos id=\"1\"/><Device name=\"D\"><Pass_hos/><TabAddr value=\"1\"><Table name=\"T\"/>"
                "</TabAddr><Table name=\"U\"><Key_hos/></Table></Device></Root>"
@@ -236,10 +240,31 @@ private slots:
             << QByteArray("<?xml version=\"1.0\"?>\n<Root><Device name=\"\xD2\xEE\xF0\xED\xE5\xEB\"/></Root>\n")
             << "case.xml, строка 2:";
         QTest::newRow("empty file") << QByteArray() << "case.xml, строка";
+        // A file that declares entities is refused at the first declaration, before anything
+        // could be expanded or fetched.
         QTest::newRow("external entity")
             << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Root [<!ENTITY e SYSTEM \"http://127.0.0.1:9/x\">]>\n"
                           "<Root><Device name=\"&e;\"/></Root>")
-            << "case.xml, строка 3:";
+            << "case.xml, строка 2: файл объявляет сущность «e»";
+        QTest::newRow("nested entities")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE Root [\n<!ENTITY a \"aaaaaaaaaa\">\n"
+                   "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+                   "]>\n<Root><Device name=\"&c;&c;&c;&c;\"/></Root>")
+            << "case.xml, строка 3: файл объявляет сущность «a»";
+        QTest::newRow("one entity of a megabyte, referenced a thousand times")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Root [<!ENTITY e \"") + QByteArray(1 << 20, 'x') +
+                   QByteArray("\">]>\n<Root><DeviceList><Device name=\"") + QByteArray("&e;").repeated(1000) +
+                   QByteArray("\"/></DeviceList></Root>")
+            << "case.xml, строка 2: файл объявляет сущность «e»";
+        QTest::newRow("parameter entity")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Root [<!ENTITY % p \"<!ELEMENT Root ANY>\"> %p;]>\n"
+                          "<Root/>")
+            << "case.xml, строка 2: файл объявляет сущность «p»";
+        QTest::newRow("unparsed entity") << QByteArray(
+                                                "<?xml version=\"1.0\"?>\n<!DOCTYPE Root [<!NOTATION n SYSTEM \"n\">\n"
+                                                "<!ENTITY u SYSTEM \"u.bin\" NDATA n>]>\n<Root/>")
+                                         << "case.xml, строка 3: файл объявляет сущность «u»";
     }
 
     void unreadableFiles()

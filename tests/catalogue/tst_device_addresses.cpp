@@ -1,9 +1,11 @@
 #include "CatalogueFiles.h"
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
+#include "platform/Cp1251.h"
 #include "support/ModalAnswerer.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -75,6 +77,89 @@ private slots:
         expected.replace(before, "name=\"" + name + "\" version=\"2.0\" device_id=\"21\" device_addr=\"7\"");
         QCOMPARE(readAll(catalogue()), expected);
         QCOMPARE(entriesInFolder(), QStringList{"devices.xml"});
+    }
+
+    // A catalogue as people and other tools write them. After a write-back the file differs
+    // from the original in the changed address values alone, in any encoding.
+    void onlyTheAddressBytesChange_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("windows-1251") << QStringLiteral("windows-1251");
+        QTest::newRow("UTF-8") << QStringLiteral("UTF-8");
+        QTest::newRow("UTF-16LE with its mark") << QStringLiteral("UTF-16LE");
+        QTest::newRow("UTF-16BE with its mark") << QStringLiteral("UTF-16BE");
+    }
+
+    void onlyTheAddressBytesChange()
+    {
+        QFETCH(QString, encoding);
+        const QString text =
+            QStringLiteral("<?xml version='1.0' encoding='%1'?>\r\n"
+                           "<!-- Каталог приборов -->\r\n"
+                           "<Catalogue>\r\n"
+                           "\t<DeviceList>\r\n"
+                           "\t\t<Device name='Торнел-А' version='3.1'\r\n"
+                           "\t\t        device_id='14' device_addr='1'>\r\n"
+                           "\t\t\t<Table name='Общие &amp; &#1087;рочие' type='table' columns='2'></Table>\r\n"
+                           "\t\t\t<!-- между таблицами -->\r\n"
+                           "\t\t\t<Table name=\"Ключи\" type='key'>\r\n"
+                           "\t\t\t\t<Parameter name='Тип &quot;ключа&quot; &#x2116;' type='список'\r\n"
+                           "\t\t\t\t\tdefault_value='1'></Parameter>\r\n"
+                           "\t\t\t</Table>\r\n"
+                           "\t\t</Device>\r\n"
+                           "\t\t<Device\r\n\t\t\tname=\"Торнел-АСПТ\"\r\n\t\t\tdevice_id = \"21\"\r\n"
+                           "\t\t\tdevice_addr = '2' ></Device>\r\n"
+                           "\t\t<Device name='Торнел-АСПТ-А&apos;' device_id='22' device_addr=\"3\"/>\r\n"
+                           "\t\t<Device name='Торнел-Б' device_id='23' device_addr='007'/>\r\n"
+                           "\t</DeviceList>\r\n"
+                           "</Catalogue>\r\n")
+                .arg(encoding.startsWith(QLatin1String("UTF-16")) ? QStringLiteral("UTF-16") : encoding);
+        const auto encode = [&encoding](const QString &from) {
+            if (encoding == QLatin1String("windows-1251"))
+                return Cp1251::encode(from);
+            if (encoding == QLatin1String("UTF-8"))
+                return from.toUtf8();
+            QStringEncoder encoder(encoding == QLatin1String("UTF-16LE") ? QStringEncoder::Utf16LE
+                                                                         : QStringEncoder::Utf16BE,
+                                   QStringEncoder::Flag::WriteBom);
+            return QByteArray(encoder.encode(from));
+        };
+
+        const QList<CDevice *> devices = loadCatalogue(encode(text));
+        QCOMPARE(devices.size(), 4);
+        QCOMPARE(devices[2]->name, QStringLiteral("Торнел-АСПТ-А'"));
+        devices[0]->device_addr = 200;
+        devices[1]->device_addr = 0;
+        devices[2]->device_addr = 255;
+        QCOMPARE(devices[3]->device_addr, 7); // unchanged, and so not rewritten as "7"
+        form->SaveDeviceAddresses();
+
+        QString expected = text;
+        expected.replace(QStringLiteral("device_addr='1'"), QStringLiteral("device_addr='200'"))
+            .replace(QStringLiteral("device_addr = '2'"), QStringLiteral("device_addr = '0'"))
+            .replace(QStringLiteral("device_addr=\"3\""), QStringLiteral("device_addr=\"255\""));
+        QCOMPARE(readAll(catalogue()), encode(expected));
+        QCOMPARE(entriesInFolder(), QStringList{"devices.xml"});
+
+        const QList<CDevice *> reread = loadCatalogue(encode(expected));
+        QCOMPARE(reread[0]->device_addr, 200);
+        QCOMPARE(reread[1]->device_addr, 0);
+        QCOMPARE(reread[2]->device_addr, 255);
+    }
+
+    // A catalogue the user made read-only is left as it is, without a word.
+    void readOnlyCatalogueStaysAsItIs()
+    {
+        const QList<CDevice *> devices = loadCatalogue(twoDevices());
+        devices[0]->device_addr = 50;
+        QVERIFY(QFile::setPermissions(catalogue(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        ModalAnswerer answers;
+        form->SaveDeviceAddresses();
+        QCOMPARE(readAll(catalogue()), twoDevices());
+        QCOMPARE(QFile::permissions(catalogue()) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QVERIFY(answers.windows().isEmpty());
+        QVERIFY(QFile::setPermissions(catalogue(), QFile::ReadOwner | QFile::WriteOwner));
     }
 
     // How elements and catalogue devices are paired, and which elements get an address.

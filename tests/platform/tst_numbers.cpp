@@ -28,12 +28,19 @@ private slots:
         QTest::newRow("overflow") << "2147483648" << false << 0;
         QTest::newRow("hex too long") << "0x100000000" << false << 0;
         QTest::newRow("fraction") << "1.5" << false << 0;
+        QTest::newRow("Cyrillic") << "12д" << false << 0;
+        QTest::newRow("fullwidth digits") << "１２" << false << 0;
     }
     void strict()
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(int, value);
+        // The same text in UTF-8, read undecoded, gives the same answer.
+        int32_t fromUtf8 = 0;
+        QCOMPARE(Numbers::tryUtf8ToInt(text.toUtf8(), fromUtf8), valid);
+        if (valid)
+            QCOMPARE(fromUtf8, value);
         if (valid) {
             QCOMPARE(Numbers::strToInt(text), value);
             QCOMPARE(Numbers::strToIntDef(text, 99), value);

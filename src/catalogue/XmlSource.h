@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
+#include <vector>
+
+// The markup of an XML file found in its bytes as written, without decoding its text: the
+// start tags in document order and the values of their attributes, so that a value can be
+// replaced while every other byte stays. It reads any encoding whose markup characters are
+// single code units equal to their ASCII codes: UTF-8, the 8-bit code pages (Windows-1251)
+// and UTF-16 of either byte order. The bytes must be a well-formed document.
+class XmlSource {
+public:
+    // An attribute value between its quotes, in code units from the start of the text.
+    struct Value {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        char quote = '"';
+    };
+
+    explicit XmlSource(QByteArray bytes);
+
+    // False when the encoding is none of the above or the markup ends before it should.
+    bool isReadable() const { return readable_; }
+    // Elements in document order, the document element first.
+    qsizetype startTagCount() const { return qsizetype(tags_.size()); }
+    bool hasName(qsizetype tag, QByteArrayView name) const;
+    // The value of an attribute written without a prefix, or none when the tag has no such one.
+    std::optional<Value> attributeValue(qsizetype tag, QByteArrayView name) const;
+
+    struct Replacement {
+        Value value;
+        QByteArray text; // ASCII
+    };
+    // The bytes with each value's text in place of the old one, in the file's own encoding.
+    // The values must not overlap.
+    QByteArray replaced(std::vector<Replacement> replacements) const;
+
+private:
+    char16_t at(qsizetype unit) const;
+    qsizetype find(char16_t c, qsizetype from) const;
+    bool startsWith(qsizetype unit, QByteArrayView text) const;
+    qsizetype after(QByteArrayView text, qsizetype from) const;
+    qsizetype afterQuoted(qsizetype quote) const;
+    qsizetype afterDeclaration(qsizetype from) const;
+    qsizetype afterTag(qsizetype from) const;
+    qsizetype skipBlanks(qsizetype from) const;
+    qsizetype endOfName(qsizetype from) const;
+    bool namedAs(qsizetype from, qsizetype end, QByteArrayView name) const;
+    void scan();
+
+    QByteArray bytes_;
+    qsizetype offset_ = 0; // bytes before the first unit (a UTF-16 byte order mark)
+    int width_ = 1;        // bytes per unit
+    bool bigEndian_ = false;
+    qsizetype units_ = 0;
+    bool readable_ = false;
+    std::vector<qsizetype> tags_; // the unit of each start tag's "<"
+};
