@@ -9,16 +9,22 @@
 
 namespace FrameList {
 
+int sendWithTries(const QString &frame, const std::function<int(const QString &)> &sendOne)
+{
+    int code = 0;
+    for (int attempt = 0; attempt < Tries; ++attempt)
+        if ((code = sendOne(frame)) == 0)
+            break;
+    return code;
+}
+
 bool send(const QStringList &frames, const std::function<int(const QString &)> &sendOne)
 {
     int sent = 0;
     for (int n = 1; n <= frames.size(); ++n) {
         const QString frame = QString(frames[n - 1]).remove(u' ');
         Progress::show(QStringLiteral("Загрузка пакета №%1").arg(n), smKeepOpen);
-        int code = 0;
-        for (int attempt = 0; attempt < Tries; ++attempt)
-            if ((code = sendOne(frame)) == 0)
-                break;
+        const int code = sendWithTries(frame, sendOne);
         if (code != 0) {
             Progress::show(QStringLiteral("Не могу записать данные в прибор, ответ библиотеки %1 = %2")
                                .arg(QLatin1String(UsbCanLibraryName))

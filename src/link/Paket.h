@@ -26,9 +26,13 @@ constexpr TextId unpack(uint32_t raw)
 } // namespace RawId
 
 // One received frame of the exchange log. Data bytes past Len are zero: a short frame leaves
-// nothing behind from an earlier one for a reply filter to match.
+// nothing behind from an earlier one for a reply filter to match. Number is the frame's place
+// in the link's running count of logged frames (from 1; 0 for a frame the link did not log):
+// the log is only appended to or emptied whole, so a reader that remembers the last number it
+// saw finds what is new at the log's end, whoever drained or emptied the log meanwhile.
 struct TPaket {
     TextId Id{};
     std::array<uint8_t, 8> Data{};
     uint8_t Len = 0;
+    uint64_t Number = 0;
 };

@@ -82,7 +82,9 @@ int CUsbCan::ReceiveAll(QList<TPaket> &log)
             std::memcpy(paket.Id.data(), buffer, paket.Id.size());
             std::memcpy(paket.Data.data(), buffer + 4, paket.Data.size());
             paket.Len = buffer[LengthByte];
+            paket.Number = framesLogged_ + 1;
             log.append(paket);
+            ++framesLogged_;
             ++count;
         }
     } catch (...) {

@@ -35,8 +35,11 @@ public:
     int Connect();
     // Closes the channel when open; the library's code, 0 when nothing was open.
     int Disconnect();
-    // Moves every frame the library holds into `log`; how many were added.
+    // Moves every frame the library holds into `log`, each numbered on from the last frame
+    // logged; how many were added.
     int ReceiveAll(QList<TPaket> &log);
+    // How many frames the link has logged since the program started.
+    uint64_t FramesLogged() const { return framesLogged_; }
     // Sends one frame text; 0 when sent, else the library's code. A malformed text raises
     // (see FrameText::parse) and sends nothing.
     int Send(const QString &frameText);
@@ -59,6 +62,7 @@ private:
     ReceiveFn receive_ = nullptr;
     SendFn send_ = nullptr;
     PaketRowSink *rowSink_ = nullptr;
+    uint64_t framesLogged_ = 0;
 };
 
 extern CUsbCan UsbCan;

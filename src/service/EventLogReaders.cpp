@@ -1,11 +1,33 @@
 #include "service/EventLogReaders.h"
 
-// No panel model has a reader yet: the service window keeps its event-log button disabled.
-bool HasEventLogReader(const QString &)
+#include "service/ArchiveASPT.h"
+#include "service/ArchiveASPT_A.h"
+
+#include <memory>
+
+namespace {
+
+const QString AsptModel = QStringLiteral("Торнел-АСПТ");
+const QString AsptAModel = QStringLiteral("Торнел-АСПТ-А");
+
+template <class Reader> void openReader(QWidget *owner, const QString &addrHex)
 {
-    return false;
+    const auto reader = std::make_unique<Reader>(owner);
+    reader->FAddrHex = addrHex;
+    reader->exec();
 }
 
-void OpenEventLogReader(QWidget *, const QString &, const QString &)
+} // namespace
+
+bool HasEventLogReader(const QString &modelName)
 {
+    return modelName == AsptModel || modelName == AsptAModel;
+}
+
+void OpenEventLogReader(QWidget *owner, const QString &modelName, const QString &addrHex)
+{
+    if (modelName == AsptModel)
+        openReader<TArchiveASPTForm>(owner, addrHex);
+    else if (modelName == AsptAModel)
+        openReader<TArchiveASPT_AForm>(owner, addrHex);
 }

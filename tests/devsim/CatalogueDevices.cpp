@@ -95,4 +95,15 @@ bool addPlayed(const QString &catalogueFile, const QStringList &plays, bool play
     return true;
 }
 
+int typeCode(const QString &catalogueFile, const QString &name)
+{
+    QList<Entry> entries;
+    QString error;
+    if (read(catalogueFile, entries, error))
+        for (const Entry &entry : entries)
+            if (entry.name == name)
+                return entry.type;
+    return -1;
+}
+
 } // namespace CatalogueDevices

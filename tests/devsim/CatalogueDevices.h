@@ -17,4 +17,7 @@ namespace CatalogueDevices {
 bool addPlayed(const QString &catalogueFile, const QStringList &plays, bool playAll, QList<SimDevice> &devices,
                QString &error);
 
+// The type code of the first catalogue device of that name; -1 when there is none.
+int typeCode(const QString &catalogueFile, const QString &name);
+
 } // namespace CatalogueDevices

@@ -48,6 +48,7 @@ private slots:
     void decodesFrame();
     void shortFrameAfterLongLeavesNothingBehind();
     void keepsArrivalOrder();
+    void numbersFramesOnAcrossClears();
 
 private:
     std::unique_ptr<DevSim> sim_;
@@ -129,6 +130,31 @@ void tst_UsbCanReceive::keepsArrivalOrder()
         QCOMPARE(int(can_.Log[i].Id[3]), i + 1);
         QCOMPARE(int(can_.Log[i].Data[0]), i + 1);
     }
+}
+
+// Every logged frame takes the next number of the link's count, also after the log was emptied
+// and when another list takes the frames: a reader finds what is new by number alone.
+void tst_UsbCanReceive::numbersFramesOnAcrossClears()
+{
+    const uint64_t before = can_.FramesLogged();
+    QVERIFY(sim_->command(QStringLiteral("sendraw 00000001 01")).startsWith(QLatin1String("ok")));
+    QVERIFY(sim_->command(QStringLiteral("sendraw 00000002 02")).startsWith(QLatin1String("ok")));
+    drainUntil(can_, 2);
+    QCOMPARE(can_.Log.size(), 2);
+    QCOMPARE(can_.Log[0].Number, before + 1);
+    QCOMPARE(can_.Log[1].Number, before + 2);
+
+    can_.Log.clear();
+    QList<TPaket> other;
+    QVERIFY(sim_->command(QStringLiteral("sendraw 00000003 03")).startsWith(QLatin1String("ok")));
+    const QDeadlineTimer deadline(5000);
+    while (other.isEmpty() && !deadline.hasExpired()) {
+        QTest::qSleep(1);
+        can_.ReceiveAll(other);
+    }
+    QCOMPARE(other.size(), 1);
+    QCOMPARE(other[0].Number, before + 3);
+    QCOMPARE(can_.FramesLogged(), before + 3);
 }
 
 QTEST_GUILESS_MAIN(tst_UsbCanReceive)

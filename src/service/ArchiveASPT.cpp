@@ -1,0 +1,232 @@
+#include "service/ArchiveASPT.h"
+
+#include "platform/SpinEdit.h"
+#include "platform/StringGrid.h"
+#include "platform/Timer.h"
+#include "ui_ArchiveASPTForm.h"
+
+namespace {
+
+constexpr uint8_t LogMark = 0xEE;
+constexpr uint8_t ToAll = 0xFF;
+constexpr uint8_t SizeKind = 0x1E;
+constexpr uint8_t StartKind = 0x1C;
+constexpr uint8_t EventKind = 0x1B;
+constexpr uint8_t NumberKind = 0x1A;
+
+// Columns of the grid.
+constexpr int NumberColumn = 1;
+constexpr int StartColumn = 2;
+constexpr int EventColumn = 4;
+
+QString hex2(int value)
+{
+    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+uint16_t word(const TPaket &frame, int first)
+{
+    return uint16_t(frame.Data[first] << 8 | frame.Data[first + 1]);
+}
+
+uint32_t longWord(const TPaket &frame, int first)
+{
+    return uint32_t(word(frame, first)) << 16 | word(frame, first + 2);
+}
+
+// The data bytes a reply must carry for its fields.
+int lengthNeeded(uint8_t kind)
+{
+    switch (kind) {
+    case SizeKind:
+        return 2;
+    case StartKind:
+        return 8;
+    case EventKind:
+    case NumberKind:
+        return 6;
+    default:
+        return 9; // no reply
+    }
+}
+
+} // namespace
+
+TArchiveASPTForm::TArchiveASPTForm(QWidget *owner)
+    : EventLogWindow(owner,
+                     {QStringLiteral("Протокол событий АСПТ-"),
+                      {QStringLiteral("№ записи"), QStringLiteral("№ события"), QStringLiteral("№ запуска прибора"),
+                       QStringLiteral("время со старта"), QStringLiteral("событие"), QStringLiteral("источник")},
+                      Records + 1,
+                      {64, 151, 106, 134, 299, 152},
+                      QStringLiteral("asptff")},
+                     [this](const TPaket &frame) { return ReplyKey(frame, busAddress()); }),
+      ui(new Ui::TArchiveASPTForm)
+{
+    ui->setupUi(this);
+    StringGrid1 = ui->StringGrid1;
+    GroupBox1 = ui->GroupBox1;
+    Label1 = ui->Label1;
+    CSpinEdit_LogStart = ui->CSpinEdit_LogStart;
+    Label2 = ui->Label2;
+    CSpinEdit_LogEnd = ui->CSpinEdit_LogEnd;
+    GroupBox2 = ui->GroupBox2;
+    Edit_TotalLog = ui->Edit_TotalLog;
+    GroupBox3 = ui->GroupBox3;
+    CSpinEdit_Pause = ui->CSpinEdit_Pause;
+    SpeedButton_Load = ui->SpeedButton_Load;
+    sbSaveAddrMod = ui->sbSaveAddrMod;
+    btnClose = ui->btnClose;
+    connectControls();
+}
+
+TArchiveASPTForm::~TArchiveASPTForm()
+{
+    delete ui;
+}
+
+void TArchiveASPTForm::startRead()
+{
+    for (int row = CSpinEdit_LogStart->value(); row <= CSpinEdit_LogEnd->value(); ++row)
+        clearRow(row);
+}
+
+int TArchiveASPTForm::lastRecord() const
+{
+    bool known = false;
+    const int total = Edit_TotalLog->text().toInt(&known);
+    return known ? std::min(CSpinEdit_LogEnd->value(), total) : CSpinEdit_LogEnd->value();
+}
+
+bool TArchiveASPTForm::readPart(int row, uint8_t kind, int firstColumn,
+                                const std::function<QStringList(const TPaket &)> &decode, int columns)
+{
+    if (!StringGrid1->Cells(firstColumn, row).isEmpty())
+        return true;
+    const uint16_t index = uint16_t(row - 1);
+    const EventLogReplies::Result result =
+        Replies.Request(RecordRequest(busAddress(), index), RecordKey(kind, index));
+    switch (result.outcome) {
+    case EventLogReplies::Outcome::Replied: {
+        const QStringList cells = decode(result.reply);
+        for (int i = 0; i < columns; ++i)
+            StringGrid1->SetCell(firstColumn + i, row, cells[i]);
+        return true;
+    }
+    case EventLogReplies::Outcome::Refused:
+        for (int i = 0; i < columns; ++i)
+            markCells(row, {firstColumn + i}, SendFailedText);
+        return true;
+    case EventLogReplies::Outcome::NoReply:
+        break;
+    }
+    return false;
+}
+
+void TArchiveASPTForm::Timer1Timer()
+{
+    Timer1->setEnabled(false);
+    Timer1->setInterval(CSpinEdit_Pause->value());
+    bool complete = true;
+    if (Edit_TotalLog->text().isEmpty()) {
+        const EventLogReplies::Result size = Replies.Request(SizeRequest(busAddress()), SizeKey());
+        if (size.outcome == EventLogReplies::Outcome::Replied)
+            Edit_TotalLog->setText(TotalText(size.reply));
+        else if (size.outcome == EventLogReplies::Outcome::NoReply)
+            complete = false;
+    }
+    const int n = CSpinEdit_LogStart->value();
+    if (CSpinEdit_LogEnd->value() >= n) {
+        const int last = lastRecord();
+        if (n > last) {
+            finishRead(); // the range starts past the panel's last record
+        } else {
+            complete &= readPart(n, StartKind, StartColumn, &StartCells, 2);
+            complete &= readPart(n, EventKind, EventColumn, &EventCells, 2);
+            complete &= readPart(n, NumberKind, NumberColumn, [](const TPaket &reply) {
+                return QStringList{NumberText(reply)};
+            }, 1);
+            if (complete) {
+                if (n >= last)
+                    finishRead();
+                else
+                    CSpinEdit_LogStart->setValue(n + 1);
+            }
+        }
+    }
+    if (reading())
+        Timer1->setEnabled(true);
+    StringGrid1->SetCurrentCell(1, CSpinEdit_LogStart->value());
+}
+
+void TArchiveASPTForm::SaveGridToFile(const StringGrid *grid, const QString &fileName)
+{
+    QStringList lines{QStringLiteral("Последняя запись № - ") + Edit_TotalLog->text()};
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        QString line;
+        for (int column = 0; column < grid->ColCount(); ++column)
+            line += grid->Cells(column, row) + QStringLiteral("  |  ");
+        lines << line;
+    }
+    WriteTextFile(fileName, lines);
+}
+
+QString TArchiveASPTForm::SizeRequest(int busAddress)
+{
+    return QStringLiteral("EEFF") + hex2(busAddress) + QStringLiteral("000000000000000000");
+}
+
+QString TArchiveASPTForm::RecordRequest(int busAddress, uint16_t index)
+{
+    return QStringLiteral("EEFF") + hex2(busAddress) + QStringLiteral("01") + hex2(index >> 8) + hex2(index) +
+           QStringLiteral("000000000000");
+}
+
+uint32_t TArchiveASPTForm::SizeKey()
+{
+    return uint32_t(SizeKind) << 16;
+}
+
+uint32_t TArchiveASPTForm::RecordKey(uint8_t kind, uint16_t index)
+{
+    return uint32_t(kind) << 16 | index;
+}
+
+std::optional<uint32_t> TArchiveASPTForm::ReplyKey(const TPaket &frame, int busAddress)
+{
+    const uint8_t kind = frame.Id[3];
+    if (frame.Id[0] != LogMark || frame.Id[1] != ToAll || frame.Len < lengthNeeded(kind))
+        return std::nullopt;
+    if (kind == SizeKind)
+        return frame.Id[2] == busAddress ? std::optional(SizeKey()) : std::nullopt;
+    // Record replies are told apart by their kind and record index alone, whatever their b2.
+    return RecordKey(kind, word(frame, 0));
+}
+
+QString TArchiveASPTForm::TotalText(const TPaket &reply)
+{
+    return QString::number(int(word(reply, 0)) + 1);
+}
+
+QStringList TArchiveASPTForm::StartCells(const TPaket &reply)
+{
+    return {QString::number(word(reply, 2)), TimeSinceStart(longWord(reply, 4))};
+}
+
+QStringList TArchiveASPTForm::EventCells(const TPaket &reply)
+{
+    const uint16_t code = word(reply, 2);
+    return {EventName(code), EventSource(code, word(reply, 4))};
+}
+
+QString TArchiveASPTForm::NumberText(const TPaket &reply)
+{
+    return QString::number(int32_t(longWord(reply, 2)));
+}
+
+QString TArchiveASPTForm::TimeSinceStart(uint32_t seconds)
+{
+    const auto twoDigits = [](uint32_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(seconds % 3600 / 60) + QLatin1Char(':') +
+           twoDigits(seconds % 60);
+}

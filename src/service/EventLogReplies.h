@@ -1,0 +1,60 @@
+#pragma once
+
+#include "link/Paket.h"
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The replies of one panel's event-log read. A reader never keeps a place in the exchange log:
+// the service window's search timer drains and empties it every second behind the reader. It
+// takes the frames by the number the link gave each one, so every frame logged since the read
+// began is looked at once, and a reply stays found after the log was emptied. A wait costs the
+// same however long the log has grown.
+class EventLogReplies {
+public:
+    // The key a frame is filed under (reply kind and record index), none for a frame that is no
+    // reply of the panel or too short for its fields.
+    using KeyOf = std::function<std::optional<uint32_t>(const TPaket &)>;
+    // Sends a frame text; the adapter library's code, 0 when sent.
+    using Sender = std::function<int(const QString &)>;
+
+    static constexpr int DefaultWaitMs = 2000;
+
+    explicit EventLogReplies(KeyOf keyOf);
+
+    // The wait for one reply; tests shorten it.
+    int waitMs = DefaultWaitMs;
+    // Where request frames go; the link by default.
+    Sender sender;
+
+    // From now on only frames that arrive count: replies to an earlier read are forgotten.
+    void Begin();
+
+    enum class Outcome { Replied, NoReply, Refused };
+    struct Result {
+        Outcome outcome = Outcome::NoReply;
+        TPaket reply;
+    };
+    // Sends a request (again while the adapter refuses it, three sends in all), then waits for
+    // the reply filed under `key`; one that came earlier in this read is taken at once.
+    Result Request(const QString &frameText, uint32_t key);
+
+    // Frames sent and refused by the adapter, replies filed, since the window was made.
+    int requestsSent() const { return sent_; }
+    int requestsRefused() const { return refused_; }
+    int repliesFiled() const { return int(replies_.size()); }
+
+private:
+    // Files the frames logged since the last look; runs no events.
+    void takeNew();
+    std::optional<TPaket> wait(uint32_t key);
+
+    KeyOf keyOf_;
+    uint64_t seen_ = 0;
+    QHash<uint32_t, TPaket> replies_;
+    int sent_ = 0;
+    int refused_ = 0;
+};

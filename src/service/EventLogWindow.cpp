@@ -1,0 +1,181 @@
+#include "service/EventLogWindow.h"
+
+#include "app/MessageDialog.h"
+#include "platform/Cp1251.h"
+#include "platform/ExceptionGuard.h"
+#include "platform/Exceptions.h"
+#include "platform/SpinEdit.h"
+#include "platform/StringGrid.h"
+#include "platform/Timer.h"
+#include "platform/WholeFile.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace {
+
+// The first tick of a window's first read; later ones come after the user's pause.
+constexpr int FirstTickMs = 10;
+
+} // namespace
+
+const QString EventLogWindow::SendFailedText = QStringLiteral("ошибка отправки");
+
+EventLogWindow::EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::KeyOf keyOf)
+    : QDialog(owner), Replies(std::move(keyOf)), layout_(std::move(layout))
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    Timer1 = new Timer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setEnabled(false);
+    Timer1->setInterval(FirstTickMs);
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setFileMode(QFileDialog::AnyFile);
+    SaveDialog->setNameFilter(QStringLiteral("*.txt (*.txt)"));
+    // The window asks its own question before it replaces a file.
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog->selectFile(layout_.proposedFileName);
+}
+
+EventLogWindow::~EventLogWindow() = default;
+
+void EventLogWindow::connectControls()
+{
+    StringGrid1->setSize(int(layout_.headers.size()), layout_.rows);
+    StringGrid1->setColWidths(layout_.columnWidths);
+    // The pause changes by its arrows only.
+    CSpinEdit_Pause->findChild<QLineEdit *>()->setReadOnly(true);
+    SpeedButton_Load->setCheckable(true);
+    sbSaveAddrMod->setCheckable(true);
+    connect(SpeedButton_Load, &QToolButton::toggled, this, [this](bool down) {
+        if (down)
+            sbSaveAddrMod->setChecked(false);
+    });
+    connect(sbSaveAddrMod, &QToolButton::toggled, this, [this](bool down) {
+        if (down)
+            SpeedButton_Load->setChecked(false);
+    });
+    ExceptionGuard::connect(SpeedButton_Load, &QToolButton::clicked, this, [this] { SpeedButton_LoadClick(); });
+    ExceptionGuard::connect(sbSaveAddrMod, &QToolButton::clicked, this, [this] { sbSaveAddrModClick(); });
+    ExceptionGuard::connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void EventLogWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+int EventLogWindow::busAddress() const
+{
+    bool ok = false;
+    const int address = FAddrHex.toInt(&ok, 16);
+    return ok && address >= 0 && address <= 0xFF ? address : -1;
+}
+
+void EventLogWindow::FormShow()
+{
+    setWindowTitle(layout_.captionPrefix + QString::number(busAddress() + 1));
+    Edit_TotalLog->clear();
+    for (int column = 0; column < layout_.headers.size(); ++column)
+        StringGrid1->SetCell(column, 0, layout_.headers[column]);
+    for (int row = 1; row < StringGrid1->RowCount(); ++row)
+        StringGrid1->SetCell(0, row, QString::number(row));
+}
+
+void EventLogWindow::clearRow(int row)
+{
+    StringGrid1->SetCell(0, row, QString::number(row));
+    for (int column = 1; column < StringGrid1->ColCount(); ++column)
+        StringGrid1->SetCell(column, row, QString());
+}
+
+void EventLogWindow::markCells(int row, std::initializer_list<int> columns, const QString &text)
+{
+    for (int column : columns)
+        if (StringGrid1->Cells(column, row).isEmpty())
+            StringGrid1->SetCell(column, row, text);
+}
+
+void EventLogWindow::SpeedButton_LoadClick()
+{
+    if (!SpeedButton_Load->isChecked())
+        return; // the running read sees the button up at the end of its tick
+    Edit_TotalLog->clear();
+    Replies.Begin();
+    startRead();
+    Timer1->setEnabled(true);
+}
+
+bool EventLogWindow::reading() const
+{
+    return SpeedButton_Load->isChecked();
+}
+
+void EventLogWindow::finishRead()
+{
+    SpeedButton_Load->setChecked(false);
+}
+
+void EventLogWindow::sbSaveAddrModClick()
+{
+    const auto release = qScopeGuard([this] { sbSaveAddrMod->setChecked(false); });
+    SaveDialog->selectFile(windowTitle());
+    if (SaveDialog->exec() != QDialog::Accepted)
+        return;
+    const QString chosen = SaveDialog->selectedFiles().value(0);
+    if (QFileInfo(chosen).fileName().trimmed().isEmpty()) {
+        ShowMessageDialog(QStringLiteral("Имя файла не указано"), dkInformation, dbOK);
+        return;
+    }
+    const QString fileName = TextFileName(chosen);
+    // Only Yes replaces a file: closing the question keeps it.
+    if (QFileInfo::exists(fileName) &&
+        ShowMessageDialog(QStringLiteral("Заменить файл '") + fileName + QLatin1Char('\''), dkConfirmation,
+                          dbYes | dbNo) != drYes)
+        return;
+    SaveGridToFile(StringGrid1, fileName);
+}
+
+void EventLogWindow::btnCloseClick()
+{
+    close();
+}
+
+void EventLogWindow::FormClose()
+{
+    Timer1->setEnabled(false);
+}
+
+void EventLogWindow::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+QString EventLogWindow::TextFileName(const QString &fileName)
+{
+    const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot >= nameStart ? fileName.left(dot) : fileName) + QStringLiteral(".txt");
+}
+
+void EventLogWindow::WriteTextFile(const QString &fileName, const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    const QString failure = writeWholeFile(fileName, Cp1251::encode(text));
+    if (!failure.isEmpty())
+        throw EWriteError(QStringLiteral("Не удалось записать файл '%1': %2").arg(fileName, failure));
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "service/EventLogReplies.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QFileDialog;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class SpinEdit;
+class StringGrid;
+class Timer;
+
+// What the event-log readers of the two fire-extinguishing panels share: the grid of records,
+// the read started by "Считать архив" and run one record per tick of Timer1, the pause between
+// ticks, and "Сохранить в файл". The two speed buttons form one group that may be all up:
+// pressing one releases the other, so saving stops a running read after its current tick.
+// A window is made for one panel (FAddrHex) by the service window, shown modally and freed.
+class EventLogWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Shown in every cell of a reply whose request the adapter refused three times.
+    static const QString SendFailedText;
+
+    ~EventLogWindow() override;
+
+    // The panel's bus address as two hexadecimal digits (device address - 1).
+    QString FAddrHex;
+
+    StringGrid *StringGrid1 = nullptr;
+    QLineEdit *Edit_TotalLog = nullptr;
+    SpinEdit *CSpinEdit_Pause = nullptr;
+    QToolButton *SpeedButton_Load = nullptr;
+    QToolButton *sbSaveAddrMod = nullptr;
+    QPushButton *btnClose = nullptr;
+    Timer *Timer1 = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+
+    // The panel's replies; tests shorten its waits and count its requests.
+    EventLogReplies Replies;
+
+    void FormShow();
+    void SpeedButton_LoadClick();
+    virtual void Timer1Timer() = 0;
+    void sbSaveAddrModClick();
+    // Writes the grid as the panel's text file, whole or not at all; raises EWriteError with
+    // the reason when it cannot.
+    virtual void SaveGridToFile(const StringGrid *grid, const QString &fileName) = 0;
+    void btnCloseClick();
+    void FormClose();
+
+    // Closing the window in any way ends a running read.
+    void done(int result) override;
+
+    // A file name with the extension of its name part replaced by ".txt" (added when none).
+    static QString TextFileName(const QString &fileName);
+    // Writes lines as the text files have them, Windows-1251 with CR LF after every line, whole
+    // or not at all; raises EWriteError with the reason when it cannot.
+    static void WriteTextFile(const QString &fileName, const QStringList &lines);
+
+protected:
+    struct Layout {
+        QString captionPrefix; // the device address follows
+        QStringList headers;
+        int rows = 0;          // the header row included
+        QList<int> columnWidths;
+        QString proposedFileName;
+    };
+
+    EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::KeyOf keyOf);
+
+    // Wires the controls the window's layout made; call once they are set.
+    void connectControls();
+    // The bus address FAddrHex names, -1 when it names none.
+    int busAddress() const;
+    // Clears a record row: its number in column 0, every other column empty.
+    void clearRow(int row);
+    // Ends the read: the button comes up and the next tick is not due.
+    void finishRead();
+    bool reading() const;
+    // The empty cells of a reply's fields get `text`; a request the adapter refused three
+    // times leaves its cells marked rather than empty, so the read can go on.
+    void markCells(int row, std::initializer_list<int> columns, const QString &text);
+    // Begins a read; the first tick follows after the timer's interval.
+    virtual void startRead() = 0;
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Layout layout_;
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+// The simulated line for the event-log readers: the simulator playing panels, the link on its
+// bus through the refusing stand-in adapter (which passes every frame until told otherwise),
+// and a reader window of either model over it.
+
+#include "EventLogFrames.h"
+#include "link/UsbCan.h"
+#include "platform/SpinEdit.h"
+#include "platform/StringGrid.h"
+#include "platform/Timer.h"
+#include "service/EventLogWindow.h"
+#include "support/DevSim.h"
+#include "support/RefusingAdapter.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+// One per test program, made before the link loads the adapter library.
+inline RefusingAdapter &adapter()
+{
+    static RefusingAdapter refusing;
+    return refusing;
+}
+
+class EventLogLine {
+public:
+    // Waits for a reply that will not come: short, so that tests of missing replies run fast.
+    static constexpr int ShortWaitMs = 150;
+
+    explicit EventLogLine(const QStringList &simArguments = {}) : sim(simArguments)
+    {
+        adapter();
+        if (!sim.isReady() || !UsbCan.LoadDll() || UsbCan.Connect() != 0)
+            return;
+        // The bus forwards frames to a peer once it has taken in the peer's greeting, which the
+        // peer's first frame follows: seen by the simulator, the link is surely on the bus.
+        if (UsbCan.Send(QStringLiteral("7F000000")) == 0)
+            ready_ = sim.waitForRx(DevSim::frameIs(0x0FE00000, QByteArray())).has_value();
+        UsbCan.Log.clear();
+    }
+
+    ~EventLogLine()
+    {
+        adapter().refuse(QString(), QString(), 0);
+        UsbCan.Disconnect();
+        UsbCan.Log.clear();
+    }
+
+    bool isReady() const { return ready_; }
+    bool command(const QString &line) { return sim.command(line).startsWith(QLatin1String("ok")); }
+
+    // Record requests the simulator saw for the panel at `busAddress` since the last call
+    // (record indices in the order asked), and size requests.
+    QList<int> takeRecordRequests(int busAddress, bool lowByteFirst, int *sizeRequests = nullptr)
+    {
+        QList<int> indices;
+        // The answer to a command comes after every frame the simulator saw before it.
+        sim.command(QStringLiteral("count"));
+        const QList<DevSim::Frame> &frames = sim.received();
+        for (; seen_ < frames.size(); ++seen_) {
+            const DevSim::Frame &frame = frames[seen_];
+            const uint8_t b0 = uint8_t(frame.id >> 21), b1 = uint8_t(frame.id >> 13), b2 = uint8_t(frame.id >> 5);
+            if (b0 != 0xEE || b1 != 0xFF || b2 != busAddress || frame.data.size() < 2)
+                continue;
+            const uint8_t first = uint8_t(frame.data[0]), second = uint8_t(frame.data[1]);
+            if ((frame.id & 0x1F) == 0x01)
+                indices << (lowByteFirst ? second << 8 | first : first << 8 | second);
+            else if (sizeRequests)
+                ++*sizeRequests;
+        }
+        return indices;
+    }
+
+    DevSim sim;
+
+private:
+    bool ready_ = false;
+    qsizetype seen_ = 0;
+};
+
+// A reader window for the panel at `address`, shown, pausing 1 ms between records.
+template <class Form> std::unique_ptr<Form> openReader(int address)
+{
+    auto form = std::make_unique<Form>(nullptr);
+    form->FAddrHex = QStringLiteral("%1").arg(address - 1, 2, 16, QLatin1Char('0')).toUpper();
+    form->CSpinEdit_Pause->setValue(1);
+    form->show();
+    return form;
+}
+
+// Presses "Считать архив" and waits until the read has released it.
+inline bool readToEnd(EventLogWindow &form, int timeoutMs = 60000)
+{
+    form.SpeedButton_Load->click();
+    return QTest::qWaitFor([&] { return !form.SpeedButton_Load->isChecked(); }, timeoutMs);
+}
+
+inline QStringList gridRow(const StringGrid &grid, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < grid.ColCount(); ++column)
+        cells << grid.Cells(column, row);
+    return cells;
+}
