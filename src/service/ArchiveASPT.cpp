@@ -19,11 +19,6 @@ constexpr int NumberColumn = 1;
 constexpr int StartColumn = 2;
 constexpr int EventColumn = 4;
 
-QString hex2(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 uint16_t word(const TPaket &frame, int first)
 {
     return uint16_t(frame.Data[first] << 8 | frame.Data[first + 1]);
@@ -104,37 +99,14 @@ bool TArchiveASPTForm::readPart(int row, uint8_t kind, int firstColumn,
     if (!StringGrid1->Cells(firstColumn, row).isEmpty())
         return true;
     const uint16_t index = uint16_t(row - 1);
-    const EventLogReplies::Result result =
-        Replies.Request(RecordRequest(busAddress(), index), RecordKey(kind, index));
-    switch (result.outcome) {
-    case EventLogReplies::Outcome::Replied: {
-        const QStringList cells = decode(result.reply);
-        for (int i = 0; i < columns; ++i)
-            StringGrid1->SetCell(firstColumn + i, row, cells[i]);
-        return true;
-    }
-    case EventLogReplies::Outcome::Refused:
-        for (int i = 0; i < columns; ++i)
-            markCells(row, {firstColumn + i}, SendFailedText);
-        return true;
-    case EventLogReplies::Outcome::NoReply:
-        break;
-    }
-    return false;
+    return readReply(row, RecordRequest(busAddress(), index), EventLogReplies::RecordKey(kind, index), firstColumn,
+                     firstColumn + columns - 1, firstColumn, decode);
 }
 
 void TArchiveASPTForm::Timer1Timer()
 {
-    Timer1->setEnabled(false);
-    Timer1->setInterval(CSpinEdit_Pause->value());
-    bool complete = true;
-    if (Edit_TotalLog->text().isEmpty()) {
-        const EventLogReplies::Result size = Replies.Request(SizeRequest(busAddress()), SizeKey());
-        if (size.outcome == EventLogReplies::Outcome::Replied)
-            Edit_TotalLog->setText(TotalText(size.reply));
-        else if (size.outcome == EventLogReplies::Outcome::NoReply)
-            complete = false;
-    }
+    beginTick();
+    bool complete = readTotal(EventLogReplies::SizeKey(SizeKind), &TotalText);
     const int n = CSpinEdit_LogStart->value();
     if (CSpinEdit_LogEnd->value() >= n) {
         const int last = lastRecord();
@@ -143,9 +115,8 @@ void TArchiveASPTForm::Timer1Timer()
         } else {
             complete &= readPart(n, StartKind, StartColumn, &StartCells, 2);
             complete &= readPart(n, EventKind, EventColumn, &EventCells, 2);
-            complete &= readPart(n, NumberKind, NumberColumn, [](const TPaket &reply) {
-                return QStringList{NumberText(reply)};
-            }, 1);
+            complete &= readPart(
+                n, NumberKind, NumberColumn, [](const TPaket &reply) { return QStringList{NumberText(reply)}; }, 1);
             if (complete) {
                 if (n >= last)
                     finishRead();
@@ -171,36 +142,21 @@ void TArchiveASPTForm::SaveGridToFile(const StringGrid *grid, const QString &fil
     WriteTextFile(fileName, lines);
 }
 
-QString TArchiveASPTForm::SizeRequest(int busAddress)
-{
-    return QStringLiteral("EEFF") + hex2(busAddress) + QStringLiteral("000000000000000000");
-}
-
 QString TArchiveASPTForm::RecordRequest(int busAddress, uint16_t index)
 {
-    return QStringLiteral("EEFF") + hex2(busAddress) + QStringLiteral("01") + hex2(index >> 8) + hex2(index) +
-           QStringLiteral("000000000000");
+    return QStringLiteral("EEFF") + ByteText(busAddress) + QStringLiteral("01") + ByteText(index >> 8) +
+           ByteText(index) + QStringLiteral("000000000000");
 }
 
-uint32_t TArchiveASPTForm::SizeKey()
-{
-    return uint32_t(SizeKind) << 16;
-}
-
-uint32_t TArchiveASPTForm::RecordKey(uint8_t kind, uint16_t index)
-{
-    return uint32_t(kind) << 16 | index;
-}
-
-std::optional<uint32_t> TArchiveASPTForm::ReplyKey(const TPaket &frame, int busAddress)
+std::optional<EventLogReplies::Key> TArchiveASPTForm::ReplyKey(const TPaket &frame, int busAddress)
 {
     const uint8_t kind = frame.Id[3];
     if (frame.Id[0] != LogMark || frame.Id[1] != ToAll || frame.Len < lengthNeeded(kind))
         return std::nullopt;
     if (kind == SizeKind)
-        return frame.Id[2] == busAddress ? std::optional(SizeKey()) : std::nullopt;
+        return frame.Id[2] == busAddress ? std::optional(EventLogReplies::SizeKey(SizeKind)) : std::nullopt;
     // Record replies are told apart by their kind and record index alone, whatever their b2.
-    return RecordKey(kind, word(frame, 0));
+    return EventLogReplies::RecordKey(kind, word(frame, 0));
 }
 
 QString TArchiveASPTForm::TotalText(const TPaket &reply)

@@ -45,14 +45,10 @@ public:
     // Seconds as hh:mm:ss, hours unbounded.
     static QString TimeSinceStart(uint32_t seconds);
 
-    // The frames of the exchange, the panel at bus address `busAddress`.
-    static QString SizeRequest(int busAddress);
-    // Record n (1-based) is asked for by its index n - 1.
+    // Record n (1-based) is asked for by its index n - 1, high byte first.
     static QString RecordRequest(int busAddress, uint16_t index);
     // The key a reply of the panel is filed under, none for any other frame.
-    static std::optional<uint32_t> ReplyKey(const TPaket &frame, int busAddress);
-    static uint32_t SizeKey();
-    static uint32_t RecordKey(uint8_t kind, uint16_t index);
+    static std::optional<EventLogReplies::Key> ReplyKey(const TPaket &frame, int busAddress);
     // What the replies put in the grid: the total (records in the log), the start number and
     // time (1C), the event name and source (1B), the event number (1A).
     static QString TotalText(const TPaket &reply);

@@ -59,9 +59,9 @@ struct SourceRange {
 };
 
 const SourceRange Sources[] = {
-    {0, 0, "logger_event_DUMMY", false},  {1, 2, "ядро системы", false},     {3, 16, "ШС №", true},
-    {17, 23, "монитор питания", false},   {24, 25, "ядро системы", false},   {26, 27, "табло №", true},
-    {28, 30, "пуск. цепь №", true},       {31, 40, "ядро системы", false},
+    {0, 0, "logger_event_DUMMY", false}, {1, 2, "ядро системы", false},   {3, 16, "ШС №", true},
+    {17, 23, "монитор питания", false},  {24, 25, "ядро системы", false}, {26, 27, "табло №", true},
+    {28, 30, "пуск. цепь №", true},      {31, 40, "ядро системы", false},
 };
 
 QString signedCode(uint16_t code)

@@ -21,11 +21,6 @@ constexpr int RoomColumn = 5;
 constexpr int DateColumn = 6;
 constexpr int TimeColumn = 7;
 
-QString hex2(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 // Two bytes, low byte first.
 uint16_t lowFirst(const TPaket &frame, int first)
 {
@@ -40,15 +35,15 @@ QString twoDigits(uint8_t value)
 } // namespace
 
 TArchiveASPT_AForm::TArchiveASPT_AForm(QWidget *owner)
-    : EventLogWindow(owner,
-                     {QStringLiteral("Протокол событий АСПТ-А-"),
-                      {QStringLiteral("№ записи"), QStringLiteral("событие"), QStringLiteral("№ зоны"),
-                       QStringLiteral("№ узла"), QStringLiteral("источник"), QStringLiteral("№ помещения"),
-                       QStringLiteral("дата"), QStringLiteral("время")},
-                      Records + 1,
-                      {64, 94, 49, 51, 161, 79, 58, 57},
-                      QStringLiteral("aspt_a")},
-                     [this](const TPaket &frame) { return ReplyKey(frame, busAddress()); }),
+    : EventLogWindow(
+          owner,
+          {QStringLiteral("Протокол событий АСПТ-А-"),
+           {QStringLiteral("№ записи"), QStringLiteral("событие"), QStringLiteral("№ зоны"), QStringLiteral("№ узла"),
+            QStringLiteral("источник"), QStringLiteral("№ помещения"), QStringLiteral("дата"), QStringLiteral("время")},
+           Records + 1,
+           {64, 94, 49, 51, 161, 79, 58, 57},
+           QStringLiteral("aspt_a")},
+          [this](const TPaket &frame) { return ReplyKey(frame, busAddress()); }),
       ui(new Ui::TArchiveASPT_AForm)
 {
     ui->setupUi(this);
@@ -82,38 +77,16 @@ bool TArchiveASPT_AForm::readPart(int row, uint8_t kind, int firstColumn, int la
 {
     if (!StringGrid1->Cells(checkColumn, row).isEmpty())
         return true;
-    const EventLogReplies::Result result =
-        Replies.Request(RecordRequest(busAddress(), RecordIndex), RecordKey(kind, RecordIndex));
-    switch (result.outcome) {
-    case EventLogReplies::Outcome::Replied: {
-        const QStringList cells = decode(result.reply);
-        for (int column = firstColumn; column <= lastColumn; ++column)
-            StringGrid1->SetCell(column, row, cells[column - firstColumn]);
-        return true;
-    }
-    case EventLogReplies::Outcome::Refused:
-        for (int column = checkColumn; column <= lastColumn; ++column)
-            markCells(row, {column}, SendFailedText);
-        return true;
-    case EventLogReplies::Outcome::NoReply:
-        break;
-    }
-    return false;
+    return readReply(row, RecordRequest(busAddress(), RecordIndex), EventLogReplies::RecordKey(kind, RecordIndex),
+                     firstColumn, lastColumn, checkColumn, decode);
 }
 
 void TArchiveASPT_AForm::Timer1Timer()
 {
-    Timer1->setEnabled(false);
-    Timer1->setInterval(CSpinEdit_Pause->value());
-    bool complete = true;
-    if (Edit_TotalLog->text().isEmpty()) {
-        RecordIndex = 0;
-        const EventLogReplies::Result size = Replies.Request(SizeRequest(busAddress()), SizeKey());
-        if (size.outcome == EventLogReplies::Outcome::Replied)
-            Edit_TotalLog->setText(TotalText(size.reply));
-        else if (size.outcome == EventLogReplies::Outcome::NoReply)
-            complete = false;
-    }
+    beginTick();
+    if (Edit_TotalLog->text().isEmpty())
+        RecordIndex = 0; // a read, or a size still missing, starts at the newest record
+    bool complete = readTotal(EventLogReplies::SizeKey(SizeKind), &TotalText);
     const int row = RecordIndex + 1;
     complete &= readPart(row, EventKind, 0, RoomColumn, EventColumn, &EventCells);
     complete &= readPart(row, DateKind, DateColumn, TimeColumn, DateColumn, &DateCells);
@@ -146,36 +119,21 @@ void TArchiveASPT_AForm::SaveGridToFile(const StringGrid *grid, const QString &f
     WriteTextFile(fileName, lines);
 }
 
-QString TArchiveASPT_AForm::SizeRequest(int busAddress)
-{
-    return QStringLiteral("EEFF") + hex2(busAddress) + QStringLiteral("000000000000000000");
-}
-
 QString TArchiveASPT_AForm::RecordRequest(int busAddress, uint16_t index)
 {
-    return QStringLiteral("EEFF") + hex2(busAddress) + QStringLiteral("01") + hex2(index) + hex2(index >> 8) +
-           QStringLiteral("000000000000");
+    return QStringLiteral("EEFF") + ByteText(busAddress) + QStringLiteral("01") + ByteText(index) +
+           ByteText(index >> 8) + QStringLiteral("000000000000");
 }
 
-uint32_t TArchiveASPT_AForm::SizeKey()
-{
-    return uint32_t(SizeKind) << 16;
-}
-
-uint32_t TArchiveASPT_AForm::RecordKey(uint8_t kind, uint16_t index)
-{
-    return uint32_t(kind) << 16 | index;
-}
-
-std::optional<uint32_t> TArchiveASPT_AForm::ReplyKey(const TPaket &frame, int busAddress)
+std::optional<EventLogReplies::Key> TArchiveASPT_AForm::ReplyKey(const TPaket &frame, int busAddress)
 {
     if (frame.Id[0] != LogMark || frame.Id[2] != busAddress)
         return std::nullopt;
     const uint8_t kind = frame.Id[1];
     if (kind == SizeKind)
-        return frame.Len >= SizeLength ? std::optional(SizeKey()) : std::nullopt;
+        return frame.Len >= SizeLength ? std::optional(EventLogReplies::SizeKey(SizeKind)) : std::nullopt;
     if ((kind == EventKind || kind == DateKind) && frame.Len >= ReplyLength)
-        return RecordKey(kind, lowFirst(frame, 0));
+        return EventLogReplies::RecordKey(kind, lowFirst(frame, 0));
     return std::nullopt;
 }
 

@@ -44,13 +44,10 @@ public:
     static QString EventText(uint8_t type, uint8_t code, uint8_t zone, uint8_t node);
     static QString SourceTypeName(uint8_t type);
 
-    // The frames of the exchange, the panel at bus address `busAddress`.
-    static QString SizeRequest(int busAddress);
+    // Record k is asked for by k, low byte first.
     static QString RecordRequest(int busAddress, uint16_t index);
     // The key a reply of the panel at `busAddress` is filed under, none for any other frame.
-    static std::optional<uint32_t> ReplyKey(const TPaket &frame, int busAddress);
-    static uint32_t SizeKey();
-    static uint32_t RecordKey(uint8_t kind, uint16_t index);
+    static std::optional<EventLogReplies::Key> ReplyKey(const TPaket &frame, int busAddress);
     // What the replies put in the grid: the total (records in the log), columns 0 .. 5 of the
     // record (1A) and its date and time (1B).
     static QString TotalText(const TPaket &reply);

@@ -43,22 +43,12 @@ const BoardEvent BoardEvents[] = {
 
 // Inputs and outputs: the state in the low four bits of the code.
 const std::array<const char *, 16> States = {
-    Undefined,
-    "Пожар",
-    "Тревога",
-    "Тихая тревога",
-    "Внимание",
-    "Тревога входной зоны",
-    "Тревога доступа",
-    "Удержание двери",
-    "Нарушение технологического ШС",
+    Undefined,         "Пожар",           "Тревога",
+    "Тихая тревога",   "Внимание",        "Тревога входной зоны",
+    "Тревога доступа", "Удержание двери", "Нарушение технологического ШС",
     nullptr, // a fault: told by the high four bits
-    "Невзятие",
-    "Подключен",
-    "Отключен",
-    "Дежурный режим",
-    "Доступ открыт",
-    "Доступ закрыт",
+    "Невзятие",        "Подключен",       "Отключен",
+    "Дежурный режим",  "Доступ открыт",   "Доступ закрыт",
 };
 
 // The fault kind in the high four bits; kinds without a name are plain faults.

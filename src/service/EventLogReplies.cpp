@@ -24,6 +24,7 @@ void EventLogReplies::Begin()
     // What the adapter holds now was received before the read began.
     UsbCan.ReceiveAll(UsbCan.Log);
     seen_ = UsbCan.FramesLogged();
+    askedAt_.clear();
     replies_.clear();
 }
 
@@ -37,19 +38,25 @@ void EventLogReplies::takeNew()
     for (qsizetype i = first; i < log.size(); ++i) {
         const TPaket &frame = log[i];
         seen_ = frame.Number;
-        const std::optional<uint32_t> key = keyOf_(frame);
-        if (key && !replies_.contains(*key)) // the first reply of its kind and record counts
-            replies_.insert(*key, frame);
+        const std::optional<Key> key = keyOf_(frame);
+        if (!key)
+            continue;
+        const auto asked = askedAt_.constFind(key->subject);
+        if (asked == askedAt_.constEnd() || frame.Number <= *asked)
+            continue; // not asked for by this read
+        const uint64_t filed = hashKey(*key);
+        if (!replies_.contains(filed)) // the first reply of its kind and subject counts
+            replies_.insert(filed, frame);
     }
 }
 
-std::optional<TPaket> EventLogReplies::wait(uint32_t key)
+std::optional<TPaket> EventLogReplies::wait(Key key)
 {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         takeNew();
-        const auto found = replies_.constFind(key);
+        const auto found = replies_.constFind(hashKey(key));
         if (found != replies_.constEnd())
             return *found;
         if (clock.elapsed() >= waitMs)
@@ -58,8 +65,12 @@ std::optional<TPaket> EventLogReplies::wait(uint32_t key)
     }
 }
 
-EventLogReplies::Result EventLogReplies::Request(const QString &frameText, uint32_t key)
+EventLogReplies::Result EventLogReplies::Request(const QString &frameText, Key key)
 {
+    if (!askedAt_.contains(key.subject)) {
+        takeNew(); // what came before the first request is no answer to it
+        askedAt_.insert(key.subject, UsbCan.FramesLogged());
+    }
     const int code = FrameList::sendWithTries(frameText, [this](const QString &frame) {
         ++sent_;
         return sender(frame);

@@ -13,11 +13,24 @@
 // takes the frames by the number the link gave each one, so every frame logged since the read
 // began is looked at once, and a reply stays found after the log was emptied. A wait costs the
 // same however long the log has grown.
+//
+// A reply counts only when it arrived after this read first asked for its record (or size):
+// replies to an earlier read still on their way are not this read's, while a late reply to an
+// earlier request of this read is.
 class EventLogReplies {
 public:
-    // The key a frame is filed under (reply kind and record index), none for a frame that is no
-    // reply of the panel or too short for its fields.
-    using KeyOf = std::function<std::optional<uint32_t>(const TPaket &)>;
+    // What a reply answers: a record by its index, or the size of the log; and its kind.
+    static constexpr uint32_t SizeSubject = 0x10000;
+    struct Key {
+        uint32_t subject = 0;
+        uint8_t kind = 0;
+        bool operator==(const Key &) const = default;
+    };
+    static Key SizeKey(uint8_t kind) { return {SizeSubject, kind}; }
+    static Key RecordKey(uint8_t kind, uint16_t index) { return {index, kind}; }
+    // The key a frame is filed under, none for a frame that is no reply of the panel or too
+    // short for its fields.
+    using KeyOf = std::function<std::optional<Key>(const TPaket &)>;
     // Sends a frame text; the adapter library's code, 0 when sent.
     using Sender = std::function<int(const QString &)>;
 
@@ -39,8 +52,8 @@ public:
         TPaket reply;
     };
     // Sends a request (again while the adapter refuses it, three sends in all), then waits for
-    // the reply filed under `key`; one that came earlier in this read is taken at once.
-    Result Request(const QString &frameText, uint32_t key);
+    // the reply under `key`; one that came earlier in this read is taken at once.
+    Result Request(const QString &frameText, Key key);
 
     // Frames sent and refused by the adapter, replies filed, since the window was made.
     int requestsSent() const { return sent_; }
@@ -50,11 +63,14 @@ public:
 private:
     // Files the frames logged since the last look; runs no events.
     void takeNew();
-    std::optional<TPaket> wait(uint32_t key);
+    std::optional<TPaket> wait(Key key);
+    static uint64_t hashKey(Key key) { return uint64_t(key.subject) << 8 | key.kind; }
 
     KeyOf keyOf_;
     uint64_t seen_ = 0;
-    QHash<uint32_t, TPaket> replies_;
+    // The link's frame count when this read first asked about a subject.
+    QHash<uint32_t, uint64_t> askedAt_;
+    QHash<uint64_t, TPaket> replies_;
     int sent_ = 0;
     int refused_ = 0;
 };

@@ -31,6 +31,9 @@ EventLogWindow::EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::K
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setEnabled(false);
@@ -100,11 +103,54 @@ void EventLogWindow::clearRow(int row)
         StringGrid1->SetCell(column, row, QString());
 }
 
-void EventLogWindow::markCells(int row, std::initializer_list<int> columns, const QString &text)
+void EventLogWindow::beginTick()
 {
-    for (int column : columns)
-        if (StringGrid1->Cells(column, row).isEmpty())
-            StringGrid1->SetCell(column, row, text);
+    Timer1->setEnabled(false);
+    Timer1->setInterval(CSpinEdit_Pause->value());
+}
+
+bool EventLogWindow::readTotal(EventLogReplies::Key key, QString (*totalText)(const TPaket &))
+{
+    if (!Edit_TotalLog->text().isEmpty())
+        return true;
+    const EventLogReplies::Result size = Replies.Request(SizeRequest(busAddress()), key);
+    if (size.outcome == EventLogReplies::Outcome::Replied)
+        Edit_TotalLog->setText(totalText(size.reply));
+    // A size request the adapter refused is asked again on the next tick.
+    return size.outcome != EventLogReplies::Outcome::NoReply;
+}
+
+bool EventLogWindow::readReply(int row, const QString &request, EventLogReplies::Key key, int first, int last,
+                               int markFrom, const std::function<QStringList(const TPaket &)> &decode)
+{
+    const EventLogReplies::Result result = Replies.Request(request, key);
+    switch (result.outcome) {
+    case EventLogReplies::Outcome::Replied: {
+        const QStringList cells = decode(result.reply);
+        for (int column = first; column <= last; ++column)
+            StringGrid1->SetCell(column, row, cells.value(column - first));
+        return true;
+    }
+    case EventLogReplies::Outcome::Refused:
+        // Marked rather than left empty: the record counts as done and the read goes on.
+        for (int column = markFrom; column <= last; ++column)
+            if (StringGrid1->Cells(column, row).isEmpty())
+                StringGrid1->SetCell(column, row, SendFailedText);
+        return true;
+    case EventLogReplies::Outcome::NoReply:
+        break;
+    }
+    return false;
+}
+
+QString EventLogWindow::ByteText(int value)
+{
+    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString EventLogWindow::SizeRequest(int busAddress)
+{
+    return QStringLiteral("EEFF") + ByteText(busAddress) + QStringLiteral("000000000000000000");
 }
 
 void EventLogWindow::SpeedButton_LoadClick()

@@ -54,6 +54,9 @@ public:
     // Closing the window in any way ends a running read.
     void done(int result) override;
 
+    // The size request of either panel at `busAddress`: EE FF aa 00.
+    static QString SizeRequest(int busAddress);
+
     // A file name with the extension of its name part replaced by ".txt" (added when none).
     static QString TextFileName(const QString &fileName);
     // Writes lines as the text files have them, Windows-1251 with CR LF after every line, whole
@@ -64,7 +67,7 @@ protected:
     struct Layout {
         QString captionPrefix; // the device address follows
         QStringList headers;
-        int rows = 0;          // the header row included
+        int rows = 0; // the header row included
         QList<int> columnWidths;
         QString proposedFileName;
     };
@@ -80,11 +83,21 @@ protected:
     // Ends the read: the button comes up and the next tick is not due.
     void finishRead();
     bool reading() const;
-    // The empty cells of a reply's fields get `text`; a request the adapter refused three
-    // times leaves its cells marked rather than empty, so the read can go on.
-    void markCells(int row, std::initializer_list<int> columns, const QString &text);
     // Begins a read; the first tick follows after the timer's interval.
     virtual void startRead() = 0;
+    // The start of every tick: the timer stops while the tick works, and the next one comes
+    // the user's pause after it.
+    void beginTick();
+    // Asks for the log's size (reply `key`) while the total is not known; false when the reply
+    // did not come.
+    bool readTotal(EventLogReplies::Key key, QString (*totalText)(const TPaket &));
+    // Asks for reply `key` of the record in `row` and puts its fields into columns `first` ..
+    // `last`. A request refused three times marks the cells from `markFrom` on instead. False
+    // when the reply did not come.
+    bool readReply(int row, const QString &request, EventLogReplies::Key key, int first, int last, int markFrom,
+                   const std::function<QStringList(const TPaket &)> &decode);
+    // Two upper-case hexadecimal digits, as frame texts write a byte.
+    static QString ByteText(int value);
 
     void showEvent(QShowEvent *event) override;
 

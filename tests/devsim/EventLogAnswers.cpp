@@ -201,7 +201,8 @@ private:
         if (frame.b3() != RecordRequest || frame.data.size() < 2)
             return;
         const uint8_t first = uint8_t(frame.data[0]), second = uint8_t(frame.data[1]);
-        const uint16_t index = panel.model == Model::Aspt ? uint16_t(first << 8 | second) : uint16_t(second << 8 | first);
+        const uint16_t index =
+            panel.model == Model::Aspt ? uint16_t(first << 8 | second) : uint16_t(second << 8 | first);
         if (index >= panel.events)
             return;
         Faults &faults = panel.faults;

@@ -50,8 +50,8 @@ inline const QList<uint16_t> &asptCodes()
 // without text.
 inline const QList<uint8_t> &boardCodes()
 {
-    static const QList<uint8_t> codes = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x21, 0x22, 0x41, 0x42,
-                                         0x43, 0x44, 0x45, 0x49, 0x4A, 0x4D, 0x4E, 0x4F, 0x08, 0xFF};
+    static const QList<uint8_t> codes = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x21, 0x22, 0x41,
+                                         0x42, 0x43, 0x44, 0x45, 0x49, 0x4A, 0x4D, 0x4E, 0x4F, 0x08, 0xFF};
     return codes;
 }
 
@@ -113,8 +113,7 @@ inline QList<Reply> asptAReplies(uint32_t seed, int busAddress, uint16_t index)
     const uint8_t b2 = uint8_t(busAddress);
     const uint8_t type = uint8_t((index + seed) % 5 == 4 ? 3 : (index + seed) % 5 % 3); // 0, 1, 2, 0, 3
     const QList<uint8_t> &board = boardCodes();
-    const uint8_t code =
-        type == 0 ? board[(index / 5 + seed) % board.size()] : uint8_t(randomOf(seed, index, 4));
+    const uint8_t code = type == 0 ? board[(index / 5 + seed) % board.size()] : uint8_t(randomOf(seed, index, 4));
     // b3 carries zone x 10 + node in five bits.
     const uint8_t place = uint8_t(randomOf(seed, index, 5) % 32);
     Reply event{{0xEE, 0x1A, b2, place}, {}};

@@ -13,10 +13,12 @@
 #include "support/DevSim.h"
 #include "support/RefusingAdapter.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -32,7 +34,9 @@ public:
     // Waits for a reply that will not come: short, so that tests of missing replies run fast.
     static constexpr int ShortWaitMs = 150;
 
-    explicit EventLogLine(const QStringList &simArguments = {}) : sim(simArguments)
+    // The panel asked is at `busAddress`; it takes record indices low byte first or high.
+    EventLogLine(int busAddress, bool lowByteFirst, const QStringList &simArguments = {})
+        : sim(simArguments), busAddress_(busAddress), lowByteFirst_(lowByteFirst)
     {
         adapter();
         if (!sim.isReady() || !UsbCan.LoadDll() || UsbCan.Connect() != 0)
@@ -54,33 +58,49 @@ public:
     bool isReady() const { return ready_; }
     bool command(const QString &line) { return sim.command(line).startsWith(QLatin1String("ok")); }
 
-    // Record requests the simulator saw for the panel at `busAddress` since the last call
-    // (record indices in the order asked), and size requests.
-    QList<int> takeRecordRequests(int busAddress, bool lowByteFirst, int *sizeRequests = nullptr)
+    // The record indices asked of the panel at the bus address given, in order, and the size
+    // requests, since the last clear. A request that needs no wait for its reply may still be on
+    // its way: compare with QTRY_.
+    const QList<int> &recordRequests()
     {
-        QList<int> indices;
         // The answer to a command comes after every frame the simulator saw before it.
         sim.command(QStringLiteral("count"));
         const QList<DevSim::Frame> &frames = sim.received();
         for (; seen_ < frames.size(); ++seen_) {
             const DevSim::Frame &frame = frames[seen_];
             const uint8_t b0 = uint8_t(frame.id >> 21), b1 = uint8_t(frame.id >> 13), b2 = uint8_t(frame.id >> 5);
-            if (b0 != 0xEE || b1 != 0xFF || b2 != busAddress || frame.data.size() < 2)
+            if (b0 != 0xEE || b1 != 0xFF || b2 != busAddress_ || frame.data.size() < 2)
                 continue;
             const uint8_t first = uint8_t(frame.data[0]), second = uint8_t(frame.data[1]);
             if ((frame.id & 0x1F) == 0x01)
-                indices << (lowByteFirst ? second << 8 | first : first << 8 | second);
-            else if (sizeRequests)
-                ++*sizeRequests;
+                asked_ << (lowByteFirst_ ? second << 8 | first : first << 8 | second);
+            else
+                ++sizeAsked_;
         }
-        return indices;
+        return asked_;
+    }
+    int requestsFor(int index) { return int(recordRequests().count(index)); }
+    int sizeRequests()
+    {
+        recordRequests();
+        return sizeAsked_;
+    }
+    void clearRequests()
+    {
+        recordRequests();
+        asked_.clear();
+        sizeAsked_ = 0;
     }
 
     DevSim sim;
 
 private:
     bool ready_ = false;
+    int busAddress_;
+    bool lowByteFirst_;
     qsizetype seen_ = 0;
+    QList<int> asked_;
+    int sizeAsked_ = 0;
 };
 
 // A reader window for the panel at `address`, shown, pausing 1 ms between records.
@@ -93,11 +113,20 @@ template <class Form> std::unique_ptr<Form> openReader(int address)
     return form;
 }
 
-// Presses "Считать архив" and waits until the read has released it.
+// Presses "Считать архив" and runs the event loop, as the modal window's would, until the read
+// has released it.
 inline bool readToEnd(EventLogWindow &form, int timeoutMs = 60000)
 {
+    QEventLoop loop;
+    QObject::connect(form.SpeedButton_Load, &QToolButton::toggled, &loop, [&](bool down) {
+        if (!down)
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     form.SpeedButton_Load->click();
-    return QTest::qWaitFor([&] { return !form.SpeedButton_Load->isChecked(); }, timeoutMs);
+    if (form.SpeedButton_Load->isChecked())
+        loop.exec();
+    return !form.SpeedButton_Load->isChecked();
 }
 
 inline QStringList gridRow(const StringGrid &grid, int row)

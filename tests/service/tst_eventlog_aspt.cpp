@@ -47,8 +47,9 @@ private:
     // A panel of `events` records at Address and a reader over it for the range given.
     bool start(uint32_t events, int first, int last)
     {
-        line = std::make_unique<EventLogLine>();
-        if (!line->isReady() || !line->command(QStringLiteral("eventlog-panel %1 aspt %2 %3").arg(Address).arg(events).arg(Seed)))
+        line = std::make_unique<EventLogLine>(BusAddress, false);
+        if (!line->isReady() ||
+            !line->command(QStringLiteral("eventlog-panel %1 aspt %2 %3").arg(Address).arg(events).arg(Seed)))
             return false;
         form = openReader<TArchiveASPTForm>(Address);
         form->CSpinEdit_LogStart->setValue(first);
@@ -56,27 +57,9 @@ private:
         return true;
     }
 
-    // The record indices asked for, in order, and the size requests, since the last clear.
-    QList<int> asked;
-    int sizeAsked = 0;
-    const QList<int> &allAsked()
-    {
-        asked += line->takeRecordRequests(BusAddress, false, &sizeAsked);
-        return asked;
-    }
-    int askedFor(int index) { return int(allAsked().count(index)); }
-    void clearAsked()
-    {
-        allAsked();
-        asked.clear();
-        sizeAsked = 0;
-    }
-
 private slots:
     void cleanup()
     {
-        asked.clear();
-        sizeAsked = 0;
         form.reset();
         line.reset();
     }
@@ -93,8 +76,8 @@ private slots:
         QCOMPARE(form->CSpinEdit_LogStart->value(), 40);
         QCOMPARE(form->StringGrid1->CurrentRow(), 40);
         QCOMPARE(form->StringGrid1->CurrentCol(), 1);
-        QTRY_COMPARE(allAsked(), indices(0, 39));
-        QCOMPARE(sizeAsked, 1);
+        QTRY_COMPARE(line->recordRequests(), indices(0, 39));
+        QCOMPARE(line->sizeRequests(), 1);
         QVERIFY(!form->Timer1->enabled());
     }
 
@@ -115,7 +98,7 @@ private slots:
         QVERIFY(readToEnd(*form));
         QCOMPARE(gridRow(*form->StringGrid1, 5), expectedRow(Seed, 5));
         QCOMPARE(form->CSpinEdit_LogStart->value(), 5);
-        QTRY_COMPARE(allAsked(), indices(4, 4));
+        QTRY_COMPARE(line->recordRequests(), indices(4, 4));
     }
 
     // End below start: nothing cleared, no record asked for, only the size; the read runs on
@@ -129,8 +112,8 @@ private slots:
         QTest::qWait(100);
         QVERIFY(form->SpeedButton_Load->isChecked());
         QCOMPARE(form->StringGrid1->Cells(1, 5), QStringLiteral("kept"));
-        QCOMPARE(allAsked(), QList<int>());
-        QCOMPARE(sizeAsked, 1);
+        QCOMPARE(line->recordRequests(), QList<int>());
+        QCOMPARE(line->sizeRequests(), 1);
         form->SpeedButton_Load->click();
         QVERIFY(!form->SpeedButton_Load->isChecked());
         QTRY_VERIFY(!form->Timer1->enabled());
@@ -157,7 +140,7 @@ private slots:
         QVERIFY(readToEnd(*form));
         QCOMPARE(form->Edit_TotalLog->text(), QStringLiteral("25"));
         QCOMPARE(form->CSpinEdit_LogStart->value(), stopsAt);
-        QTRY_COMPARE(allAsked(), firstIndex < 0 ? QList<int>() : indices(firstIndex, 24));
+        QTRY_COMPARE(line->recordRequests(), firstIndex < 0 ? QList<int>() : indices(firstIndex, 24));
         if (firstIndex >= 0)
             QCOMPARE(gridRow(*form->StringGrid1, 25), expectedRow(Seed, 25));
         QCOMPARE(gridRow(*form->StringGrid1, 35), emptyRow(35));
@@ -171,7 +154,7 @@ private slots:
         form->Replies.waitMs = EventLogLine::ShortWaitMs;
         QVERIFY(line->command(QStringLiteral("eventlog-drop %1 1B 2 -1").arg(Address)));
         form->SpeedButton_Load->click();
-        QTRY_VERIFY(askedFor(2) >= 5);
+        QTRY_VERIFY(line->requestsFor(2) >= 5);
         QCOMPARE(form->CSpinEdit_LogStart->value(), 3);
         const QStringList row = gridRow(*form->StringGrid1, 3);
         QCOMPARE(row.mid(0, 4), expectedRow(Seed, 3).mid(0, 4));
@@ -189,7 +172,7 @@ private slots:
         form->Replies.waitMs = EventLogLine::ShortWaitMs;
         QVERIFY(line->command(QStringLiteral("eventlog-size %1 silent").arg(Address)));
         form->SpeedButton_Load->click();
-        QTRY_VERIFY((allAsked(), sizeAsked >= 3));
+        QTRY_VERIFY(line->sizeRequests() >= 3);
         QCOMPARE(form->CSpinEdit_LogStart->value(), 1);
         QCOMPARE(gridRow(*form->StringGrid1, 1), expectedRow(Seed, 1)); // its replies came
         QVERIFY(form->Edit_TotalLog->text().isEmpty());
@@ -233,7 +216,7 @@ private slots:
         form->Replies.waitMs = EventLogLine::ShortWaitMs;
         QVERIFY(line->command(QStringLiteral("eventlog-short %1 7").arg(Address)));
         form->SpeedButton_Load->click();
-        QTRY_VERIFY(askedFor(0) >= 4);
+        QTRY_VERIFY(line->requestsFor(0) >= 4);
         const QStringList expected = expectedRow(Seed, 1);
         QCOMPARE(gridRow(*form->StringGrid1, 1), QStringList({"1", expected[1], {}, {}, expected[4], expected[5]}));
         QCOMPARE(form->Edit_TotalLog->text(), QStringLiteral("301"));
@@ -249,9 +232,8 @@ private slots:
         const QStringList full = expectedRow(Seed, 5);
         QTest::newRow("twice: filled") << 2 << full;
         QTest::newRow("three times: marked")
-            << 3
-            << QStringList{full[0], full[1], EventLogWindow::SendFailedText, EventLogWindow::SendFailedText, full[4],
-                           full[5]};
+            << 3 << QStringList{full[0], full[1], EventLogWindow::SendFailedText, EventLogWindow::SendFailedText,
+                                full[4], full[5]};
     }
     void refusedRequests()
     {
@@ -295,17 +277,17 @@ private slots:
         form->Replies.waitMs = EventLogLine::ShortWaitMs;
         QVERIFY(line->command(QStringLiteral("eventlog-stop %1 3").arg(Address)));
         form->SpeedButton_Load->click();
-        QTRY_VERIFY(askedFor(3) >= 3);
+        QTRY_VERIFY(line->requestsFor(3) >= 3);
         QCOMPARE(form->CSpinEdit_LogStart->value(), 4);
         form->SpeedButton_Load->click();
         QTRY_VERIFY(!form->Timer1->enabled());
         QTest::qWait(100);
-        clearAsked();
+        line->clearRequests();
         QTest::qWait(400);
-        QCOMPARE(allAsked(), QList<int>());
+        QCOMPARE(line->recordRequests(), QList<int>());
 
         form->SpeedButton_Load->click();
-        QTRY_VERIFY(askedFor(3) >= 1);
+        QTRY_VERIFY(line->requestsFor(3) >= 1);
         form->btnClose->click();
         QVERIFY(!form->isVisible());
         QTRY_VERIFY(!form->Timer1->enabled());

@@ -85,11 +85,10 @@ private slots:
             << QByteArray("EEFF041C") << QByteArray("00000001FFFFFFFF") << QStringList{"1", "1193046:28:15"};
         QTest::newRow("1B, code 5, source 2")
             << QByteArray("EEFF041B") << QByteArray("000000050002") << QStringList{"logger_event_sl_BREAKAGE", "ШС №3"};
-        QTest::newRow("1B, code 41") << QByteArray("EEFF041B") << QByteArray("000000290002")
-                                     << QStringList{"41", "41"};
+        QTest::newRow("1B, code 41") << QByteArray("EEFF041B") << QByteArray("000000290002") << QStringList{"41", "41"};
         QTest::newRow("1A") << QByteArray("EEFF041A") << QByteArray("000000000123") << QStringList{"291"};
-        QTest::newRow("1A, high bit: signed") << QByteArray("EEFF041A") << QByteArray("0000FFFFFFFE")
-                                              << QStringList{"-2"};
+        QTest::newRow("1A, high bit: signed")
+            << QByteArray("EEFF041A") << QByteArray("0000FFFFFFFE") << QStringList{"-2"};
         QTest::newRow("1A, largest") << QByteArray("EEFF041A") << QByteArray("00007FFFFFFF")
                                      << QStringList{"2147483647"};
         QTest::newRow("size 01 2C") << QByteArray("EEFF041E") << QByteArray("012C") << QStringList{"301"};
@@ -186,9 +185,8 @@ private slots:
             << QStringList{"1", "Неисправность(Отказ)", "3", "4", "Вход ", "5"};
         QTest::newRow("start of the panel") << QByteArray("EE1A0400") << QByteArray("0700000000000400")
                                             << QStringList{"8", "Старт прибора", "", "", "Плата", ""};
-        QTest::newRow("code 0 in zone 1: still no place")
-            << QByteArray("EE1A040C") << QByteArray("0100000000000000")
-            << QStringList{"2", "Автоматика откл.", "", "", "Плата", ""};
+        QTest::newRow("code 0 in zone 1: still no place") << QByteArray("EE1A040C") << QByteArray("0100000000000000")
+                                                          << QStringList{"2", "Автоматика откл.", "", "", "Плата", ""};
         QTest::newRow("code 22 in zone 1: placed") << QByteArray("EE1A040C") << QByteArray("0100000022000000")
                                                    << QStringList{"2", "Автоматика откл.", "2", "3", "Плата", ""};
         QTest::newRow("code 21 placed") << QByteArray("EE1A0400") << QByteArray("0001000021000000")
@@ -247,8 +245,9 @@ private slots:
         QTest::addColumn<QByteArray>("id");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("kind"); // -1: no reply
-        QTest::addColumn<int>("index");
-        QTest::newRow("АСПТ size") << true << QByteArray("EEFF041E") << QByteArray("0102") << 0x1E << 0;
+        QTest::addColumn<int>("subject");
+        const int size = int(EventLogReplies::SizeSubject);
+        QTest::newRow("АСПТ size") << true << QByteArray("EEFF041E") << QByteArray("0102") << 0x1E << size;
         QTest::newRow("АСПТ size, another panel") << true << QByteArray("EEFF051E") << QByteArray("0102") << -1 << 0;
         QTest::newRow("АСПТ size, one byte") << true << QByteArray("EEFF041E") << QByteArray("01") << -1 << 0;
         QTest::newRow("АСПТ 1C") << true << QByteArray("EEFF041C") << QByteArray("012C000100000001") << 0x1C << 300;
@@ -260,14 +259,13 @@ private slots:
         QTest::newRow("АСПТ 1A, 6 bytes") << true << QByteArray("EEFF041A") << QByteArray("000500000001") << 0x1A << 5;
         QTest::newRow("АСПТ other b3") << true << QByteArray("EEFF0419") << QByteArray("0005000000010000") << -1 << 0;
         QTest::newRow("АСПТ other b1") << true << QByteArray("EE00041A") << QByteArray("0005000000010000") << -1 << 0;
-        QTest::newRow("АСПТ-А size") << false << QByteArray("EE1E0407") << QByteArray("2C01") << 0x1E << 0;
+        QTest::newRow("АСПТ-А size") << false << QByteArray("EE1E0407") << QByteArray("2C01") << 0x1E << size;
         QTest::newRow("АСПТ-А size, another panel") << false << QByteArray("EE1E0507") << QByteArray("2C01") << -1 << 0;
-        QTest::newRow("АСПТ-А 1A") << false << QByteArray("EE1A0417") << QByteArray("2C01000019010400") << 0x1A
-                                   << 300;
+        QTest::newRow("АСПТ-А 1A") << false << QByteArray("EE1A0417") << QByteArray("2C01000019010400") << 0x1A << 300;
         QTest::newRow("АСПТ-А 1A, another panel")
             << false << QByteArray("EE1A0317") << QByteArray("2C01000019010400") << -1 << 0;
-        QTest::newRow("АСПТ-А 1A, 7 bytes") << false << QByteArray("EE1A0417") << QByteArray("2C010000190104") << -1
-                                            << 0;
+        QTest::newRow("АСПТ-А 1A, 7 bytes")
+            << false << QByteArray("EE1A0417") << QByteArray("2C010000190104") << -1 << 0;
         QTest::newRow("АСПТ-А 1B") << false << QByteArray("EE1B0400") << QByteArray("0500050301090702") << 0x1B << 5;
         QTest::newRow("АСПТ-А other b1") << false << QByteArray("EE1C0400") << QByteArray("0500050301090702") << -1
                                          << 0;
@@ -278,13 +276,15 @@ private slots:
         QFETCH(QByteArray, id);
         QFETCH(QByteArray, data);
         QFETCH(int, kind);
-        QFETCH(int, index);
+        QFETCH(int, subject);
         const TPaket frame = paket(id.constData(), data.constData());
-        const std::optional<uint32_t> key =
+        const std::optional<EventLogReplies::Key> key =
             aspt ? TArchiveASPTForm::ReplyKey(frame, 4) : TArchiveASPT_AForm::ReplyKey(frame, 4);
         QCOMPARE(key.has_value(), kind >= 0);
-        if (key)
-            QCOMPARE(*key, uint32_t(kind) << 16 | uint32_t(index));
+        if (key) {
+            QCOMPARE(int(key->kind), kind);
+            QCOMPARE(int(key->subject), subject);
+        }
     }
 };
 

@@ -1,0 +1,205 @@
+// Full event-log reads on the virtual bus at a pause of 1 ms: 2000 records of an АСПТ panel and
+// 1024 of an АСПТ-А panel, both of 65,535 events, each once with an empty exchange log and once
+// with 200,000 foreign frames logged before the read. Prints the time, the requests sent and the
+// frames received, and a lower bound measured in the same run: every tick waits at least the
+// timer's 16 ms, and every record (and the size) takes at least one round trip, timed with a bare
+// Qt SerialBus peer asking the simulator (this program again, in a child process). The target is
+// at most 1.25 times the bound, the same with the foreign frames as without.
+
+#include "link/UsbCan.h"
+#include "platform/SpinEdit.h"
+#include "platform/Timer.h"
+#include "service/ArchiveASPT.h"
+#include "service/ArchiveASPT_A.h"
+#include "support/DevSim.h"
+#include "support/ProgramFolder.h"
+
+#include <QApplication>
+#include <QCanBus>
+#include <QCanBusDevice>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Events = 65535;
+constexpr int AsptAddress = 5;
+constexpr int AsptAAddress = 6;
+constexpr int ForeignFrames = 200000;
+constexpr int RoundTripSamples = 200;
+const QString ForeignFrame = QStringLiteral("10FF0103FF00112233445566");
+
+int fail(const char *message)
+{
+    std::fprintf(stderr, "bench_eventlog: %s\n", message);
+    return 1;
+}
+
+QString hex2(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The child (--bare-peer): a plain QCanBusDevice on its own event loop asks the simulator for
+// records and prints the median time from a request to its first reply in milliseconds. It runs
+// apart so that it shares nothing with the adapter library of the reader.
+int runBarePeer(const QString &interfaceName)
+{
+    std::unique_ptr<QCanBusDevice> peer(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), interfaceName));
+    if (!peer || !peer->connectDevice() ||
+        !QTest::qWaitFor([&] { return peer->state() == QCanBusDevice::ConnectedState; }, 5000))
+        return 1;
+    QList<double> times;
+    for (int i = 0; i < RoundTripSamples + 1; ++i) {
+        const uint16_t index = uint16_t(1000 + i);
+        QCanBusFrame request(
+            uint32_t(0xEE) << 21 | uint32_t(0xFF) << 13 | uint32_t(AsptAddress - 1) << 5 | 0x01,
+            QByteArray::fromHex((hex2(index >> 8) + hex2(index & 0xFF) + QStringLiteral("000000000000")).toLatin1()));
+        request.setExtendedFrameFormat(true);
+        peer->readAllFrames();
+        QElapsedTimer clock;
+        clock.start();
+        peer->writeFrame(request);
+        bool replied = false;
+        while (!replied && clock.elapsed() < 2000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            for (const QCanBusFrame &frame : peer->readAllFrames())
+                replied |= frame.payload().size() >= 2 && uint8_t(frame.payload()[0]) == index >> 8 &&
+                           uint8_t(frame.payload()[1]) == (index & 0xFF);
+        }
+        if (i > 0 && replied) // the first one warms the path up
+            times << double(clock.nsecsElapsed()) / 1e6;
+    }
+    if (times.isEmpty())
+        return 1;
+    std::sort(times.begin(), times.end());
+    std::printf("%.6f\n", times[times.size() / 2]);
+    return 0;
+}
+
+double bareRoundTripMs(const QString &interfaceName)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-peer"), interfaceName});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
+}
+
+bool logForeignFrames(DevSim &sim)
+{
+    UsbCan.Log.clear();
+    UsbCan.Log.reserve(ForeignFrames);
+    if (!sim.command(QStringLiteral("flood %1 %2").arg(ForeignFrames).arg(ForeignFrame))
+             .startsWith(QLatin1String("ok")))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (UsbCan.Log.size() < ForeignFrames && clock.elapsed() < 60000) {
+        if (UsbCan.ReceiveAll(UsbCan.Log) == 0)
+            QTest::qSleep(1);
+    }
+    return UsbCan.Log.size() >= ForeignFrames;
+}
+
+struct Figures {
+    double ms = 0;
+    int ticks = 0;
+    int requests = 0;
+    uint64_t received = 0;
+    int records = 0;
+};
+
+template <class Form> Figures readFully(int address, const std::function<void(Form &)> &setRange, int records)
+{
+    Form form(nullptr);
+    form.FAddrHex = hex2(address - 1);
+    form.CSpinEdit_Pause->setValue(1);
+    setRange(form);
+    form.show();
+    Figures figures;
+    QObject::connect(form.Timer1, &Timer::timeout, [&] { ++figures.ticks; });
+    const uint64_t before = UsbCan.FramesLogged();
+    QElapsedTimer clock;
+    clock.start();
+    // The event loop runs as under the service window: QTest's waits would sleep between looks.
+    QEventLoop loop;
+    QObject::connect(form.SpeedButton_Load, &QToolButton::toggled, &loop, [&](bool down) {
+        if (!down)
+            loop.quit();
+    });
+    form.SpeedButton_Load->click();
+    loop.exec();
+    figures.ms = double(clock.nsecsElapsed()) / 1e6;
+    figures.requests = form.Replies.requestsSent();
+    figures.received = UsbCan.FramesLogged() - before;
+    figures.records = records;
+    return figures;
+}
+
+void print(const char *what, const Figures &figures, double roundTripMs)
+{
+    // Every tick waits the timer's floor; every record and the size need a round trip.
+    const double bound = figures.ticks * Timer::MinimumTickMs + (figures.records + 1) * roundTripMs;
+    std::printf("  %-34s %9.0f ms  ticks %5d  requests %5d  frames received %6llu  bound %8.0f ms  ratio %.3f\n", what,
+                figures.ms, figures.ticks, figures.requests, qulonglong(figures.received), bound, figures.ms / bound);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    qputenv("QT_LOGGING_RULES", "qt.canbus*=false");
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("--bare-peer"))
+        return runBarePeer(arguments.value(2));
+    const ProgramFolder folder;
+    DevSim sim;
+    if (!sim.isReady())
+        return fail("the simulator did not start");
+    if (!sim.command(QStringLiteral("eventlog-panel %1 aspt %2 1").arg(AsptAddress).arg(Events)).startsWith("ok") ||
+        !sim.command(QStringLiteral("eventlog-panel %1 aspt-a %2 2").arg(AsptAAddress).arg(Events)).startsWith("ok"))
+        return fail("the simulator has no event-log panels");
+    if (!UsbCan.LoadDll() || UsbCan.Connect() != 0)
+        return fail("the link did not connect");
+    UsbCan.Send(QStringLiteral("7F000000"));
+    if (!sim.waitForRx(DevSim::frameIs(0x0FE00000, QByteArray())))
+        return fail("the link is not on the bus");
+
+    const double roundTrip = bareRoundTripMs(sim.interfaceName());
+    if (roundTrip < 0)
+        return fail("the bare peer got no replies");
+    std::printf("Event-log reads at a pause of 1 ms (ticks of %d ms), panels of %d events\n", Timer::MinimumTickMs,
+                Events);
+    std::printf("  bare round trip (median of %d):  %.3f ms\n", RoundTripSamples, roundTrip);
+
+    const auto aspt = [] {
+        return readFully<TArchiveASPTForm>(
+            AsptAddress, [](TArchiveASPTForm &form) { form.CSpinEdit_LogEnd->setValue(2000); }, 2000);
+    };
+    const auto asptA = [] {
+        return readFully<TArchiveASPT_AForm>(
+            AsptAAddress, [](TArchiveASPT_AForm &form) { form.CSpinEdit_LogCount->setValue(1024); }, 1024);
+    };
+    UsbCan.Log.clear();
+    print("АСПТ, 2000 records", aspt(), roundTrip);
+    UsbCan.Log.clear();
+    print("АСПТ-А, 1024 records", asptA(), roundTrip);
+    if (!logForeignFrames(sim))
+        return fail("the foreign frames did not arrive");
+    print("АСПТ, 2000 records, 200,000 foreign", aspt(), roundTrip);
+    if (!logForeignFrames(sim))
+        return fail("the foreign frames did not arrive");
+    print("АСПТ-А, 1024 records, 200,000 foreign", asptA(), roundTrip);
+    UsbCan.Disconnect();
+    return 0;
+}
