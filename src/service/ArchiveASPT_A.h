@@ -58,8 +58,9 @@ protected:
     void startRead() override;
 
 private:
-    // Asks for one reply of the record in `row` unless its cell `column` already holds
-    // something; false when the reply did not come.
+    // Asks for reply `kind` of the record being read, in `row`, unless its cell `checkColumn`
+    // already holds something; the reply fills columns `firstColumn` .. `lastColumn`. False when
+    // the reply did not come.
     bool readPart(int row, uint8_t kind, int firstColumn, int lastColumn, int checkColumn,
                   QStringList (*decode)(const TPaket &));
 
