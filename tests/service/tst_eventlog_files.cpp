@@ -6,6 +6,7 @@
 #include "platform/StringGrid.h"
 #include "service/ArchiveASPT.h"
 #include "service/ArchiveASPT_A.h"
+#include "support/FileContent.h"
 #include "support/ModalAnswerer.h"
 
 #include <QDir>
@@ -19,19 +20,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
 
 template <class Form> std::unique_ptr<Form> shownReader()
 {
@@ -124,7 +112,7 @@ private slots:
                            "1  |  -2  |  7  |  24:00:00  |  logger_event_sl_BREAKAGE  |  ШС №3  |  \r\n");
         for (int row = 2; row <= 2000; ++row)
             expected += QString::number(row) + QStringLiteral("  |    |    |    |    |    |  \r\n");
-        QCOMPARE(fileBytes(path), Cp1251::encode(expected));
+        QCOMPARE(FileContent::read(path), Cp1251::encode(expected));
     }
 
     // Every cell padded to its column's widest cell, in characters, header row included.
@@ -148,7 +136,7 @@ private slots:
                                                 " Вход      |  5            |  05.03.10  |  09:07:02  |  \r\n"
                                                 "2         |  Пуск                             |          |          | "
                                                 " Плата     |               |            |            |  \r\n");
-        QCOMPARE(fileBytes(path), Cp1251::encode(expected));
+        QCOMPARE(FileContent::read(path), Cp1251::encode(expected));
     }
 
     void asptAFileHasEveryRow()
@@ -156,7 +144,7 @@ private slots:
         const auto form = shownReader<TArchiveASPT_AForm>();
         const QString path = dir.filePath(QStringLiteral("rows.txt"));
         form->SaveGridToFile(form->StringGrid1, path);
-        const QList<QByteArray> lines = fileBytes(path).split('\n');
+        const QList<QByteArray> lines = FileContent::read(path).split('\n');
         QCOMPARE(lines.size(), 1025 + 1); // the last line ends too
         QCOMPARE(
             lines[1024],
@@ -174,7 +162,7 @@ private slots:
         chooseFile(answerer, QStringLiteral("log.dat"), &proposed);
         form->sbSaveAddrMod->click();
         QCOMPARE(proposed, QStringLiteral("Протокол событий АСПТ-3"));
-        QVERIFY(fileBytes(dir.filePath(QStringLiteral("log.txt")))
+        QVERIFY(FileContent::read(dir.filePath(QStringLiteral("log.txt")))
                     .startsWith(Cp1251::encode(QStringLiteral("Последняя запись № - \r\n№ записи"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("log.dat"))));
         QCOMPARE(answerer.windows().size(), 1);
@@ -207,7 +195,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, replaced);
         const QString path = dir.filePath(QStringLiteral("old.txt"));
-        writeBytes(path, "old content");
+        FileContent::write(path, "old content");
         const auto form = shownReader<TArchiveASPT_AForm>();
         ModalAnswerer answerer;
         chooseFile(answerer, QStringLiteral("old.log"));
@@ -221,7 +209,7 @@ private slots:
         QCOMPARE(question.text, QStringLiteral("Заменить файл '") + path + QLatin1Char('\''));
         QCOMPARE(question.kind, int(dkConfirmation));
         QCOMPARE(question.buttons, quint16(dbYes | dbNo));
-        QCOMPARE(fileBytes(path) == "old content", !replaced);
+        QCOMPARE(FileContent::read(path) == "old content", !replaced);
         QCOMPARE(answerer.unexpected(), 0);
         QVERIFY(!form->sbSaveAddrMod->isChecked());
     }
@@ -231,7 +219,7 @@ private slots:
     void aFileThatCannotBeWritten()
     {
         const QString path = dir.filePath(QStringLiteral("full.txt"));
-        writeBytes(path, "old content");
+        FileContent::write(path, "old content");
         const auto form = shownReader<TArchiveASPTForm>();
         ModalAnswerer answerer;
         chooseFile(answerer, QStringLiteral("full.txt"));
@@ -243,7 +231,7 @@ private slots:
         }
         QCOMPARE(answerer.windows().size(), 3);
         QVERIFY2(answerer.windows()[2].text.contains(path), qPrintable(answerer.windows()[2].text));
-        QCOMPARE(fileBytes(path), QByteArray("old content"));
+        QCOMPARE(FileContent::read(path), QByteArray("old content"));
         QVERIFY(!form->sbSaveAddrMod->isChecked());
         QCOMPARE(answerer.unexpected(), 0);
     }

@@ -6,21 +6,12 @@
 #include "service/ArchiveASPT.h"
 #include "service/ArchiveASPT_A.h"
 #include "service/EventLogReaders.h"
+#include "support/FileContent.h"
 #include "support/ModalAnswerer.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class tst_EventLogReaders : public QObject {
     Q_OBJECT
@@ -120,7 +111,7 @@ private slots:
         QVERIFY(reader.isNull()); // freed once closed
         QCOMPARE(answerer.unexpected(), 0);
         QCOMPARE(line.recordRequests().mid(0, 1), QList<int>{0});
-        const QByteArray saved = fileBytes(dir.filePath(fileName + QStringLiteral(".txt")));
+        const QByteArray saved = FileContent::read(dir.filePath(fileName + QStringLiteral(".txt")));
         const QList<QByteArray> savedLines = saved.split('\n');
         QCOMPARE(savedLines.size() - 1, lines);
         QVERIFY2(savedLines[0].startsWith(firstLine), savedLines[0].constData());
