@@ -2,6 +2,7 @@
 
 #include "app/LoadingForm.h"
 #include "app/MessageDialog.h"
+#include "app/TextSaveDialog.h"
 #include "link/PaketGridModel.h"
 #include "link/Progress.h"
 #include "link/SaveGridToTextFile.h"
@@ -110,12 +111,7 @@ TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), u
     Timer_checkRx->setEnabled(false);
     Timer_checkRx->setInterval(ReceiveIntervalMs);
 
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
-    SaveDialog->setNameFilter(QStringLiteral("*.txt"));
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog = NewTextSaveDialog(this);
 
     ExceptionGuard::connect(Button_Execute, &QPushButton::clicked, this, [this] { Button_ExecuteClick(); });
     // Enter in the command line runs it, as the window's default button did.
@@ -241,23 +237,14 @@ void TShowPaketsForm::Button_ExecuteClick()
 void TShowPaketsForm::SaveToFileClick()
 {
     // A file name holds no ":"; fixed formats keep any locale's "/" out of it.
-    SaveDialog->selectFile(QStringLiteral("CAN монитор ") + QDateTime::currentDateTime()
-                                                                .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-                                                                .replace(QLatin1Char(':'), QLatin1Char('_')));
-    if (SaveDialog->exec() != QDialog::Accepted)
-        return;
-    QString name = SaveDialog->selectedFiles().value(0);
-    const QFileInfo chosen(name);
-    if (chosen.fileName().trimmed().isEmpty()) {
-        ShowMessageDialog(QStringLiteral("Имя файла не указано"), dkInformation, dbOK);
-        return;
-    }
-    // Only the file's own name counts: a folder called "x.txt" makes no name a text file.
-    if (!chosen.fileName().contains(QLatin1String(".txt")))
-        name += QLatin1String(".txt");
-    // Only Yes replaces a file; No and the close box keep it.
-    if (QFileInfo::exists(name) && ShowMessageDialog(QStringLiteral("Заменить файл '") + name + QLatin1Char('\''),
-                                                     dkConfirmation, dbYes | dbNo) != drYes)
+    const QString proposed = QStringLiteral("CAN монитор ") + QDateTime::currentDateTime()
+                                                                  .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                                                                  .replace(QLatin1Char(':'), QLatin1Char('_'));
+    const QString name = AskTextFileName(SaveDialog, proposed, [](const QString &chosen) {
+        // Only the file's own name counts: a folder called "x.txt" makes no name a text file.
+        return QFileInfo(chosen).fileName().contains(QLatin1String(".txt")) ? chosen : chosen + QLatin1String(".txt");
+    });
+    if (name.isEmpty())
         return;
     Rows->publish();
     SaveGridToTextFile(name, *Rows);

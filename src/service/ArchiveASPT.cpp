@@ -59,19 +59,13 @@ TArchiveASPTForm::TArchiveASPTForm(QWidget *owner)
       ui(new Ui::TArchiveASPTForm)
 {
     ui->setupUi(this);
-    StringGrid1 = ui->StringGrid1;
     GroupBox1 = ui->GroupBox1;
     Label1 = ui->Label1;
     CSpinEdit_LogStart = ui->CSpinEdit_LogStart;
     Label2 = ui->Label2;
     CSpinEdit_LogEnd = ui->CSpinEdit_LogEnd;
     GroupBox2 = ui->GroupBox2;
-    Edit_TotalLog = ui->Edit_TotalLog;
     GroupBox3 = ui->GroupBox3;
-    CSpinEdit_Pause = ui->CSpinEdit_Pause;
-    SpeedButton_Load = ui->SpeedButton_Load;
-    sbSaveAddrMod = ui->sbSaveAddrMod;
-    btnClose = ui->btnClose;
     connectControls();
 }
 

@@ -47,17 +47,11 @@ TArchiveASPT_AForm::TArchiveASPT_AForm(QWidget *owner)
       ui(new Ui::TArchiveASPT_AForm)
 {
     ui->setupUi(this);
-    StringGrid1 = ui->StringGrid1;
     GroupBox1 = ui->GroupBox1;
     Label1 = ui->Label1;
     CSpinEdit_LogCount = ui->CSpinEdit_LogCount;
     GroupBox2 = ui->GroupBox2;
-    Edit_TotalLog = ui->Edit_TotalLog;
     GroupBox3 = ui->GroupBox3;
-    CSpinEdit_Pause = ui->CSpinEdit_Pause;
-    SpeedButton_Load = ui->SpeedButton_Load;
-    sbSaveAddrMod = ui->sbSaveAddrMod;
-    btnClose = ui->btnClose;
     connectControls();
 }
 

@@ -1,6 +1,6 @@
 #include "service/EventLogWindow.h"
 
-#include "app/MessageDialog.h"
+#include "app/TextSaveDialog.h"
 #include "platform/Cp1251.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Exceptions.h"
@@ -10,7 +10,6 @@
 #include "platform/WholeFile.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -38,13 +37,7 @@ EventLogWindow::EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::K
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setEnabled(false);
     Timer1->setInterval(FirstTickMs);
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
-    SaveDialog->setNameFilter(QStringLiteral("*.txt (*.txt)"));
-    // The window asks its own question before it replaces a file.
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog = NewTextSaveDialog(this);
     SaveDialog->selectFile(layout_.proposedFileName);
 }
 
@@ -52,6 +45,12 @@ EventLogWindow::~EventLogWindow() = default;
 
 void EventLogWindow::connectControls()
 {
+    StringGrid1 = findChild<StringGrid *>(QStringLiteral("StringGrid1"));
+    Edit_TotalLog = findChild<QLineEdit *>(QStringLiteral("Edit_TotalLog"));
+    CSpinEdit_Pause = findChild<SpinEdit *>(QStringLiteral("CSpinEdit_Pause"));
+    SpeedButton_Load = findChild<QToolButton *>(QStringLiteral("SpeedButton_Load"));
+    sbSaveAddrMod = findChild<QToolButton *>(QStringLiteral("sbSaveAddrMod"));
+    btnClose = findChild<QPushButton *>(QStringLiteral("btnClose"));
     StringGrid1->setSize(int(layout_.headers.size()), layout_.rows);
     StringGrid1->setColWidths(layout_.columnWidths);
     // The pause changes by its arrows only.
@@ -176,19 +175,8 @@ void EventLogWindow::finishRead()
 void EventLogWindow::sbSaveAddrModClick()
 {
     const auto release = qScopeGuard([this] { sbSaveAddrMod->setChecked(false); });
-    SaveDialog->selectFile(windowTitle());
-    if (SaveDialog->exec() != QDialog::Accepted)
-        return;
-    const QString chosen = SaveDialog->selectedFiles().value(0);
-    if (QFileInfo(chosen).fileName().trimmed().isEmpty()) {
-        ShowMessageDialog(QStringLiteral("Имя файла не указано"), dkInformation, dbOK);
-        return;
-    }
-    const QString fileName = TextFileName(chosen);
-    // Only Yes replaces a file: closing the question keeps it.
-    if (QFileInfo::exists(fileName) &&
-        ShowMessageDialog(QStringLiteral("Заменить файл '") + fileName + QLatin1Char('\''), dkConfirmation,
-                          dbYes | dbNo) != drYes)
+    const QString fileName = AskTextFileName(SaveDialog, windowTitle(), &TextFileName);
+    if (fileName.isEmpty())
         return;
     SaveGridToFile(StringGrid1, fileName);
 }

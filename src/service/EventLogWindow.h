@@ -74,7 +74,8 @@ protected:
 
     EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::KeyOf keyOf);
 
-    // Wires the controls the window's layout made; call once they are set.
+    // Takes the shared controls from the window's layout, by their names, and wires them; call
+    // once the layout is set up.
     void connectControls();
     // The bus address FAddrHex names, -1 when it names none.
     int busAddress() const;

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(form->CSpinEdit_LogStart->value(), 1);
         QCOMPARE(form->CSpinEdit_LogEnd->value(), 2000);
         QCOMPARE(form->CSpinEdit_Pause->value(), 10);
-        QCOMPARE(form->SaveDialog->nameFilters(), QStringList{QStringLiteral("*.txt (*.txt)")});
+        QCOMPARE(form->SaveDialog->nameFilters(), QStringList{QStringLiteral("*.txt")});
     }
 
     void asptALayout()
