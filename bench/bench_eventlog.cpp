@@ -126,6 +126,7 @@ template <class Form> Figures readFully(int address, const std::function<void(Fo
     form.show();
     Figures figures;
     QObject::connect(form.Timer1, &Timer::timeout, [&] { ++figures.ticks; });
+    UsbCan.ReceiveAll(UsbCan.Log); // what came before the read is not its
     const uint64_t before = UsbCan.FramesLogged();
     QElapsedTimer clock;
     clock.start();
