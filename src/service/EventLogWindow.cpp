@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SpinEdit.h"
 #include "platform/StringGrid.h"
+#include "platform/Tahoma.h"
 #include "platform/Timer.h"
 #include "platform/WholeFile.h"
 
@@ -30,9 +31,7 @@ EventLogWindow::EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::K
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(Tahoma::font(8));
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setEnabled(false);
