@@ -172,8 +172,7 @@ int main(int argc, char **argv)
         return fail("the simulator has no event-log panels");
     if (!UsbCan.LoadDll() || UsbCan.Connect() != 0)
         return fail("the link did not connect");
-    UsbCan.Send(QStringLiteral("7F000000"));
-    if (!sim.waitForRx(DevSim::frameIs(0x0FE00000, QByteArray())))
+    if (!sim.joinedBy(UsbCan))
         return fail("the link is not on the bus");
 
     const double roundTrip = bareRoundTripMs(sim.interfaceName());

@@ -41,10 +41,7 @@ public:
         adapter();
         if (!sim.isReady() || !UsbCan.LoadDll() || UsbCan.Connect() != 0)
             return;
-        // The bus forwards frames to a peer once it has taken in the peer's greeting, which the
-        // peer's first frame follows: seen by the simulator, the link is surely on the bus.
-        if (UsbCan.Send(QStringLiteral("7F000000")) == 0)
-            ready_ = sim.waitForRx(DevSim::frameIs(0x0FE00000, QByteArray())).has_value();
+        ready_ = sim.joinedBy(UsbCan);
         UsbCan.Log.clear();
     }
 
