@@ -8,9 +8,11 @@
 
 namespace {
 
-// The adapter library receives on a thread of its own; a short sleep between looks keeps the
-// wait close to the bus's round trip without spinning.
+// The adapter library receives on a thread of its own. A reply mostly comes within a fraction of
+// a millisecond: the first looks follow closely, later ones sleep longer rather than spin.
+constexpr unsigned long FirstPollMicroseconds = 20;
 constexpr unsigned long PollMicroseconds = 200;
+constexpr qint64 FirstPollsNs = 2'000'000;
 
 } // namespace
 
@@ -61,7 +63,7 @@ std::optional<TPaket> EventLogReplies::wait(Key key)
             return *found;
         if (clock.elapsed() >= waitMs)
             return std::nullopt;
-        QThread::usleep(PollMicroseconds);
+        QThread::usleep(clock.nsecsElapsed() < FirstPollsNs ? FirstPollMicroseconds : PollMicroseconds);
     }
 }
 
