@@ -2,13 +2,11 @@
 
 #include "service/ArchiveASPT.h"
 #include "service/ArchiveASPT_A.h"
+#include "service/ServiceFrames.h"
 
 #include <memory>
 
 namespace {
-
-const QString AsptModel = QStringLiteral("Торнел-АСПТ");
-const QString AsptAModel = QStringLiteral("Торнел-АСПТ-А");
 
 template <class Reader> void openReader(QWidget *owner, const QString &addrHex)
 {
@@ -21,13 +19,13 @@ template <class Reader> void openReader(QWidget *owner, const QString &addrHex)
 
 bool HasEventLogReader(const QString &modelName)
 {
-    return modelName == AsptModel || modelName == AsptAModel;
+    return modelName == ServiceFrames::TornelASPT || modelName == ServiceFrames::TornelASPTA;
 }
 
 void OpenEventLogReader(QWidget *owner, const QString &modelName, const QString &addrHex)
 {
-    if (modelName == AsptModel)
+    if (modelName == ServiceFrames::TornelASPT)
         openReader<TArchiveASPTForm>(owner, addrHex);
-    else if (modelName == AsptAModel)
+    else if (modelName == ServiceFrames::TornelASPTA)
         openReader<TArchiveASPT_AForm>(owner, addrHex);
 }

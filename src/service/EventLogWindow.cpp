@@ -9,6 +9,7 @@
 #include "platform/Tahoma.h"
 #include "platform/Timer.h"
 #include "platform/WholeFile.h"
+#include "service/ServiceFrames.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -141,14 +142,9 @@ bool EventLogWindow::readReply(int row, const QString &request, EventLogReplies:
     return false;
 }
 
-QString EventLogWindow::ByteText(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 QString EventLogWindow::SizeRequest(int busAddress)
 {
-    return QStringLiteral("EEFF") + ByteText(busAddress) + QStringLiteral("000000000000000000");
+    return QStringLiteral("EEFF") + ServiceFrames::hexByte(busAddress) + QStringLiteral("000000000000000000");
 }
 
 void EventLogWindow::SpeedButton_LoadClick()

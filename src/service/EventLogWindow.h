@@ -97,8 +97,6 @@ protected:
     // when the reply did not come.
     bool readReply(int row, const QString &request, EventLogReplies::Key key, int first, int last, int markFrom,
                    const std::function<QStringList(const TPaket &)> &decode);
-    // Two upper-case hexadecimal digits, as frame texts write a byte.
-    static QString ByteText(int value);
 
     void showEvent(QShowEvent *event) override;
 

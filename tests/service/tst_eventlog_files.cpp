@@ -1,5 +1,6 @@
 // The readers' text files: their bytes, the file name, and the save command's questions.
 
+#include "EventLogUser.h"
 #include "app/MessageDialog.h"
 #include "platform/Cp1251.h"
 #include "platform/SpinEdit.h"
@@ -53,21 +54,6 @@ class tst_EventLogFiles : public QObject {
 
 private:
     QTemporaryDir dir;
-
-    // Answers the save dialog with `name` in the test's folder; notes the name it proposed.
-    void chooseFile(ModalAnswerer &answerer, const QString &name, QString *proposed = nullptr)
-    {
-        answerer.handle([this, name, proposed](QWidget *window) {
-            auto *dialog = qobject_cast<QFileDialog *>(window);
-            QVERIFY(dialog);
-            if (proposed)
-                *proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            dialog->setDirectory(dir.path());
-            // Typed into the name box, as a user does; the dialog checks it as its Save button does.
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
-            static_cast<QDialog *>(dialog)->accept();
-        });
-    }
 
 private slots:
     void textFileNames_data()
@@ -159,7 +145,7 @@ private slots:
         const auto form = shownReader<TArchiveASPTForm>();
         ModalAnswerer answerer;
         QString proposed;
-        chooseFile(answerer, QStringLiteral("log.dat"), &proposed);
+        answerSaveDialog(answerer, dir.path(), QStringLiteral("log.dat"), &proposed);
         form->sbSaveAddrMod->click();
         QCOMPARE(proposed, QStringLiteral("Протокол событий АСПТ-3"));
         QVERIFY(FileContent::read(dir.filePath(QStringLiteral("log.txt")))
@@ -198,7 +184,7 @@ private slots:
         FileContent::write(path, "old content");
         const auto form = shownReader<TArchiveASPT_AForm>();
         ModalAnswerer answerer;
-        chooseFile(answerer, QStringLiteral("old.log"));
+        answerSaveDialog(answerer, dir.path(), QStringLiteral("old.log"));
         if (answer.isEmpty())
             answerer.close();
         else
@@ -222,7 +208,7 @@ private slots:
         FileContent::write(path, "old content");
         const auto form = shownReader<TArchiveASPTForm>();
         ModalAnswerer answerer;
-        chooseFile(answerer, QStringLiteral("full.txt"));
+        answerSaveDialog(answerer, dir.path(), QStringLiteral("full.txt"));
         answerer.click(QStringLiteral("btnYes"));
         answerer.close();
         {

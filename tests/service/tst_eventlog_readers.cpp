@@ -2,53 +2,20 @@
 // for a panel found on the simulated line, read and saved as a user does, then freed.
 
 #include "EventLogLine.h"
+#include "EventLogUser.h"
 #include "platform/Cp1251.h"
 #include "service/ArchiveASPT.h"
 #include "service/ArchiveASPT_A.h"
 #include "service/EventLogReaders.h"
 #include "support/FileContent.h"
-#include "support/ModalAnswerer.h"
 
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 class tst_EventLogReaders : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir dir;
-
-    // Answers the reader window as a user: sets it up, reads, saves under `fileName` once the
-    // read is over, and closes it. `reader` is left pointing at the window while it lives.
-    void useReader(ModalAnswerer &answerer, QPointer<EventLogWindow> &reader, const QString &fileName,
-                   const std::function<void(EventLogWindow *)> &setUp)
-    {
-        answerer.handle([&answerer, &reader, fileName, setUp, this](QWidget *window) {
-            reader = qobject_cast<EventLogWindow *>(window);
-            if (!reader) {
-                window->close();
-                return;
-            }
-            setUp(reader);
-            reader->CSpinEdit_Pause->setValue(1);
-            reader->SpeedButton_Load->click();
-            auto *poll = new QTimer(window);
-            connect(poll, &QTimer::timeout, window, [&answerer, &reader, poll, fileName, this] {
-                if (reader->SpeedButton_Load->isChecked())
-                    return;
-                poll->stop();
-                answerer.handle([fileName, this](QWidget *dialog) {
-                    qobject_cast<QFileDialog *>(dialog)->setDirectory(dir.path());
-                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
-                    static_cast<QDialog *>(dialog)->accept();
-                });
-                reader->sbSaveAddrMod->click();
-                reader->btnClose->click();
-            });
-            poll->start(20);
-        });
-    }
 
 private slots:
     void modelsWithAReader_data()
@@ -98,7 +65,7 @@ private slots:
         QPointer<EventLogWindow> reader;
         QString shownCaption;
         const QString fileName = QStringLiteral("log%1").arg(address);
-        useReader(answerer, reader, fileName, [&](EventLogWindow *window) {
+        useReader(answerer, reader, dir.path(), fileName, [&](EventLogWindow *window) {
             shownCaption = window->windowTitle();
             if (auto *aspt = qobject_cast<TArchiveASPTForm *>(window))
                 aspt->CSpinEdit_LogEnd->setValue(3);
