@@ -41,4 +41,15 @@ public:
     // three times (the failure stays shown and the rest is not sent): then the device does not
     // hold the list, and callers must not read it back over the user's edits.
     bool SendPakets(const QStringList &frames);
+
+    // Appends the two frames that write the key of `keyNode` (a node of a key list) into the
+    // device at `busAddress`. A key that cannot go out whole appends nothing: the reason, naming
+    // the key, comes back (empty when the frames were appended).
+    QString KeyToPakets(const TreeNode *keyNode, uint8_t busAddress, QStringList &frames) const;
+
+    // Waits for the device's two replies about key `keyNumber` and decodes them through the
+    // shown device's key table into the key of `keyNode`, whole or not at all. False, after a
+    // warning, when a reply did not come; a key table the replies cannot be decoded by raises
+    // EConvertError, and the key stays as it was.
+    bool ReadKeyFromAnswer(TreeNode *keyNode, uint8_t busAddress, int32_t keyNumber);
 };

@@ -96,25 +96,26 @@ QString TConfigForm::CatalogueFileName()
     return QDir(base).filePath(QStringLiteral("devices.xml"));
 }
 
-void TConfigForm::LoadXmlToTree(const QString &fileName, RecordTreeView *tree)
+bool TConfigForm::LoadXmlToTree(const QString &fileName, RecordTreeView *tree)
 {
     XmlDocument document;
     try {
         document.load(fileName);
     } catch (const PlatformError &error) {
         ShowMessageDialog(QStringLiteral("Файл проекта не распознан.\n") + error.message(), dkError, dbOK, 0);
-        return;
+        return false;
     }
     const xmlNode *root = document.documentElement();
     // An empty document keeps the tree as it was.
     if (!XmlDocument::hasChildNodes(root))
-        return;
+        return true;
 
     TreeNodes *nodes = tree->Items();
     WaitCursor hourglass;
     TreeBatch batch(nodes);
     nodes->clear();
     ParseXmlNode(root, nullptr, tree);
+    return true;
 }
 
 void TConfigForm::ParseXmlNode(const xmlNode *element, TreeNode *parent, RecordTreeView *tree)

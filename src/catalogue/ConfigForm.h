@@ -34,8 +34,9 @@ public:
     // Replaces the tree's content by the file's records when the file holds anything. A file
     // that cannot be read or parsed is reported ("Файл проекта не распознан.") and leaves the
     // tree as it was; a strict attribute that is no number raises EConvertError to the caller,
-    // leaving the nodes read before it.
-    void LoadXmlToTree(const QString &fileName, RecordTreeView *tree);
+    // leaving the nodes read before it. False when the file could not be read (after the
+    // message); an empty document is read and leaves the tree as it was.
+    bool LoadXmlToTree(const QString &fileName, RecordTreeView *tree);
     // Reads one element and everything inside it into the tree, under `parent`.
     void ParseXmlNode(const xmlNode *element, TreeNode *parent, RecordTreeView *tree);
 

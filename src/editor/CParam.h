@@ -18,6 +18,9 @@ public:
         SystemKind = 4,
     };
 
+    // A cell text that converts to this counts as no integer: cells keep such texts as they are.
+    static constexpr int32_t NoCellInteger = -65535;
+
     QString Text; // not used
     QStringList ItemNames;
     QStringList ItemValues; // entry i is the value of ItemNames[i]
@@ -28,4 +31,13 @@ public:
     // The kind of a catalogue parameter type ("логический", "список", ...), exact and
     // case-sensitive.
     static int32_t KindOfType(const QString &type);
+
+    // The item a list cell's text shows, -1 for none: the first item of that name, else the
+    // first whose name is an integer that the page shows shifted by the parameter's offset
+    // `formula` (an item named "5" shows as 5 plus the offset).
+    qsizetype ShownItem(const QString &text, int32_t formula) const;
+    // Whether a cell's text is an integer by the cells' rule (NoCellInteger is none).
+    static bool CellInteger(const QString &text, int32_t &value);
+    // Whether an item's name is itself an integer.
+    bool IsNumberNamed(qsizetype item) const;
 };

@@ -183,14 +183,12 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
     const ListPage frame = ListPage::make(page, number, QStringLiteral("tvKey"), QStringLiteral("panKey"));
     QToolBar *bar = frame.bar;
     bar->addSeparator();
-    // Writing and reading single keys are not part of this program yet: their buttons stay
-    // disabled rather than do nothing.
-    addToolButton(bar, QStringLiteral("btnKeySave"), number, Pictures::toolKeyWrite,
-                  QStringLiteral("Загрузить ключ в прибор"))
-        ->setEnabled(false);
-    addToolButton(bar, QStringLiteral("btnKeyLoad"), number, Pictures::toolKeyRead,
-                  QStringLiteral("Считать ключ из прибора"))
-        ->setEnabled(false);
+    QToolButton *save = addToolButton(bar, QStringLiteral("btnKeySave"), number, Pictures::toolKeyWrite,
+                                      QStringLiteral("Загрузить ключ в прибор"));
+    bind(this, save, &QToolButton::clicked, &TMainForm::btnKeySaveClick);
+    QToolButton *load = addToolButton(bar, QStringLiteral("btnKeyLoad"), number, Pictures::toolKeyRead,
+                                      QStringLiteral("Считать ключ из прибора"));
+    bind(this, load, &QToolButton::clicked, &TMainForm::btnKeyLoadClick);
     bar->addSeparator();
     QToolButton *remove = addToolButton(bar, QStringLiteral("btnKeyRemove"), number, Pictures::toolKeyRemove,
                                         QStringLiteral("Удалить ключ"));

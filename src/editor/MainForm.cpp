@@ -179,6 +179,8 @@ void TMainForm::bindHandlers()
     BindCommand(actSettings, [this] { actSettingsExecute(); });
     BindCommand(actPakets, [this] { actPaketsExecute(); });
     BindCommand(actRead, [this] { actReadExecute(); });
+    BindCommand(actWrite, [this] { actWriteExecute(); });
+    setUpDocumentCommands();
     BindCommand(actExportWord, [this] { actExportWordExecute(); });
     BindCommand(actChangeAddrDev, [this] { actChangeAddrDevExecute(); });
     // The pop-up's items are enabled each time the menu opens.

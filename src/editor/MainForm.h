@@ -12,6 +12,7 @@
 
 class CParam;
 class ParameterGrid;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -56,6 +57,8 @@ public:
     QAction *ChangeAddrSense = nullptr;
     QAction *ChangeAddrModule = nullptr;
     QAction *DefaultSettings_Tornel_A = nullptr;
+    QFileDialog *OpenDialog = nullptr; // each offers the file chosen last again
+    QFileDialog *SaveDialog = nullptr; // its own overwrite question is off: Save asks
 
     // --- the window's state, read and written by the subsystems ---
     QList<int32_t> PageNumbers;
@@ -116,6 +119,13 @@ public:
     // so an editor would otherwise still hold the last edit.
     void CommitOpenEditor();
 
+    // --- configuration documents: New, Open, Save and the .DEV writer ---
+    void actNewFileExecute();
+    void actOpenFileExecute();
+    void actSaveFileExecute();
+    // The text with every "&", double quotation mark, "<" and ">" written as an XML entity.
+    static QString XmlEscape(const QString &text);
+
     // --- key pages ---
     void btnKeyAddClick(QObject *sender);
     void btnKeyRemoveClick(QObject *sender);
@@ -158,6 +168,13 @@ public:
     int RequestConfiguration(TreeNode *device);
     void Timer1Timer();
 
+    // --- configuration write and single keys ---
+    void actWriteExecute();
+    // Writes the selected key of the sender's page into the device and reads it back.
+    void btnKeySaveClick(QObject *sender);
+    // Reads the selected key of the sender's page from the device.
+    void btnKeyLoadClick(QObject *sender);
+
     // --- Word export ---
     void actExportWordExecute();
 
@@ -187,6 +204,7 @@ public:
 private:
     void setUpPictures();
     void bindHandlers();
+    void setUpDocumentCommands();
 
     Ui::TMainForm *ui;
     QLabel *statusPanel_ = nullptr;
@@ -197,6 +215,9 @@ private:
     QPointer<QWidget> shownPage_;
     // Ends a read still collecting when the catalogue it reads into is reloaded.
     QMetaObject::Connection readCatalogueReset_;
+    // The password entries shown before a write, by table name, for the read that follows it:
+    // the device holds no passwords, and the read-back must not lose them.
+    QList<std::pair<QString, std::shared_ptr<CPass>>> passwordsForReadBack_;
 };
 
 extern TMainForm *MainForm;

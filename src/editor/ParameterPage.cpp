@@ -19,8 +19,7 @@ static_assert(GridCell::NotRead == ReadTree::NotReadImageIndex);
 
 namespace {
 
-// Texts that convert to these count as no integer: a cell keeps them as they are.
-constexpr int32_t NoCellInteger = -65535;
+// A text that converts to this counts as no list value: it is shown as it is.
 constexpr int32_t NoListInteger = -1;
 
 // A column's table address in decimal. The catalogue gives one address per column; a column
@@ -112,8 +111,8 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
         // Numbers are shown shifted by the parameter's offset and wrapped into its range;
         // anything that is no integer (an item's name, "+", free text) stays as it is.
         const auto shown = [&](const QString &text) {
-            const int32_t value = Numbers::strToIntDef(text, NoCellInteger);
-            if (!record || value == NoCellInteger)
+            int32_t value = 0;
+            if (!record || !CParam::CellInteger(text, value))
                 return text;
             const auto shifted = int32_t(uint32_t(value) + uint32_t(record->formula));
             return QString::number(action.WrapValue(shifted, parameter));

@@ -1,5 +1,9 @@
 #include "editor/TablePages.h"
 
+#include "editor/MainForm.h"
+
+#include <QTabWidget>
+
 bool IsPageTableType(const QString &type)
 {
     return type == QLatin1String("table") || type == QLatin1String("key") || type == QLatin1String("pass");
@@ -22,4 +26,22 @@ QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNu
             pages.append({table, record, pageNumbers[next++]});
     }
     return pages;
+}
+
+TreeNode *WholeShownDevice(const TMainForm &form)
+{
+    TreeNode *device = form.CurrentDevice;
+    if (!device || form.Timer1->interval() != 0)
+        return nullptr;
+    int pageTables = 0;
+    for (const TreeNode *table = device->firstChild(); table; table = table->nextSibling())
+        if (const CTable *record = table->record<CTable>(); record && IsPageTableType(record->type))
+            ++pageTables;
+    const QList<TablePage> pages = TablePages(device, form.PageNumbers);
+    if (pages.size() != pageTables)
+        return nullptr;
+    for (const TablePage &page : pages)
+        if (!form.FindControlByName(QStringLiteral("ts") + QString::number(page.number), form.PageControl, 1))
+            return nullptr;
+    return device;
 }

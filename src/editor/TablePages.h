@@ -5,6 +5,8 @@
 #include <QList>
 #include <cstdint>
 
+class TMainForm;
+
 // A table of the shown device with the number of the page built for it.
 struct TablePage {
     TreeNode *table = nullptr;
@@ -16,6 +18,14 @@ struct TablePage {
 // the three page kinds got a number, so each of them takes the next one in turn: a table of
 // another kind in the catalogue neither takes a number nor shifts the tables after it.
 QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNumbers);
+
+// The device the window shows, when every page of it is there to be saved or sent; none while
+// no device is shown, while a read collects (its pages are gone) and after a build that failed
+// part way, which left tables without pages.
+TreeNode *WholeShownDevice(const TMainForm &form);
+
+// The text of the commands that need a shown device when there is none.
+inline const QString NoDeviceShown = QStringLiteral("Нет данных, выберите прибор!");
 
 // Whether the page builder makes a page of this table type ("table", "key" or "pass").
 bool IsPageTableType(const QString &type);

@@ -4,12 +4,12 @@
 
 namespace ConfigFrames {
 
-namespace {
-
 QString hexByte(int value)
 {
     return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
+
+namespace {
 
 QString requestId(uint8_t busAddress, uint8_t tableKind)
 {
@@ -40,6 +40,11 @@ QStringList readRequests(uint8_t busAddress, const QList<int32_t> &keyNumbers)
         if (KeyNumber::fitsFrame(number))
             frames.append(keyRequest(busAddress, number));
     return frames;
+}
+
+QString endOfWrite(uint8_t busAddress)
+{
+    return hexByte(EndOfWriteMark) + QStringLiteral("FF") + hexByte(busAddress) + QStringLiteral("000000000000000000");
 }
 
 } // namespace ConfigFrames

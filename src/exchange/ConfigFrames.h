@@ -10,11 +10,14 @@
 
 // The frames of a configuration read: requests 85 FF aa TT and replies 10 rr aa kk, where aa
 // is the bus address, TT/kk the table kind (CTable::can_type) and rr the section
-// (CParameter::can_id_razdel) of the parameters a reply carries.
+// (CParameter::can_id_razdel) of the parameters a reply carries; and of a configuration write:
+// write frames 01 rr aa kk, ended by 02 FF aa 00.
 namespace ConfigFrames {
 
 constexpr uint8_t RequestMark = 0x85;
 constexpr uint8_t ReplyMark = 0x10;
+constexpr uint8_t WriteMark = 0x01;
+constexpr uint8_t EndOfWriteMark = 0x02;
 constexpr int KeyTableKind = 3;
 
 // The table kinds a read asks for, in sending order; the key table is asked key by key.
@@ -30,6 +33,9 @@ inline uint8_t busAddress(const CDevice &device)
     return DeviceAddress::busAddress(device.device_addr);
 }
 
+// Two upper-case hexadecimal digits of the value's low byte.
+QString hexByte(int value);
+
 QString tableRequest(uint8_t busAddress, uint8_t tableKind);
 // The key number travels low byte first; AnyKey asks with FF FF.
 QString keyRequest(uint8_t busAddress, int32_t keyNumber);
@@ -38,5 +44,8 @@ QString keyRequest(uint8_t busAddress, int32_t keyNumber);
 // of the list (a number that does not fit two bytes cannot be asked for and is left out), or
 // the one request for any key when the list is empty.
 QStringList readRequests(uint8_t busAddress, const QList<int32_t> &keyNumbers);
+
+// The frame that ends a write: the device takes the frames written before it.
+QString endOfWrite(uint8_t busAddress);
 
 } // namespace ConfigFrames

@@ -8,6 +8,7 @@
 #include "editor/MainForm.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/KeyNumber.h"
+#include "exchange/ShownKeys.h"
 #include "link/Progress.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
@@ -39,13 +40,34 @@ void copyKeyList(const TreeNodes &from, TreeNodes &to)
     to.endUpdate();
 }
 
+// Puts the password entries kept from before a write into the read tree's tables of their
+// names, where the password pages take them from as from a file.
+void addKeptPasswords(TreeNodes &readTree, const QList<std::pair<QString, std::shared_ptr<CPass>>> &entries)
+{
+    TreeNode *device = readTree.firstTop();
+    for (TreeNode *table = device ? device->firstChild() : nullptr; table; table = table->nextSibling())
+        for (const auto &[tableName, entry] : entries)
+            if (table->text == tableName)
+                readTree.addChild(table, entry->name, entry);
+}
+
 } // namespace
+
+void BufferShownKeys(TMainForm &form)
+{
+    for (int32_t page : std::as_const(form.PageNumbers))
+        if (auto *keys = qobject_cast<RecordTreeView *>(
+                form.FindControlByName(QStringLiteral("tvKey") + QString::number(page), form.PageControl, 3)))
+            copyKeyList(*keys->Items(), *form.KeyBuffer->Items());
+}
 
 void TMainForm::actReadExecute()
 {
     CommitOpenEditor();
     // A read still collecting would tick on through this one's steps and windows.
     Timer1->setInterval(0);
+    // A device read shows no passwords.
+    passwordsForReadBack_.clear();
     const QString catalogue = TConfigForm::CatalogueFileName();
     ConfigForm->LoadXmlToTree(catalogue, ConfigForm->tvConfig);
     Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
@@ -63,10 +85,7 @@ void TMainForm::actReadExecute()
             return;
         }
         // The key list to ask for is the shown key page's; without one the last list stays.
-        for (int32_t page : std::as_const(PageNumbers))
-            if (auto *keys = qobject_cast<RecordTreeView *>(
-                    FindControlByName(QStringLiteral("tvKey") + QString::number(page), PageControl, 3)))
-                copyKeyList(*keys->Items(), *KeyBuffer->Items());
+        BufferShownKeys(*this);
         const std::shared_ptr<CDevice> chosen = selection.SelectedDevice();
         TreeNode *device = chosen ? firstDeviceOfType(*ConfigForm->tvConfig->Items(), chosen->device_id) : nullptr;
         if (!device) {
@@ -123,6 +142,7 @@ int TMainForm::RequestConfiguration(TreeNode *device)
     readCatalogueReset_ = connect(ConfigForm->tvConfig->Items(), &TreeNodes::aboutToReset, this, [this] {
         QObject::disconnect(readCatalogueReset_);
         Timer1->setInterval(0);
+        passwordsForReadBack_.clear();
     });
     UsbCan.TotalPaket = Usb_TotalPaket;
     // An interval of 0 would never tick, and the read would never end.
@@ -142,6 +162,7 @@ void TMainForm::Timer1Timer()
 
     Timer1->setInterval(0);
     QObject::disconnect(readCatalogueReset_);
+    const auto keptPasswords = std::exchange(passwordsForReadBack_, {});
     Progress::show(QStringLiteral("Всего загруженно пакетов = %1").arg(UsbCan.Log.size()), smCloseDelayed);
     // A command run while the status let events run may have taken the device away.
     TreeNode *device = CurrentDevice;
@@ -154,6 +175,9 @@ void TMainForm::Timer1Timer()
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         problems = TConfigForm::BuildReadTree(&readTree, device, KeyBuffer->Items());
     }
+    addKeptPasswords(readTree, keptPasswords);
+    // Save stays off until every page is built.
+    SetCommandEnabled(actSaveFile, false);
     BuildPages(device, readTree.firstTop(), true);
     SetCommandEnabled(actSaveFile, true);
     if (!problems.isEmpty())

@@ -1,5 +1,6 @@
 #include "app/MessageDialog.h"
 #include "editor/MainForm.h"
+#include "editor/TablePages.h"
 #include "export/DocxWriter.h"
 #include "export/ExportFile.h"
 #include "export/ShownConfiguration.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString NoDevice = QStringLiteral("Нет данных, выберите прибор!");
 const QString Exporting = QStringLiteral("Идёт экспорт в файл Microsoft Word");
 const QString Failed = QStringLiteral("Ошибка при экспорте в файл Word.\n");
 
@@ -37,8 +37,8 @@ QString exportShown(const TMainForm &form)
 
 void TMainForm::actExportWordExecute()
 {
-    if (!CurrentDevice) {
-        ShowMessageDialog(NoDevice, dkInformation, dbOK);
+    if (!WholeShownDevice(*this)) {
+        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
         return;
     }
     SetStatusText(Exporting);
@@ -46,7 +46,7 @@ void TMainForm::actExportWordExecute()
     // The status shows before the work starts.
     QCoreApplication::processEvents();
     // What ran meanwhile (a read starting, a catalogue reload) may have taken the device away.
-    const QString failure = CurrentDevice ? exportShown(*this) : NoDevice;
+    const QString failure = WholeShownDevice(*this) ? exportShown(*this) : NoDeviceShown;
     // The export is over either way: the status says no more that it runs.
     SetStatusText(QString());
     setEnabled(true);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CParam;
+class TMainForm;
+class TreeNode;
+
+// The .DEV configuration file as Save writes it: an XML file in the catalogue's vocabulary,
+// one element tag per line, each line ended by CR LF, UTF-8 without a byte-order mark. The
+// catalogue reader reads it back; the structure comes from the catalogue, only the values, keys
+// and passwords from the file.
+namespace DevFile {
+
+// The file of the configuration the window shows for `device` (a catalogue device node): its
+// tables paired with their pages, each with what its page holds. Every attribute value is
+// escaped, so any text the pages hold reads back as it was.
+QByteArray Content(const TMainForm &form, const TreeNode *device);
+
+// What the file stores for a grid cell: a number as the raw device value (the shown value
+// wrapped into the parameter's range, less its offset); a list cell that shows an item named
+// by a number as that item's value, which opens as the same item again; any other text as it
+// is shown.
+QString StoredValue(const TreeNode *parameter, const CParam &row, const QString &text);
+
+// "name.DEV": the extension of the file name's last part (from its last point on) replaced,
+// whatever its case; ".DEV" added to a name without one.
+QString WithDevExtension(const QString &path);
+
+} // namespace DevFile

@@ -1,0 +1,186 @@
+#include "app/MessageDialog.h"
+#include "catalogue/ConfigForm.h"
+#include "catalogue/RecordTreeView.h"
+#include "catalogue/SelectDeviceForm.h"
+#include "editor/DevFile.h"
+#include "editor/MainForm.h"
+#include "editor/TablePages.h"
+#include "link/UsbCan.h"
+#include "platform/Exceptions.h"
+#include "platform/SpinEdit.h"
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+const QString DevFilter = QStringLiteral("Конфигурация прибора (*.DEV)");
+
+QFileDialog *makeFileDialog(QWidget *owner, const QString &name, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(owner);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setNameFilter(DevFilter);
+    return dialog;
+}
+
+// Shows the dialog offering the file chosen last; the file chosen, none when cancelled.
+std::optional<QString> chooseFile(QFileDialog *dialog)
+{
+    const QString last = dialog->property("lastFile").toString();
+    if (!last.isEmpty())
+        dialog->selectFile(last);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString chosen = dialog->selectedFiles().value(0);
+    dialog->setProperty("lastFile", chosen);
+    return chosen;
+}
+
+// The catalogue device node that carries the record.
+TreeNode *nodeOf(const TreeNodes &catalogue, const CDevice *record)
+{
+    for (int i = 0; i < catalogue.topCount(); ++i)
+        if (catalogue.top(i)->record<CDevice>() == record)
+            return catalogue.top(i);
+    return nullptr;
+}
+
+// The first catalogue device of the file device's name and version.
+TreeNode *catalogueDeviceOf(const TreeNodes &catalogue, const CDevice &fileDevice)
+{
+    for (int i = 0; i < catalogue.topCount(); ++i)
+        if (const CDevice *device = catalogue.top(i)->record<CDevice>();
+            device && device->name == fileDevice.name && device->version == fileDevice.version)
+            return catalogue.top(i);
+    return nullptr;
+}
+
+} // namespace
+
+void TMainForm::setUpDocumentCommands()
+{
+    OpenDialog = makeFileDialog(this, QStringLiteral("OpenDialog"), QFileDialog::AcceptOpen);
+    SaveDialog = makeFileDialog(this, QStringLiteral("SaveDialog"), QFileDialog::AcceptSave);
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    BindCommand(actNewFile, [this] { actNewFileExecute(); });
+    BindCommand(actOpenFile, [this] { actOpenFileExecute(); });
+    // Nothing to save until a device is shown.
+    BindCommand(
+        actSaveFile, [this] { actSaveFileExecute(); }, false);
+}
+
+void TMainForm::actNewFileExecute()
+{
+    CommitOpenEditor();
+    UsbCan.Disconnect();
+    while (PageControl->count() > 0)
+        delete PageControl->widget(0);
+    SelColumn = -1;
+    SelRow = -1;
+    ConfigForm->LoadXmlToTree(TConfigForm::CatalogueFileName(), ConfigForm->tvConfig);
+
+    TSelectDeviceForm selection(this, false);
+    const TreeNodes &catalogue = *ConfigForm->tvConfig->Items();
+    for (int i = 0; i < catalogue.topCount(); ++i)
+        selection.AddDevice(catalogue.top(i));
+    if (selection.exec() != drOK)
+        return;
+    // The chosen entry's own device: two versions of one model share a type code.
+    const std::shared_ptr<CDevice> chosen = selection.SelectedDevice();
+    TreeNode *device = nodeOf(catalogue, chosen.get());
+    if (!device)
+        return;
+    chosen->device_addr = selection.CSpinEdit_addrDev->value();
+    CurrentDevice = device;
+    // Save stays off until every page is built: a file without the pages a failure left out
+    // would lose their tables.
+    SetCommandEnabled(actSaveFile, false);
+    BuildPages(device, nullptr, false);
+    SetCommandEnabled(actSaveFile, true);
+}
+
+void TMainForm::actOpenFileExecute()
+{
+    CommitOpenEditor();
+    UsbCan.Disconnect();
+    while (PageControl->count() > 0)
+        delete PageControl->widget(0);
+    SelColumn = -1;
+    SelRow = -1;
+    const std::optional<QString> file = chooseFile(OpenDialog);
+    if (!file)
+        return;
+
+    ConfigForm->LoadXmlToTree(TConfigForm::CatalogueFileName(), ConfigForm->tvConfig);
+    // The last file's records must not stand in for a file that could not be read.
+    ConfigForm->tvConfigFile->Items()->clear();
+    try {
+        if (!ConfigForm->LoadXmlToTree(*file, ConfigForm->tvConfigFile))
+            return;
+    } catch (const PlatformError &error) {
+        ShowMessageDialog(QStringLiteral("Файл проекта не распознан.\n") + error.message(), dkError, dbOK);
+        return;
+    }
+    TreeNode *fileDevice = ConfigForm->tvConfigFile->Items()->firstTop();
+    const CDevice *fileRecord = fileDevice ? fileDevice->record<CDevice>() : nullptr;
+    if (!fileRecord) {
+        ShowMessageDialog(QStringLiteral("В файле %1 нет конфигурации прибора.").arg(QDir::toNativeSeparators(*file)),
+                          dkWarning, dbOK);
+        return;
+    }
+    TreeNode *device = catalogueDeviceOf(*ConfigForm->tvConfig->Items(), *fileRecord);
+    if (!device) {
+        ShowMessageDialog(QStringLiteral("Прибора «%1» версии «%2» нет в файле параметров devices.xml: "
+                                         "конфигурацию из файла показать нельзя.")
+                              .arg(fileRecord->name, fileRecord->version),
+                          dkWarning, dbOK);
+        return;
+    }
+    CurrentDevice = device;
+    SetCommandEnabled(actSaveFile, false);
+    try {
+        BuildPages(device, fileDevice, true);
+    } catch (const PlatformError &error) {
+        ShowMessageDialog(QStringLiteral("Не удалось создать интерфейс для конфигурации прибора.\n") + error.message(),
+                          dkError, dbOK);
+        return;
+    }
+    SetCommandEnabled(actSaveFile, true);
+}
+
+void TMainForm::actSaveFileExecute()
+{
+    CommitOpenEditor();
+    if (!WholeShownDevice(*this)) {
+        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        return;
+    }
+    const std::optional<QString> chosen = chooseFile(SaveDialog);
+    if (!chosen)
+        return;
+    if (QFileInfo(*chosen).fileName().trimmed().isEmpty()) {
+        ShowMessageDialog(QStringLiteral("Имя файла не указано"), dkInformation, dbOK);
+        return;
+    }
+    const QString name = DevFile::WithDevExtension(*chosen);
+    // Only Yes replaces a file; No and the close box keep it.
+    if (QFileInfo::exists(name) && ShowMessageDialog(QStringLiteral("Заменить файл '") + name + QLatin1Char('\''),
+                                                     dkConfirmation, dbYes | dbNo) != drYes)
+        return;
+    // Timers ran while the questions were open: a catalogue reload may have taken the device.
+    TreeNode *device = WholeShownDevice(*this);
+    if (!device) {
+        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        return;
+    }
+    // The file is replaced whole or not at all: a failure leaves the old one as it was.
+    const QString failure = writeWholeFile(name, DevFile::Content(*this, device));
+    if (!failure.isEmpty())
+        ShowMessageDialog(QStringLiteral("Не удалось записать файл '%1'.\n%2").arg(name, failure), dkError, dbOK);
+}

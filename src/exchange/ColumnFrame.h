@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class CParam;
+class TreeNode;
+
+// The frame that writes one column of a parameter table into a device:
+//   01 rr aa kk | d0 .. d(n-1)
+// rr the section of the table's first parameter, aa the bus address, kk the table's kind
+// (CTable::can_type) and n its can_data_size. Every parameter puts its value, as its cell
+// shows it, into the data bytes its mask selects, the lowest of them least significant; bytes no
+// parameter sets stay 00. It is the inverse of reading a reply.
+namespace ColumnFrame {
+
+// One row's cell in the column: the row's binding (its list items) and the text it shows.
+struct Cell {
+    const CParam *row = nullptr;
+    QString text;
+};
+
+struct Built {
+    QString frame;   // bytes apart by one blank
+    QString problem; // why the column cannot be sent, naming table, parameter and column
+};
+
+// The frame of column `column` (0-based) of the catalogue table node `table`, whose i-th
+// parameter shows cells[i]. Refused: a data size past the eight bytes of a frame, a kind that
+// does not fit the frame's identifier, and a list cell that names no item and is no number.
+// A table without parameters has nothing to write: no frame and no problem.
+Built build(const TreeNode *table, int column, uint8_t busAddress, const QList<Cell> &cells);
+
+} // namespace ColumnFrame

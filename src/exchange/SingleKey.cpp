@@ -1,0 +1,147 @@
+#include "app/LoadingForm.h"
+#include "app/MessageDialog.h"
+#include "catalogue/Action.h"
+#include "catalogue/RecordTreeView.h"
+#include "editor/MainForm.h"
+#include "editor/TablePages.h"
+#include "exchange/ConfigFrames.h"
+#include "exchange/KeyNumber.h"
+#include "exchange/KeyReplies.h"
+#include "exchange/TargetAddress.h"
+#include "link/Progress.h"
+#include "link/UsbCan.h"
+
+#include <QTabWidget>
+
+namespace {
+
+const QString KeyTableName = QStringLiteral("Таблица ключей");
+// Both buttons' names, "btnKeySave" and "btnKeyLoad", are this long before the page number.
+constexpr int ButtonPrefixLength = 10;
+// How long each wait for one of the key's replies lasts.
+constexpr uint32_t ReplyTimeoutMs = 1000;
+
+constexpr int16_t KeyReply = 0;
+constexpr int16_t CodeReply = 1;
+
+// What a key command works on: the sender's page's key list and its selected key.
+struct KeyCommand {
+    RecordTreeView *tree = nullptr;
+    TreeNode *key = nullptr;
+    uint8_t busAddress = 0;
+    int32_t number = 0;
+};
+
+// The key list of the sender's page, none when the page has none.
+RecordTreeView *keyListOf(const TMainForm &form, const QObject *sender)
+{
+    return qobject_cast<RecordTreeView *>(form.FindControlByName(
+        QStringLiteral("tvKey") + sender->objectName().mid(ButtonPrefixLength), form.PageControl, 3));
+}
+
+// Checks what a key command needs, telling the user what is missing: a shown device at an
+// address of one device, a selected key and a number for it in the frames.
+std::optional<KeyCommand> keyCommand(const TMainForm &form, const QObject *sender)
+{
+    KeyCommand command;
+    command.tree = keyListOf(form, sender);
+    if (!command.tree)
+        return std::nullopt;
+    const TreeNode *device = WholeShownDevice(form);
+    if (!device) {
+        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        return std::nullopt;
+    }
+    command.key = command.tree->Selected();
+    const CKey *key = command.key ? command.key->record<CKey>() : nullptr;
+    if (!key) {
+        ShowMessageDialog(QStringLiteral("Не выбран ключ"), dkWarning, dbOK);
+        return std::nullopt;
+    }
+    const std::optional<uint8_t> busAddress = TargetBusAddress(*device->record<CDevice>());
+    if (!busAddress)
+        return std::nullopt;
+    command.busAddress = *busAddress;
+    const std::optional<int32_t> number = KeyNumber::ofKey(*key);
+    if (!number) {
+        ShowMessageDialog(QStringLiteral("У ключа «%1» нет номера от 0 до 65535 после «№».").arg(key->name), dkWarning,
+                          dbOK);
+        return std::nullopt;
+    }
+    command.number = *number;
+    return command;
+}
+
+// Opens the link unless it is open; a failure is shown as every command shows it.
+bool connectLink()
+{
+    if (UsbCan.Connected)
+        return true;
+    Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
+    if (const int code = UsbCan.Connect(); code != 0) {
+        Progress::show(Progress::connectFailure(code), smCloseDelayed);
+        return false;
+    }
+    Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
+    return true;
+}
+
+} // namespace
+
+bool CAction::ReadKeyFromAnswer(TreeNode *keyNode, uint8_t busAddress, int32_t keyNumber)
+{
+    const auto reply = [&](int16_t part) {
+        return WaitAnswer(ConfigFrames::ReplyMark, part, busAddress, ConfigFrames::KeyTableKind,
+                          int16_t(keyNumber & 0xFF), int16_t(keyNumber >> 8 & 0xFF), -1, -1, -1, -1, -1, -1,
+                          ReplyTimeoutMs);
+    };
+    // Each wait looks at the whole log: either reply may come during the other's wait.
+    int first = reply(KeyReply);
+    int second = reply(CodeReply);
+    if (!first)
+        first = reply(KeyReply);
+    if (!second)
+        second = reply(CodeReply);
+    CKey *key = keyNode->record<CKey>();
+    if (!first || !second || !key) {
+        ShowMessageDialog(QStringLiteral("Ответ от прибора по данному ключу, не получен!"), dkWarning, dbOK);
+        return false;
+    }
+    TreeNode *device = MainForm ? MainForm->CurrentDevice : nullptr;
+    const TreeNode *table = device ? FindNodeBelow(device, KeyTableName) : nullptr;
+    *key = KeyReplies::decode(table, *key, UsbCan.Log[first - 1], UsbCan.Log[second - 1]);
+    return true;
+}
+
+void TMainForm::btnKeyLoadClick(QObject *sender)
+{
+    const std::optional<KeyCommand> command = keyCommand(*this, sender);
+    if (!command || !connectLink())
+        return;
+    if (UsbCan.Send(ConfigFrames::keyRequest(command->busAddress, command->number)) != 0)
+        return;
+    // The replies wait in the adapter until the wait drains them: only they come after this.
+    UsbCan.Log.clear();
+    if (CAction().ReadKeyFromAnswer(command->key, command->busAddress, command->number))
+        tvKeyChange(command->tree);
+}
+
+void TMainForm::btnKeySaveClick(QObject *sender)
+{
+    const std::optional<KeyCommand> command = keyCommand(*this, sender);
+    if (!command)
+        return;
+    QStringList frames;
+    if (const QString problem = CAction().KeyToPakets(command->key, command->busAddress, frames); !problem.isEmpty()) {
+        ShowMessageDialog(problem, dkWarning, dbOK);
+        return;
+    }
+    frames << ConfigFrames::endOfWrite(command->busAddress);
+    if (ShowMessageDialog(QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор"), dkConfirmation,
+                          dbOK | dbCancel) != drOK)
+        return;
+    if (!connectLink())
+        return;
+    if (CAction().SendPakets(frames))
+        btnKeyLoadClick(sender);
+}

@@ -1,0 +1,69 @@
+#include "exchange/WriteFrames.h"
+
+#include "catalogue/Action.h"
+#include "catalogue/RecordTreeView.h"
+#include "editor/MainForm.h"
+#include "editor/ParameterGrid.h"
+#include "editor/TablePages.h"
+#include "exchange/ColumnFrame.h"
+#include "exchange/ConfigFrames.h"
+
+#include <QTabWidget>
+
+namespace WriteFrames {
+
+namespace {
+
+template <class T> T *pageControl(const TMainForm &form, const QString &prefix, int32_t page)
+{
+    return qobject_cast<T *>(form.FindControlByName(prefix + QString::number(page), form.PageControl, 3));
+}
+
+QString addColumns(QStringList &frames, const TablePage &page, const ParameterGrid &grid, uint8_t busAddress)
+{
+    for (int column = 0; column < page.record->columns; ++column) {
+        QList<ColumnFrame::Cell> cells;
+        cells.reserve(grid.RowCount());
+        for (int row = 0; row < grid.RowCount(); ++row)
+            cells.append({grid.RowParam(row), grid.CellText(row, column + 1)});
+        const ColumnFrame::Built built = ColumnFrame::build(page.table, column, busAddress, cells);
+        if (!built.problem.isEmpty())
+            return built.problem;
+        if (!built.frame.isEmpty())
+            frames << built.frame;
+    }
+    return {};
+}
+
+QString addKeys(QStringList &frames, const RecordTreeView &keys, uint8_t busAddress)
+{
+    const CAction action;
+    const TreeNodes &nodes = *keys.Items();
+    for (int i = 0; i < nodes.topCount(); ++i)
+        if (const QString problem = action.KeyToPakets(nodes.top(i), busAddress, frames); !problem.isEmpty())
+            return problem;
+    return {};
+}
+
+} // namespace
+
+List build(const TMainForm &form, const TreeNode *device, uint8_t busAddress)
+{
+    List list;
+    for (const TablePage &page : TablePages(device, form.PageNumbers)) {
+        QString problem;
+        if (page.record->type == QLatin1String("table")) {
+            if (const auto *grid = pageControl<ParameterGrid>(form, QStringLiteral("lvQ"), page.number))
+                problem = addColumns(list.frames, page, *grid, busAddress);
+        } else if (page.record->type == QLatin1String("key")) {
+            if (const auto *keys = pageControl<RecordTreeView>(form, QStringLiteral("tvKey"), page.number))
+                problem = addKeys(list.frames, *keys, busAddress);
+        }
+        if (!problem.isEmpty())
+            return {{}, problem};
+    }
+    list.frames << ConfigFrames::endOfWrite(busAddress);
+    return list;
+}
+
+} // namespace WriteFrames
