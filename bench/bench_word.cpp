@@ -10,7 +10,6 @@
 #include "export/ExportFile.h"
 #include "export/ShownConfiguration.h"
 #include "export/ZipArchive.h"
-#include "support/PasswordList.h"
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
@@ -129,7 +128,6 @@ int main(int argc, char **argv)
     TMainForm form;
     form.BuildPages(large.device, large.dataDevice, true);
     form.CurrentDevice = large.device;
-    PasswordList::addIfMissing(form, large.dataDevice->lastChild());
 
     const WordExport::Document document = WordExport::ShownConfiguration(form);
     const QByteArray xml = WordExport::DocumentXml(document);

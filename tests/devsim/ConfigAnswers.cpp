@@ -8,15 +8,21 @@
 //   config-key ADDR NUMBER [VALUE ...]         hold a key with the key table's values in order
 //   config-unkey ADDR NUMBER                   forget a key
 //   config-state FILE                          run the config-set / config-key lines of a file
+//   config-getkey ADDR NUMBER                  the values of a key held, in the key table's order
 // A device that moves answers at its new address; a factory reset brings back the defaults.
+// Writes 01 rr aa kk take effect at the end of the write, 02 FF aa 00 (ConfigWrites.h).
 // Faults, until config-normal ADDR:
 //   config-silent ADDR                         no answer at all
 //   config-drop ADDR TT                        no answer to requests of table kind TT (hex)
 //   config-delay ADDR MS                       every answer MS milliseconds late
 //   config-foreign ADDR OTHER                  answers carry the bus address of device OTHER
 //   config-short ADDR LENGTH                   answers carry only LENGTH data bytes
+//   write-ignore ADDR                          takes no write
+//   bus-cut-after N                            leaves the bus after N more write frames (to any
+//                                              device); config-normal of any device calls it off
 
 #include "ConfigAnswersDevice.h"
+#include "ConfigWrites.h"
 #include "SimModule.h"
 #include "Simulator.h"
 
@@ -37,12 +43,14 @@ struct Faults {
     int delayMs = 0;
     std::optional<int> foreignBusAddress;
     std::optional<int> length;
+    bool ignoreWrites = false;
 };
 
 struct PlayedDevice {
     SimDevice device;
     SimConfiguration configuration;
     Faults faults;
+    SimConfigWrites writes;
 };
 
 class ConfigPlayer : public QObject {
@@ -72,6 +80,9 @@ public:
         addCommand("config-delay", &ConfigPlayer::delay);
         addCommand("config-foreign", &ConfigPlayer::foreign);
         addCommand("config-short", &ConfigPlayer::shortFrames);
+        addCommand("config-getkey", &ConfigPlayer::getKey);
+        addCommand("write-ignore", &ConfigPlayer::ignoreWrites);
+        addCommand("bus-cut-after", &ConfigPlayer::cutBusAfter);
     }
 
 private:
@@ -92,7 +103,7 @@ private:
         for (const SimDevice &device : sim_.options().devices)
             for (const SimDeviceType &type : types)
                 if (type.typeCode == device.type) {
-                    devices_.append({device, SimConfiguration(type), {}});
+                    devices_.append({device, SimConfiguration(type), {}, {}});
                     break;
                 }
     }
@@ -162,6 +173,22 @@ private:
         return Answer();
     }
 
+    Answer getKey(const QStringList &arguments)
+    {
+        PlayedDevice *played = deviceAt(arguments.value(0));
+        if (!played)
+            return noDevice(arguments.value(0));
+        bool ok = false;
+        const int number = arguments.value(1).toInt(&ok);
+        const std::optional<QList<qint64>> values = played->configuration.key(number);
+        if (arguments.size() != 2 || !ok || !values)
+            return Answer::error(QStringLiteral("no such key"));
+        QStringList texts;
+        for (qint64 value : *values)
+            texts << QString::number(value);
+        return Answer{texts.join(QLatin1Char(' '))};
+    }
+
     Answer unkey(const QStringList &arguments)
     {
         PlayedDevice *played = deviceAt(arguments.value(0));
@@ -207,10 +234,26 @@ private:
 
     Answer normal(const QStringList &arguments)
     {
-        return fault(arguments, 1, [](Faults &faults) {
+        return fault(arguments, 1, [this](Faults &faults) {
             faults = {};
+            cutAfter_.reset();
             return true;
         });
+    }
+
+    Answer ignoreWrites(const QStringList &arguments)
+    {
+        return fault(arguments, 1, [](Faults &faults) { return faults.ignoreWrites = true; });
+    }
+
+    Answer cutBusAfter(const QStringList &arguments)
+    {
+        bool ok = false;
+        const int frames = arguments.value(0).toInt(&ok);
+        if (arguments.size() != 1 || !ok || frames < 1)
+            return Answer::error(QStringLiteral("usage: bus-cut-after N (N >= 1)"));
+        cutAfter_ = frames;
+        return Answer();
     }
 
     Answer silent(const QStringList &arguments)
@@ -259,6 +302,10 @@ private:
 
     void receive(const SimFrame &frame)
     {
+        if (SimConfigWrites::isWriteFrame(frame)) {
+            write(frame);
+            return;
+        }
         if (!frame.extended || frame.b0() != RequestMark || frame.b1() != 0xFF)
             return;
         for (PlayedDevice &played : devices_) {
@@ -267,6 +314,17 @@ private:
             // A key request too short to name its key asks for none.
             const int keyNumber = frame.data.size() >= 2 ? uint8_t(frame.data[0]) | uint8_t(frame.data[1]) << 8 : -1;
             answer(played, frame.b3(), keyNumber);
+        }
+    }
+
+    void write(const SimFrame &frame)
+    {
+        for (PlayedDevice &played : devices_)
+            if (played.device.busAddress() == frame.b2() && !played.faults.ignoreWrites)
+                played.writes.take(frame, played.configuration);
+        if (cutAfter_ && --*cutAfter_ == 0) {
+            cutAfter_.reset();
+            sim_.leaveBus();
         }
     }
 
@@ -297,6 +355,7 @@ private:
 
     Simulator &sim_;
     QList<PlayedDevice> devices_;
+    std::optional<int> cutAfter_; // write frames still heard before the bus is left
 };
 
 const SimModule configAnswers([](Simulator &sim) { new ConfigPlayer(sim); });

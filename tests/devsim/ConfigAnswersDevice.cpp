@@ -100,6 +100,12 @@ bool SimConfiguration::removeKey(int number)
     return keys_.remove(number) > 0;
 }
 
+std::optional<QList<qint64>> SimConfiguration::key(int number) const
+{
+    const auto held = keys_.constFind(number);
+    return held == keys_.constEnd() ? std::nullopt : std::optional(*held);
+}
+
 QByteArray SimConfiguration::tableReply(const SimTable &table, int tableIndex, int column, int section) const
 {
     QByteArray data(DataBytes, '\0');

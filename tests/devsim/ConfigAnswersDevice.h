@@ -34,6 +34,8 @@ public:
     // out keep their defaults. False without a key table or for a number outside 0..65534.
     bool setKey(int number, const QList<qint64> &values);
     bool removeKey(int number);
+    // The values of a key held, in the key table's order; none for a key not held.
+    std::optional<QList<qint64>> key(int number) const;
 
     // The replies to a request for one table kind; for the key table kind, for one key (none
     // when the device does not hold it) or, for AllKeys, for every key held in number order.

@@ -42,6 +42,16 @@ bool SimBus::send(const SimFrame &frame)
     return device_ && device_->writeFrame(frame.toCanBusFrame());
 }
 
+void SimBus::leave()
+{
+    if (server_)
+        server_->close();
+    if (device_) {
+        device_->disconnect(this);
+        device_->disconnectDevice();
+    }
+}
+
 qint64 SimBus::droppedLines() const
 {
     return server_ ? server_->droppedLines() : 0;

@@ -20,6 +20,8 @@ public:
     // Starts connecting to "plugin:interface"; connected() or failed() follows.
     void open(const QString &bus);
     bool send(const SimFrame &frame);
+    // Closes the bus (or the connection to it) for good; no failure is reported.
+    void leave();
 
     // Lines the virtual bus refused.
     qint64 droppedLines() const;

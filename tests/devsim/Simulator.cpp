@@ -36,6 +36,12 @@ bool Simulator::send(const SimFrame &frame)
     return bus_.send(frame);
 }
 
+void Simulator::leaveBus()
+{
+    bus_.leave();
+    event(QStringLiteral("left the bus"));
+}
+
 void Simulator::event(const QString &line)
 {
     control_.write(line);

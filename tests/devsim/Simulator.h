@@ -44,6 +44,9 @@ public:
 
     // Puts a frame on the bus; false when the bus refused it.
     bool send(const SimFrame &frame);
+    // Goes off the bus for good, as a line cut would take it: a bus the simulator carries goes
+    // with it, and everyone on it loses their connection.
+    void leaveBus();
     // One line on the control line, for events of the modules' own.
     void event(const QString &line);
 

@@ -22,6 +22,15 @@ bool VirtualBusServer::listen(quint16 port)
     return server_.listen(QHostAddress::LocalHost, port);
 }
 
+void VirtualBusServer::close()
+{
+    server_.close();
+    // A peer hung up on leaves the list at once.
+    const QList<Peer *> peers = peers_;
+    for (Peer *peer : peers)
+        peer->socket->abort();
+}
+
 void VirtualBusServer::send(QByteArrayView channel, const QCanBusFrame &frame)
 {
     relay(nullptr, channel, VirtualBusLine::formatFrame(frame));

@@ -20,6 +20,9 @@ public:
     // Starts carrying the bus; false when the port is taken.
     bool listen(quint16 port);
 
+    // Stops carrying the bus: no one can join it, and every peer is hung up on.
+    void close();
+
     // Puts a frame of the simulator's own on `channel`, for every peer that joined it.
     void send(QByteArrayView channel, const QCanBusFrame &frame);
 

@@ -112,13 +112,13 @@ private slots:
         QCOMPARE(control<QLabel>(form, QStringLiteral("labelKeyType1"))->text(), QStringLiteral("Тип ключа"));
     }
 
-    // A button whose work is not part of the program yet is disabled rather than do nothing.
+    // Every button of the page has its work, so every one is enabled.
     void buttonsAreEnabledWithTheirWork_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("write a key") << "btnKeySave1" << false;
-        QTest::newRow("read a key") << "btnKeyLoad1" << false;
+        QTest::newRow("write a key") << "btnKeySave1" << true;
+        QTest::newRow("read a key") << "btnKeyLoad1" << true;
         QTest::newRow("remove") << "btnKeyRemove1" << true;
         QTest::newRow("add") << "btnKeyAdd1" << true;
         QTest::newRow("master key") << "btnMaster1" << true;

@@ -8,7 +8,6 @@
 #include "editor/MainForm.h"
 #include "editor/PageTrees.h"
 #include "editor/ParameterGrid.h"
-#include "support/PasswordList.h"
 
 #include <QTabWidget>
 
@@ -129,7 +128,6 @@ struct Fixture {
     {
         form.BuildPages(device, dataDevice, true);
         form.CurrentDevice = device;
-        PasswordList::addIfMissing(form, dataDevice->lastChild());
     }
 };
 
