@@ -164,7 +164,8 @@ void TMainForm::actSaveFileExecute()
     const std::optional<QString> chosen = chooseFile(SaveDialog);
     if (!chosen)
         return;
-    if (QFileInfo(*chosen).fileName().trimmed().isEmpty()) {
+    // A folder is no file name either: nothing is written beside it.
+    if (QFileInfo(*chosen).fileName().trimmed().isEmpty() || QFileInfo(*chosen).isDir()) {
         ShowMessageDialog(QStringLiteral("Имя файла не указано"), dkInformation, dbOK);
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/Timer.h"
 #include "support/DevSim.h"
+#include "support/FileChoice.h"
 #include "support/FileContent.h"
 #include "support/ModalAnswerer.h"
 
@@ -32,23 +33,6 @@ QStringList rowTexts(const PaketGridModel &grid, qsizetype row)
     for (int column = 0; column < grid.columnCount(); ++column)
         texts << grid.cellText(row, column);
     return texts;
-}
-
-// Chooses `path` in the save dialog; `preset` receives the name the dialog offered.
-std::function<void(QWidget *)> choose(const QString &path, QString *preset = nullptr)
-{
-    return [path, preset](QWidget *window) {
-        auto *dialog = qobject_cast<QFileDialog *>(window);
-        QVERIFY(dialog);
-        if (preset)
-            *preset = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-        // As the user types it: the name into the dialog's name field.
-        dialog->setDirectory(QFileInfo(path).path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(QFileInfo(path).fileName());
-        static_cast<QDialog *>(dialog)->accept(); // the file dialog checks the name as on OK
-    };
 }
 
 const QByteArray Titles = Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n"));
@@ -374,7 +358,7 @@ private slots:
         form->show();
         ModalAnswerer answers;
         QString preset;
-        answers.handle(choose(dir.filePath(chosen), &preset));
+        answers.handle(ChooseFile(dir.filePath(chosen), &preset));
         form->SaveToFile->click();
         QCOMPARE(answers.windows().size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^CAN монитор \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d_\\d\\d_\\d\\d$"))
@@ -403,7 +387,7 @@ private slots:
         QVERIFY(FileContent::write(path, "old"));
         form->show();
         ModalAnswerer answers;
-        answers.handle(choose(dir.filePath(QStringLiteral("log"))));
+        answers.handle(ChooseFile(dir.filePath(QStringLiteral("log"))));
         if (answer.isEmpty())
             answers.close();
         else
@@ -434,7 +418,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("log.txt")));
         form->show();
         ModalAnswerer answers;
-        answers.handle(choose(dir.filePath(QStringLiteral("log"))));
+        answers.handle(ChooseFile(dir.filePath(QStringLiteral("log"))));
         answers.click(QStringLiteral("btnYes"));
         answers.close();
         form->SaveToFile->click();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -87,6 +88,7 @@ void ModalAnswerer::poll()
         return;
     answered_.removeAll(nullptr);
     answered_.append(window);
+    window->installEventFilter(this);
     Window record = describe(window);
     record.expected = !answers_.isEmpty();
     windows_.append(record);
@@ -95,6 +97,16 @@ void ModalAnswerer::poll()
                  qPrintable(record.text));
     answer(
         window, record.expected ? answers_.takeFirst() : [](QWidget *w) { w->close(); });
+}
+
+bool ModalAnswerer::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window that closed asks anew when it is shown again (a file dialog kept for its next use).
+    if (event->type() == QEvent::Hide) {
+        answered_.removeAll(static_cast<QWidget *>(watched));
+        watched->removeEventFilter(this);
+    }
+    return false;
 }
 
 // The answer runs from the event queue rather than inside this timer's tick, so windows that

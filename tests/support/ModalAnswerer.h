@@ -45,6 +45,9 @@ public:
     int pending() const { return int(answers_.size()); }
     int unexpected() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void poll();
     void answer(QWidget *window, const std::function<void(QWidget *)> &action);

@@ -1,0 +1,567 @@
+#include "PageTrees.h"
+#include "app/MessageDialog.h"
+#include "catalogue/ConfigForm.h"
+#include "catalogue/RecordTreeView.h"
+#include "catalogue/SelectDeviceForm.h"
+#include "editor/CParam.h"
+#include "editor/DevFile.h"
+#include "editor/MainForm.h"
+#include "editor/ParameterGrid.h"
+#include "link/UsbCan.h"
+#include "platform/SpinEdit.h"
+#include "support/FileChoice.h"
+#include "support/FileContent.h"
+#include "support/ModalAnswerer.h"
+#include "support/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Two versions of one model (one type code); the first has a loops table of two columns, a
+// table of no page kind between its pages, a key table and a password table.
+const char Catalogue[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Catalogue>
+  <DeviceList>
+    <Device name="Пульт" version="1.0" device_id="7" device_addr="5">
+      <Table type="table" can_type="1" name="Шлейфы" columns="2" column_width="60" can_data_size="4">
+        <TabAddr value="01"/>
+        <TabAddr value="02"/>
+        <Parameter name="Номер" type="sys" can_id_razdel="0" address="1" address_bit="0" default_value="" min_value="1" max_value="2" formula="0"/>
+        <Parameter name="Зона" type="список" can_id_razdel="0" address="2" address_bit="0" default_value="2" min_value="0" max_value="3" formula="0">
+          <Item name="1" value="2"/>
+          <Item name="2" value="1"/>
+          <Item name="Общая" value="3"/>
+        </Parameter>
+        <Parameter name="Задержка, с" type="числовой" can_id_razdel="0" address="4" address_bit="0" default_value="9" min_value="0" max_value="10" formula="1"/>
+        <Parameter name="Контроль" type="логический" can_id_razdel="0" address="8" address_bit="1" default_value="+" min_value="0" max_value="1" formula="0"/>
+      </Table>
+      <Table type="журнал" name="События"/>
+      <Table type="table" can_type="2" name="Объект" columns="1" column_width="200" can_data_size="2">
+        <TabAddr value="00"/>
+        <Parameter name="Название" type="текстовый" can_id_razdel="0" address="0" address_bit="0" default_value="Склад" min_value="0" max_value="0" formula="0"/>
+        <Parameter name="Режим" type="список" can_id_razdel="0" address="1" address_bit="0" default_value="0" min_value="0" max_value="1" formula="0">
+          <Item name="Авто" value="0"/>
+          <Item name="Ручной" value="1"/>
+        </Parameter>
+      </Table>
+      <Table type="key" can_type="3" name="Таблица ключей" columns="1" column_width="80" can_data_size="8" max_key_count="8">
+        <TabAddr value="00"/>
+        <Parameter name="Номер ключа" type="числовой" can_id_razdel="0" address="3" address_bit="0" default_value="0" min_value="0" max_value="65535" formula="0"/>
+        <Parameter name="Тип ключа" type="список" can_id_razdel="0" address="4" address_bit="0" default_value="1" min_value="1" max_value="2" formula="0">
+          <Item name="Touch Memory" value="1"/>
+          <Item name="Proximity-карта" value="2"/>
+        </Parameter>
+      </Table>
+      <Table type="pass" name="Таблица паролей" max_key_count="3"/>
+    </Device>
+    <Device name="Пульт" version="2.0" device_id="7" device_addr="6">
+      <Table type="table" can_type="1" name="Общие" columns="1" column_width="60" can_data_size="1">
+        <TabAddr value="00"/>
+        <Parameter name="Яркость" type="числовой" can_id_razdel="0" address="1" address_bit="0" default_value="3" min_value="0" max_value="9" formula="0"/>
+      </Table>
+    </Device>
+  </DeviceList>
+</Catalogue>
+)";
+
+// The configuration of the first device as Save writes it, written by hand: every element
+// kind; names, a text and a password holding the characters XML escapes; Cyrillic; a list
+// item named by a number stored as its value (the item "1" has the value 2); the table of no
+// page kind left out.
+const QStringList StoredLines{
+    R"(<?xml version="1.0"?>)",
+    R"(<Root>)",
+    R"(<DeviceList>)",
+    R"(<Device name="Пульт" version="1.0" device_id="7" device_addr="5">)",
+    R"(<Table type = "table" name="Шлейфы" columns="2" column_width="60" obj_id="1">)",
+    R"(<Parameter name="Номер" type="sys" address="1" default_value="">)",
+    R"(<ItemValue id="1" name="" value="1">)",
+    R"(</ItemValue>)",
+    R"(<ItemValue id="2" name="" value="2">)",
+    R"(</ItemValue>)",
+    R"(</Parameter>)",
+    R"(<Parameter name="Зона" type="список" address="2" default_value="2">)",
+    R"(<ItemValue id="1" name="" value="2">)",
+    R"(</ItemValue>)",
+    R"(<ItemValue id="2" name="" value="Общая">)",
+    R"(</ItemValue>)",
+    R"(</Parameter>)",
+    R"(<Parameter name="Задержка, с" type="числовой" address="4" default_value="9">)",
+    R"(<ItemValue id="1" name="" value="4">)",
+    R"(</ItemValue>)",
+    R"(<ItemValue id="2" name="" value="9">)",
+    R"(</ItemValue>)",
+    R"(</Parameter>)",
+    R"(<Parameter name="Контроль" type="логический" address="8" default_value="+">)",
+    R"(<ItemValue id="1" name="" value="+">)",
+    R"(</ItemValue>)",
+    R"(<ItemValue id="2" name="" value=" ">)",
+    R"(</ItemValue>)",
+    R"(</Parameter>)",
+    R"(</Table>)",
+    R"(<Table type = "table" name="Объект" columns="1" column_width="200" obj_id="2">)",
+    R"(<Parameter name="Название" type="текстовый" address="0" default_value="Склад">)",
+    R"(<ItemValue id="1" name="" value="Склад &quot;Север&quot; &amp; &lt;двор&gt;">)",
+    R"(</ItemValue>)",
+    R"(</Parameter>)",
+    R"(<Parameter name="Режим" type="список" address="1" default_value="0">)",
+    R"(<ItemValue id="1" name="" value="Ручной">)",
+    R"(</ItemValue>)",
+    R"(</Parameter>)",
+    R"(</Table>)",
+    R"(<Table type = "key" name="Таблица ключей" columns="1" column_width="80" obj_id="3">)",
+    R"(<Key id="1" name="Мастер-ключ" key_type = "1" key_code = "00000000A1B2" master="1" hos_count="2" KeyVz_Sn="0" KeyLocLevel="0">)",
+    R"(<Key_hos id="1" chk="1">)",
+    R"(</Key_hos>)",
+    R"(<Key_hos id="2" chk="1">)",
+    R"(</Key_hos>)",
+    R"(<Key_hos id="3" chk="1">)",
+    R"(</Key_hos>)",
+    R"(<Key_hos id="4" chk="1">)",
+    R"(</Key_hos>)",
+    R"(</Key>)",
+    R"(<Key id="2" name="&lt;Вход &amp; &quot;Склад&quot;&gt; №12" key_type = "2" key_code = "0000001234AB" master="0" hos_count="2" KeyVz_Sn="0" KeyLocLevel="0">)",
+    R"(<Key_hos id="1" chk="0">)",
+    R"(</Key_hos>)",
+    R"(<Key_hos id="2" chk="1">)",
+    R"(</Key_hos>)",
+    R"(<Key_hos id="3" chk="1">)",
+    R"(</Key_hos>)",
+    R"(<Key_hos id="4" chk="0">)",
+    R"(</Key_hos>)",
+    R"(</Key>)",
+    R"(</Table>)",
+    R"(<Table type = "pass" name="Таблица паролей" columns="1" column_width="50" obj_id="4">)",
+    R"(<Pass id="1" name="Администратор" password = "7395" administrator="1" disabled="0" access="1" hos_key="1" hos_count="2">)",
+    R"(<Pass_hos id="1" chk="1">)",
+    R"(</Pass_hos>)",
+    R"(<Pass_hos id="2" chk="1">)",
+    R"(</Pass_hos>)",
+    R"(</Pass>)",
+    R"(<Pass id="2" name="Дежурный" password = "a&amp;b&lt;&gt;&quot;" administrator="0" disabled="1" access="1" hos_key="0" hos_count="2">)",
+    R"(<Pass_hos id="1" chk="0">)",
+    R"(</Pass_hos>)",
+    R"(<Pass_hos id="2" chk="1">)",
+    R"(</Pass_hos>)",
+    R"(</Pass>)",
+    R"(</Table>)",
+    R"(</Device>)",
+    R"(</DeviceList>)",
+    R"(</Root>)",
+};
+
+QByteArray storedFile()
+{
+    return (StoredLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+} // namespace
+
+// New, Open and Save of configuration files, and the .DEV file as written.
+class ConfigFilesTest : public QObject {
+    Q_OBJECT
+
+    ProgramFolder folder;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TConfigForm> catalogueWindow;
+    std::unique_ptr<ModalAnswerer> answerer;
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    template <class T> T *control(const QString &prefix, int pageIndex) const
+    {
+        return qobject_cast<T *>(form->FindControlByName(prefix + QString::number(form->PageNumbers.value(pageIndex)),
+                                                         form->PageControl, 3));
+    }
+    ParameterGrid *grid(int pageIndex) const { return control<ParameterGrid>(QStringLiteral("lvQ"), pageIndex); }
+
+    template <class R> QList<R *> entries(const QString &prefix, int pageIndex) const
+    {
+        QList<R *> found;
+        if (auto *list = control<RecordTreeView>(prefix, pageIndex))
+            for (int i = 0; i < list->Items()->topCount(); ++i)
+                found << list->Items()->top(i)->template record<R>();
+        return found;
+    }
+
+    // Every value cell of the parameter pages, as shown.
+    QStringList cells() const
+    {
+        QStringList texts;
+        for (int page = 0; page < 2; ++page)
+            for (int row = 0; grid(page) && row < grid(page)->RowCount(); ++row)
+                for (int column = 1; column <= grid(page)->ColumnCount(); ++column)
+                    texts << grid(page)->CellText(row, column);
+        return texts;
+    }
+
+    // Opens the file; `message`: a message box comes after the choice, answered with OK.
+    void open(const QString &file, bool message = false)
+    {
+        answerer->handle(ChooseFile(file));
+        if (message)
+            answerer->click(QStringLiteral("btnOK"));
+        form->actOpenFile->trigger();
+    }
+
+    // Saves under `name`; true when no window came unanswered.
+    bool save(const QString &name)
+    {
+        answerer->handle(ChooseFile(name));
+        form->actSaveFile->trigger();
+        return answerer->unexpected() == 0 && answerer->pending() == 0;
+    }
+
+    // New for the catalogue's device at `index`, at `address`.
+    void newConfiguration(int index, int address)
+    {
+        answerer->handle([index, address](QWidget *window) {
+            auto *selection = qobject_cast<TSelectDeviceForm *>(window);
+            QVERIFY(selection);
+            selection->tvDevice->setSelected(selection->tvDevice->Items()->top(index));
+            selection->CSpinEdit_addrDev->setValue(address);
+            selection->btnSelect->click();
+        });
+        form->actNewFile->trigger();
+    }
+
+    // The texts of the message boxes shown so far.
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const ModalAnswerer::Window &window : answerer->windows())
+            if (window.className == QLatin1String("TMessageDialogForm"))
+                texts << window.text;
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(FileContent::write(path(QStringLiteral("devices.xml")), Catalogue));
+        QDir::setCurrent(folder.path());
+        form = std::make_unique<TMainForm>();
+        catalogueWindow = std::make_unique<TConfigForm>(form.get());
+        answerer = std::make_unique<ModalAnswerer>();
+    }
+
+    void cleanup()
+    {
+        answerer.reset();
+        catalogueWindow.reset();
+        form.reset();
+    }
+
+    void xmlEscape_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("plain") << "Вход 1"
+                               << "Вход 1";
+        QTest::newRow("every mark") << "A&B<C>/D \"E\""
+                                    << "A&amp;B&lt;C&gt;/D &quot;E&quot;";
+        QTest::newRow("an entity already there") << "&amp;"
+                                                 << "&amp;amp;";
+        QTest::newRow("apostrophe stays") << "Д'Артаньян"
+                                          << "Д'Артаньян";
+    }
+
+    void xmlEscape()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(TMainForm::XmlEscape(text), escaped);
+    }
+
+    void storedValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("formula");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("number less its offset") << "числовой" << 1 << "5"
+                                                << "4";
+        QTest::newRow("number wrapped first") << "числовой" << 0 << "11"
+                                              << "0";
+        QTest::newRow("not-an-integer marker kept") << "числовой" << 1 << "-65535"
+                                                    << "-65535";
+        QTest::newRow("list item by name") << "список" << 0 << "Общая"
+                                           << "Общая";
+        QTest::newRow("item named by a number: its value") << "список" << 0 << "1"
+                                                           << "2";
+        QTest::newRow("item named by a number, shown with the offset") << "список" << 2 << "3"
+                                                                       << "2";
+        QTest::newRow("device value no item names") << "список" << 0 << "7"
+                                                    << "7";
+        QTest::newRow("flag set") << "логический" << 0 << "+"
+                                  << "+";
+        QTest::newRow("flag clear") << "логический" << 0 << " "
+                                    << " ";
+        QTest::newRow("text") << "текстовый" << 0 << "Склад №1"
+                              << "Склад №1";
+    }
+
+    void storedValue()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, formula);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        TreeNodes tree;
+        TreeNode *device = PageTrees::device(tree, QStringLiteral("Пульт"));
+        TreeNode *table = PageTrees::table(tree, device, QStringLiteral("Т"));
+        TreeNode *parameter = PageTrees::parameter(tree, table, QStringLiteral("П"), type, {}, {0, 10, formula});
+        CParam row;
+        row.Kind = CParam::KindOfType(type);
+        if (row.Kind == CParam::ListKind) {
+            row.ItemNames = QStringList{"1", "2", "Общая"};
+            row.ItemValues = QStringList{"2", "1", "3"};
+        }
+        QCOMPARE(DevFile::StoredValue(parameter, row, shown), stored);
+    }
+
+    void devExtension_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "/tmp/conf"
+                                      << "/tmp/conf.DEV";
+        QTest::newRow("another extension") << "/tmp/conf.xml"
+                                           << "/tmp/conf.DEV";
+        QTest::newRow("last point only") << "/tmp/a.b.c"
+                                         << "/tmp/a.b.DEV";
+        QTest::newRow("lower case") << "/tmp/conf.dev"
+                                    << "/tmp/conf.DEV";
+        QTest::newRow("a point in the folder") << "/tmp/v1.2/conf"
+                                               << "/tmp/v1.2/conf.DEV";
+    }
+
+    void devExtension()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(DevFile::WithDevExtension(chosen), written);
+    }
+
+    // A file as Save writes it opens and saves again byte for byte, with every value in its
+    // place.
+    void aStoredFileSavesAsItWasRead()
+    {
+        QVERIFY(FileContent::write(path(QStringLiteral("stored.DEV")), storedFile()));
+        open(path(QStringLiteral("stored.DEV")));
+        QVERIFY2(shownTexts().isEmpty(), qPrintable(shownTexts().join('|')));
+        QCOMPARE(form->PageNumbers, QList<int32_t>({1, 2, 3, 4}));
+        QCOMPARE(form->windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Пульт  Адрес-5"));
+        QVERIFY(form->actSaveFile->isEnabled());
+        QCOMPARE(cells(),
+                 QStringList({"1", "2", "1", "Общая", "5", "10", "+", " ", "Склад \"Север\" & <двор>", "Ручной"}));
+        const QList<CKey *> keys = entries<CKey>(QStringLiteral("tvKey"), 2);
+        QCOMPARE(keys.size(), 2);
+        QCOMPARE(keys[1]->name, QStringLiteral("<Вход & \"Склад\"> №12"));
+        const QList<CPass *> passwords = entries<CPass>(QStringLiteral("tvPass"), 3);
+        QCOMPARE(passwords.size(), 2);
+        QCOMPARE(passwords[1]->password, QStringLiteral("a&b<>\""));
+
+        QVERIFY(save(path(QStringLiteral("saved"))));
+        QCOMPARE(FileContent::read(path(QStringLiteral("saved.DEV"))), storedFile());
+        QVERIFY(!UsbCan.Connected);
+    }
+
+    // What the user edits in a new configuration comes back after Save and Open.
+    void editsComeBackAfterSaveAndOpen()
+    {
+        newConfiguration(0, 9);
+        QCOMPARE(form->windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Пульт  Адрес-9"));
+        QVERIFY(form->actSaveFile->isEnabled());
+        grid(0)->SetCellText(1, 1, QStringLiteral("2"));
+        grid(0)->SetCellText(2, 2, QStringLiteral("3"));
+        grid(0)->SetCellText(3, 1, QStringLiteral(" "));
+        grid(1)->SetCellText(0, 1, QStringLiteral("Ангар \"Б\" <2>"));
+        form->btnKeyAddClick(control<QObject>(QStringLiteral("btnKeyAdd"), 2));
+        form->btnKeyAddClick(control<QObject>(QStringLiteral("btnMaster"), 2));
+        QList<CKey *> keys = entries<CKey>(QStringLiteral("tvKey"), 2);
+        QCOMPARE(keys.size(), 2);
+        keys[1]->name = QStringLiteral("<Ворота> №300");
+        keys[1]->key_code = QStringLiteral("ABCDEF012345");
+        keys[1]->Key_hos = {true, false, false, true};
+        QList<CPass *> passwords = entries<CPass>(QStringLiteral("tvPass"), 3);
+        QCOMPARE(passwords.size(), 3); // the default entries
+        passwords[2]->password = QStringLiteral("&1<2>");
+        passwords[2]->Pass_hos = {false, true};
+        const QStringList edited = cells();
+        QVERIFY(save(path(QStringLiteral("edited.DEV"))));
+
+        // The file's address is not the catalogue's: the catalogue's shows.
+        QByteArray saved = FileContent::read(path(QStringLiteral("edited.DEV")));
+        QVERIFY(saved.contains("device_addr=\"9\""));
+        QVERIFY(FileContent::write(path(QStringLiteral("edited.DEV")),
+                                   saved.replace("device_addr=\"9\"", "device_addr=\"77\"")));
+        newConfiguration(1, 6); // another device in between
+        QCOMPARE(form->PageNumbers.size(), 1);
+        open(path(QStringLiteral("edited.DEV")));
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(cells(), edited);
+        keys = entries<CKey>(QStringLiteral("tvKey"), 2);
+        QCOMPARE(keys.size(), 2);
+        QCOMPARE(keys[0]->name, QStringLiteral("Мастер-ключ"));
+        QCOMPARE(keys[1]->name, QStringLiteral("<Ворота> №300"));
+        QCOMPARE(keys[1]->key_code, QStringLiteral("ABCDEF012345"));
+        QCOMPARE(keys[1]->Key_hos, QList<bool>({true, false, false, true}));
+        passwords = entries<CPass>(QStringLiteral("tvPass"), 3);
+        QCOMPARE(passwords.size(), 3);
+        QCOMPARE(passwords[2]->name, QStringLiteral("Оператор 2"));
+        QCOMPARE(passwords[2]->password, QStringLiteral("&1<2>"));
+        QCOMPARE(passwords[2]->Pass_hos, QList<bool>({false, true}));
+        QCOMPARE(form->windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Пульт  Адрес-9"));
+    }
+
+    // New shows the version the user chose, though both versions share one type code.
+    void newShowsTheChosenVersion()
+    {
+        newConfiguration(1, 12);
+        QVERIFY(form->CurrentDevice);
+        QCOMPARE(form->CurrentDevice->record<CDevice>()->version, QStringLiteral("2.0"));
+        QCOMPARE(form->CurrentDevice->record<CDevice>()->device_addr, 12);
+        QCOMPARE(grid(0)->CellText(0, 1), QStringLiteral("3"));
+        QVERIFY(FileContent::read(path(QStringLiteral("devices.xml"))).contains("device_addr=\"12\""));
+    }
+
+    void newCancelledShowsNothing()
+    {
+        newConfiguration(0, 5);
+        answerer->click(QStringLiteral("btnCancel"));
+        form->actNewFile->trigger();
+        QCOMPARE(form->PageControl->count(), 0);
+        QVERIFY(!form->CurrentDevice);
+        // Save is still on from the first New, and says what is missing; no save dialog comes.
+        form->actSaveFile->trigger();
+        QCOMPARE(answerer->windows().last().className, QStringLiteral("TMessageDialogForm"));
+        QCOMPARE(shownTexts().last(), QStringLiteral("Нет данных, выберите прибор!"));
+    }
+
+    // Save asks before it replaces a file; only Yes replaces it.
+    void replacingAFile_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes") << "btnYes" << true;
+        QTest::newRow("no") << "btnNo" << false;
+        QTest::newRow("close box") << "" << false;
+    }
+
+    void replacingAFile()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        newConfiguration(1, 6);
+        const QString file = path(QStringLiteral("old.DEV"));
+        QVERIFY(FileContent::write(file, "old"));
+        answerer->handle(ChooseFile(path(QStringLiteral("old.xml"))));
+        if (answer.isEmpty())
+            answerer->close();
+        else
+            answerer->click(answer);
+        form->actSaveFile->trigger();
+        QCOMPARE(shownTexts().last(), QStringLiteral("Заменить файл '%1'").arg(file));
+        QCOMPARE(FileContent::read(file) != "old", replaced);
+    }
+
+    void saveFailuresAreShown()
+    {
+        newConfiguration(1, 6);
+        // The dialog itself takes no name of blanks; past it, Save refuses one too.
+        answerer->handle([this](QWidget *window) {
+            auto *dialog = qobject_cast<QFileDialog *>(window);
+            QVERIFY(dialog);
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(QStringLiteral("  "));
+            dialog->QDialog::done(QDialog::Accepted);
+        });
+        form->actSaveFile->trigger();
+        QCOMPARE(shownTexts().last(), QStringLiteral("Имя файла не указано"));
+
+        // The folder goes between the choice and the write.
+        const QString folderPath = path(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(folderPath));
+        answerer->handle([folderPath](QWidget *window) {
+            ChooseFile(folderPath + QStringLiteral("/conf"))(window);
+            QDir(folderPath).removeRecursively();
+        });
+        answerer->click(QStringLiteral("btnOK"));
+        form->actSaveFile->trigger();
+        QVERIFY2(
+            shownTexts().last().startsWith(QStringLiteral("Не удалось записать файл '%1/conf.DEV'.").arg(folderPath)),
+            qPrintable(shownTexts().last()));
+        QVERIFY(!QFile::exists(folderPath));
+    }
+
+    // A file that cannot be read, holds no device or a device of another version shows no
+    // pages, and never those of the file opened before it.
+    void filesThatShowNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("broken") << QByteArray("<Root><DeviceList>") << "Файл проекта не распознан.";
+        QTest::newRow("foreign") << QByteArray("<html><body>Пульт</body></html>") << "нет конфигурации прибора";
+        QTest::newRow("empty") << QByteArray("<Root/>") << "нет конфигурации прибора";
+        QTest::newRow("a strict number that is none")
+            << QByteArray("<Root><Device name=\"Пульт\" version=\"1.0\" device_id=\"семь\"/></Root>")
+            << "Файл проекта не распознан.";
+        QTest::newRow("another version")
+            << QByteArray("<Root><Device name=\"Пульт\" version=\"3.0\" device_id=\"7\" device_addr=\"1\"/></Root>")
+            << "Прибора «Пульт» версии «3.0» нет";
+    }
+
+    void filesThatShowNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QVERIFY(FileContent::write(path(QStringLiteral("stored.DEV")), storedFile()));
+        open(path(QStringLiteral("stored.DEV")));
+        QCOMPARE(form->PageControl->count(), 5);
+        QVERIFY(FileContent::write(path(QStringLiteral("bad.DEV")), content));
+        open(path(QStringLiteral("bad.DEV")), true);
+        QCOMPARE(answerer->unexpected(), 0);
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY2(shownTexts().first().contains(message), qPrintable(shownTexts().first()));
+        QCOMPARE(form->PageControl->count(), 0);
+    }
+
+    void openCancelledLeavesNoPages()
+    {
+        newConfiguration(1, 6);
+        QCOMPARE(form->PageControl->count(), 1);
+        answerer->close();
+        form->actOpenFile->trigger();
+        QCOMPARE(form->PageControl->count(), 0);
+        QVERIFY(!UsbCan.Connected);
+    }
+
+    // Pages that failed to build are not saved: Save stays off, and says so if asked.
+    void aFailedBuildIsNotSaved()
+    {
+        QByteArray broken = Catalogue;
+        broken.replace("<Item name=\"Ручной\" value=\"1\"/>", "<Item name=\"Ручной\" value=\"один\"/>");
+        QVERIFY(FileContent::write(path(QStringLiteral("devices.xml")), broken));
+        // The value 1 is looked for among the items, and the broken item stops the build.
+        QVERIFY(FileContent::write(path(QStringLiteral("stored.DEV")),
+                                   storedFile().replace("value=\"Ручной\"", "value=\"1\"")));
+        open(path(QStringLiteral("stored.DEV")), true);
+        QCOMPARE(form->PageNumbers.size(), 1); // the pages before the failure stay
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY(
+            shownTexts().first().startsWith(QStringLiteral("Не удалось создать интерфейс для конфигурации прибора.")));
+        QVERIFY(!form->actSaveFile->isEnabled());
+        form->actSaveFileExecute();
+        QCOMPARE(shownTexts().last(), QStringLiteral("Нет данных, выберите прибор!"));
+    }
+};
+
+QTEST_MAIN(ConfigFilesTest)
+#include "tst_configfiles.moc"
