@@ -25,8 +25,13 @@ ParameterSpec spec(const QString &text)
 {
     const QStringList parts = text.split(u'|');
     const QStringList fields = parts[0].split(u'/');
-    ParameterSpec parameter{fields[0], fields[1], fields.value(2).toInt(), fields.value(3).toInt(),
-                            fields.value(4).toInt(), fields.value(5).toInt(), {}};
+    ParameterSpec parameter{fields[0],
+                            fields[1],
+                            fields.value(2).toInt(),
+                            fields.value(3).toInt(),
+                            fields.value(4).toInt(),
+                            fields.value(5).toInt(),
+                            {}};
     if (parts.size() > 1)
         parameter.items = parts[1].split(u',');
     return parameter;
@@ -127,16 +132,11 @@ TreeNode *keyTable(TreeNodes &tree, const QStringList &parameters)
     return table;
 }
 
-const QStringList LoopKeyTable{"Номер ключа/0/3/числовой",
-                               "Тип ключа/0/4/список",
-                               "ШС взятие/0/24/числовой",
-                               "ШС снятие/0/96/числовой",
-                               "ID ключа (код) №1/1/128/числовой",
-                               "ID ключа (код) №2/1/64/числовой",
-                               "ID ключа (код) №3/1/32/числовой",
-                               "ID ключа (код) №4/1/16/числовой",
-                               "ID ключа (код) №5/1/8/числовой",
-                               "ID ключа (код) №6/1/4/числовой"};
+const QStringList LoopKeyTable{"Номер ключа/0/3/числовой",         "Тип ключа/0/4/список",
+                               "ШС взятие/0/24/числовой",          "ШС снятие/0/96/числовой",
+                               "ID ключа (код) №1/1/128/числовой", "ID ключа (код) №2/1/64/числовой",
+                               "ID ключа (код) №3/1/32/числовой",  "ID ключа (код) №4/1/16/числовой",
+                               "ID ключа (код) №5/1/8/числовой",   "ID ключа (код) №6/1/4/числовой"};
 
 } // namespace
 
@@ -158,22 +158,22 @@ private slots:
             << QStringList{"числовой/1/0/1/0/99"} << QStringList{"10"} << 1 << "01 00 04 02 09";
         QTest::newRow("a number wraps into its range first")
             << QStringList{"числовой/1/0/0/0/15"} << QStringList{"17"} << 1 << "01 00 04 02 01";
-        QTest::newRow("a number that is none is 0") << QStringList{"числовой/1/0/0/0/9"} << QStringList{"x"} << 1
-                                                     << "01 00 04 02 00";
+        QTest::newRow("a number that is none is 0")
+            << QStringList{"числовой/1/0/0/0/9"} << QStringList{"x"} << 1 << "01 00 04 02 00";
         QTest::newRow("negative numbers in two's complement")
             << QStringList{"числовой/7/0/0/-100/0"} << QStringList{"-2"} << 3 << "01 00 04 02 FE FF FF";
         QTest::newRow("a flag's bit joins the byte's other bits")
             << QStringList{"числовой/1/0/0/0/255", "логический/1/4"} << QStringList{"1", "+"} << 1 << "01 00 04 02 05";
-        QTest::newRow("a clear flag leaves the byte") << QStringList{"числовой/1/0/0/0/255", "логический/1/4"}
-                                                      << QStringList{"1", " "} << 1 << "01 00 04 02 01";
+        QTest::newRow("a clear flag leaves the byte")
+            << QStringList{"числовой/1/0/0/0/255", "логический/1/4"} << QStringList{"1", " "} << 1 << "01 00 04 02 01";
         QTest::newRow("\"1\" sets a flag, \"0\" clears it")
             << QStringList{"логический/1/1", "логический/1/2"} << QStringList{"1", "0"} << 1 << "01 00 04 02 01";
         QTest::newRow("a flag in the higher byte of its mask")
             << QStringList{"логический/6/256"} << QStringList{"+"} << 3 << "01 00 04 02 00 00 01";
         QTest::newRow("a flag of whole bytes: + is 1, a number itself")
             << QStringList{"логический/1/0", "логический/2/0"} << QStringList{"+", "6"} << 2 << "01 00 04 02 01 06";
-        QTest::newRow("a flag of whole bytes, clear") << QStringList{"логический/1/0"} << QStringList{" "} << 1
-                                                      << "01 00 04 02 00";
+        QTest::newRow("a flag of whole bytes, clear")
+            << QStringList{"логический/1/0"} << QStringList{" "} << 1 << "01 00 04 02 00";
         QTest::newRow("a list item's value") << QStringList{"список/1/0/0/0/3|Охранный=1,Пожарный=2"}
                                              << QStringList{"Пожарный"} << 1 << "01 00 04 02 02";
         QTest::newRow("a list item named by a number")
@@ -259,9 +259,9 @@ private slots:
         QTest::newRow("key 300, sixteen loops")
             << "<Вход> №300" << false << 16 << (QList<bool>(16, true) + QList<bool>(16, false))
             << QStringList{"01 00 04 03 2C 01 01 FF FF 00 00 00", "01 01 04 03 2C 01 0F 0E 0D 0C 0B 0A"};
-        QTest::newRow("flags a key lacks are clear") << "<ключ> №1" << false << 2 << QList<bool>{true}
-                                                     << QStringList{"01 00 04 03 01 00 01 01 00 00 00 00",
-                                                                    "01 01 04 03 01 00 0F 0E 0D 0C 0B 0A"};
+        QTest::newRow("flags a key lacks are clear")
+            << "<ключ> №1" << false << 2 << QList<bool>{true}
+            << QStringList{"01 00 04 03 01 00 01 01 00 00 00 00", "01 01 04 03 01 00 0F 0E 0D 0C 0B 0A"};
     }
 
     void keyFrames()
@@ -286,14 +286,22 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("loops");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no number") << "<Вход> №" << "0A0B0C0D0E0F" << 1 << 2 << "после «№» в имени нет номера";
-        QTest::newRow("no number sign") << "Вход" << "0A0B0C0D0E0F" << 1 << 2 << "после «№» в имени нет номера";
-        QTest::newRow("number past two bytes") << "<Вход> №65536" << "0A0B0C0D0E0F" << 1 << 2 << "от 0 до 65535";
-        QTest::newRow("short code") << "<Вход> №3" << "0A0B" << 1 << 2 << "код «0A0B»";
-        QTest::newRow("long code") << "<Вход> №3" << "0A0B0C0D0E0F01" << 1 << 2 << "не 12 шестнадцатеричных";
-        QTest::newRow("not hexadecimal") << "<Вход> №3" << "0A0B0C0D0E0G" << 1 << 2 << "не 12 шестнадцатеричных";
-        QTest::newRow("type past a byte") << "<Вход> №3" << "0A0B0C0D0E0F" << 256 << 2 << "тип ключа 256";
-        QTest::newRow("too many loops") << "<Вход> №3" << "0A0B0C0D0E0F" << 1 << 17 << "шлейфов 17";
+        QTest::newRow("no number") << "<Вход> №"
+                                   << "0A0B0C0D0E0F" << 1 << 2 << "после «№» в имени нет номера";
+        QTest::newRow("no number sign") << "Вход"
+                                        << "0A0B0C0D0E0F" << 1 << 2 << "после «№» в имени нет номера";
+        QTest::newRow("number past two bytes") << "<Вход> №65536"
+                                               << "0A0B0C0D0E0F" << 1 << 2 << "от 0 до 65535";
+        QTest::newRow("short code") << "<Вход> №3"
+                                    << "0A0B" << 1 << 2 << "код «0A0B»";
+        QTest::newRow("long code") << "<Вход> №3"
+                                   << "0A0B0C0D0E0F01" << 1 << 2 << "не 12 шестнадцатеричных";
+        QTest::newRow("not hexadecimal") << "<Вход> №3"
+                                         << "0A0B0C0D0E0G" << 1 << 2 << "не 12 шестнадцатеричных";
+        QTest::newRow("type past a byte") << "<Вход> №3"
+                                          << "0A0B0C0D0E0F" << 256 << 2 << "тип ключа 256";
+        QTest::newRow("too many loops") << "<Вход> №3"
+                                        << "0A0B0C0D0E0F" << 1 << 17 << "шлейфов 17";
     }
 
     void keysThatCannotBeSent()
@@ -331,9 +339,9 @@ private slots:
     void keyRepliesWithoutLoops()
     {
         TreeNodes tree;
-        TreeNode *table = keyTable(tree, {"Номер ключа/0/3/числовой", "Тип ключа/0/4/список",
-                                          "Функция управления/0/8/числовой/0/0/3",
-                                          "Локальный уровень управления/0/16/числовой/1/0/99"});
+        TreeNode *table =
+            keyTable(tree, {"Номер ключа/0/3/числовой", "Тип ключа/0/4/список", "Функция управления/0/8/числовой/0/0/3",
+                            "Локальный уровень управления/0/16/числовой/1/0/99"});
         const auto record = key(QStringLiteral("<ключ> №2"), false, 0, {});
         const CKey read = KeyReplies::decode(table, *record, reply(0, QByteArray::fromHex("0200020329")),
                                              reply(1, QByteArray::fromHex("0200")));
@@ -348,9 +356,12 @@ private slots:
     {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no mask") << "" << "not a valid integer";
-        QTest::newRow("selects no byte") << "0" << "нет значения";
-        QTest::newRow("a byte past the reply") << "256" << "нет значения";
+        QTest::newRow("no mask") << ""
+                                 << "not a valid integer";
+        QTest::newRow("selects no byte") << "0"
+                                         << "нет значения";
+        QTest::newRow("a byte past the reply") << "256"
+                                               << "нет значения";
     }
 
     void keyRepliesThatCannotBeDecoded()

@@ -1,0 +1,341 @@
+#include "ReadFixture.h"
+#include "app/MessageDialog.h"
+#include "platform/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+// Pages of Торнел-А in the sample catalogue.
+constexpr int General = 0;
+constexpr int Loops = 1;
+constexpr int Outputs = 2;
+constexpr int Keys = 3;
+constexpr int Passwords = 4;
+
+// The texts of the message boxes a fixture's user has seen.
+QStringList messages(const ReadFixture &fixture)
+{
+    QStringList texts;
+    for (const ModalAnswerer::Window &window : fixture.answerer.windows())
+        if (window.className == QLatin1String("TMessageDialogForm"))
+            texts << window.text;
+    return texts;
+}
+
+// The configuration write frames (01 .. and 02 ..) the simulator has seen.
+int writeFramesSeen(ReadFixture &fixture)
+{
+    fixture.sim->command(QStringLiteral("count")); // brings the frames reported so far
+    int count = 0;
+    for (const DevSim::Frame &frame : fixture.sim->received())
+        count += frame.id >> 21 == 0x01 || frame.id >> 21 == 0x02;
+    return count;
+}
+
+template <class T> T *keyControl(const ReadFixture &fixture, const QString &prefix)
+{
+    return qobject_cast<T *>(fixture.control(prefix, Keys));
+}
+
+// Selects the key at `index` of the key page, as a click in the list does.
+void selectKey(const ReadFixture &fixture, int index)
+{
+    auto *keys = keyControl<RecordTreeView>(fixture, QStringLiteral("tvKey"));
+    keys->setSelected(keys->Items()->top(index));
+}
+
+// Runs Write for the shown device and waits for the read-back.
+bool writeAndReadBack(ReadFixture &fixture)
+{
+    fixture.chooseDevice(fixture.form->CurrentDevice->record<CDevice>()->device_addr);
+    fixture.form->actWrite->trigger();
+    return QTest::qWaitFor([&fixture] { return fixture.readDone(); }, 30000);
+}
+
+QString simAnswer(ReadFixture &fixture, const QString &command)
+{
+    return fixture.sim->command(command).mid(3);
+}
+
+// Keeps a setting for one test.
+struct KeptSetting {
+    int32_t &setting;
+    int32_t kept = setting;
+    ~KeptSetting() { setting = kept; }
+};
+
+} // namespace
+
+// Writing a configuration into a simulated device, and single keys, end to end.
+class WriteDeviceTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The edits of cells and keys go into the device and come back in the read-back.
+    void editsReachTheDeviceAndComeBack()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        ParameterGrid *general = fixture.grid(General);
+        general->SetCellText(0, 1, QStringLiteral("45"));
+        general->SetCellText(2, 1, QStringLiteral("7")); // the device keeps one less
+        general->SetCellText(3, 1, QStringLiteral(" "));
+        general->SetCellText(4, 1, QStringLiteral("+"));
+        general->SetCellText(6, 1, QStringLiteral("В составе системы"));
+        fixture.grid(Loops)->SetCellText(1, 3, QStringLiteral("Пожарный"));
+        fixture.grid(Loops)->SetCellText(2, 3, QStringLiteral("15"));
+        fixture.grid(Loops)->SetCellText(3, 3, QStringLiteral("+"));
+        fixture.grid(Outputs)->SetCellText(2, 2, QStringLiteral("300"));
+
+        // A key added since the read: number 5, a proximity card, arms loop 1, disarms loop 2.
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyAdd"))->click();
+        selectKey(fixture, 1);
+        keyControl<SpinEdit>(fixture, QStringLiteral("editKeyNo"))->setValue(5);
+        keyControl<QComboBox>(fixture, QStringLiteral("editKeyType"))->setCurrentIndex(1);
+        keyControl<QLineEdit>(fixture, QStringLiteral("editKeyNumber"))->setText(QStringLiteral("0A141E28323C"));
+        const QString number = QString::number(fixture.form->PageNumbers[Keys]);
+        fixture.form->findChild<QCheckBox *>(QStringLiteral("chkHos%1_1").arg(number))->setChecked(true);
+        fixture.form->findChild<QCheckBox *>(QStringLiteral("chkHos%1_10").arg(number))->setChecked(true);
+
+        QVERIFY(writeAndReadBack(fixture));
+        QCOMPARE(messages(fixture), QStringList());
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QCOMPARE(fixture.cell(General, 2, 1), QStringLiteral("7"));
+        QCOMPARE(fixture.cell(General, 3, 1), QStringLiteral(" "));
+        QCOMPARE(fixture.cell(General, 4, 1), QStringLiteral("+"));
+        QCOMPARE(fixture.cell(General, 6, 1), QStringLiteral("В составе системы"));
+        QCOMPARE(fixture.cell(Loops, 1, 3), QStringLiteral("Пожарный"));
+        QCOMPARE(fixture.cell(Loops, 2, 3), QStringLiteral("15"));
+        QCOMPARE(fixture.cell(Loops, 3, 3), QStringLiteral("+"));
+        QCOMPARE(fixture.cell(Outputs, 2, 2), QStringLiteral("300"));
+        QCOMPARE(fixture.keyTexts(Keys),
+                 QStringList({QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <ключ> №5")}));
+        QCOMPARE(fixture.key(Keys, 1)->key_code, QStringLiteral("0A141E28323C"));
+        QCOMPARE(fixture.key(Keys, 1)->key_type, 2);
+
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 3")), QStringLiteral("6"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 4")), QStringLiteral("0"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 5")), QStringLiteral("1"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 7")), QStringLiteral("1"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 2 3 2")), QStringLiteral("2"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 2 3 3")), QStringLiteral("15"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 3 2 3")), QStringLiteral("300"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-getkey 1 5")), QStringLiteral("5 2 1 2 10 20 30 40 50 60"));
+        QVERIFY(UsbCan.Connected);
+    }
+
+    // A new configuration written: its keys and passwords stay on the pages after the
+    // read-back, though the device holds no passwords and no read asked for the keys.
+    void passwordsAndNewKeysOutliveTheReadBack()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.command(QStringLiteral("config-unkey 1 0"))); // the device holds no key
+        fixture.chooseDevice(1);
+        fixture.form->actNewFile->trigger();
+        QCOMPARE(fixture.form->PageControl->count(), 5);
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyAdd"))->click();
+        auto *passwords = qobject_cast<RecordTreeView *>(fixture.control(QStringLiteral("tvPass"), Passwords));
+        QCOMPARE(passwords->Items()->topCount(), 8);
+        passwords->Items()->top(1)->record<CPass>()->password = QStringLiteral("2468");
+
+        QVERIFY(writeAndReadBack(fixture));
+        QCOMPARE(fixture.keyTexts(Keys), QStringList{QStringLiteral("1. <ключ> №1")});
+        passwords = qobject_cast<RecordTreeView *>(fixture.control(QStringLiteral("tvPass"), Passwords));
+        QCOMPARE(passwords->Items()->topCount(), 8);
+        QCOMPARE(passwords->Items()->top(0)->record<CPass>()->password, QStringLiteral("7395"));
+        QCOMPARE(passwords->Items()->top(1)->record<CPass>()->password, QStringLiteral("2468"));
+
+        // A read shows no passwords again.
+        QVERIFY(fixture.read(1));
+        passwords = qobject_cast<RecordTreeView *>(fixture.control(QStringLiteral("tvPass"), Passwords));
+        QCOMPARE(passwords->Items()->topCount(), 0);
+    }
+
+    void cancelSendsNothing()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        fixture.answerer.click(QStringLiteral("btnCancel"));
+        fixture.form->actWrite->trigger();
+        QCOMPARE(writeFramesSeen(fixture), 0);
+        QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
+    }
+
+    // The line goes during the write: no read-back over the edits, and the device, which saw no
+    // end of the write, keeps what it held.
+    void aLineCutKeepsTheEdits()
+    {
+        KeptSetting pause{Usb_TimerSleep};
+        Usb_TimerSleep = 20; // time for the cut to show before the next frame
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        QVERIFY(fixture.command(QStringLiteral("bus-cut-after 1")));
+        fixture.chooseDevice(1);
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
+        QVERIFY2(fixture.progress->Panel1->text().startsWith(QStringLiteral("Не могу записать данные в прибор")),
+                 qPrintable(fixture.progress->Panel1->text()));
+        QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
+        QVERIFY(fixture.form->CurrentDevice);
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("30"));
+    }
+
+    void aDeviceIgnoringTheWriteReadsBackItsOldValues()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        QVERIFY(fixture.command(QStringLiteral("write-ignore 1")));
+        QVERIFY(writeAndReadBack(fixture));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("30"));
+        QVERIFY(writeFramesSeen(fixture) > 0);
+    }
+
+    // What cannot be encoded stops the write before its first frame.
+    void aValueNoItemNamesSendsNothing()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.grid(Loops)->SetCellText(1, 2, QStringLiteral("Дымовой"));
+        fixture.chooseDevice(1);
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(messages(fixture),
+                 QStringList{QStringLiteral("Таблица «Шлейфы», параметр «Тип шлейфа», столбец 2: «Дымовой» нет среди "
+                                            "пунктов списка.\nВ прибор ничего не записано.")});
+        QCOMPARE(writeFramesSeen(fixture), 0);
+    }
+
+    // While a read collects, nothing is shown to save or send.
+    void nothingToSendWhileAReadCollects()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        KeptSetting ticks{Usb_TotalPaket};
+        Usb_TotalPaket = 100000;
+        fixture.chooseDevice(1);
+        fixture.form->actRead->trigger();
+        QVERIFY(fixture.form->Timer1->interval() != 0);
+        for (int i = 0; i < 3; ++i)
+            fixture.answerer.click(QStringLiteral("btnOK"));
+        fixture.form->actWriteExecute();
+        fixture.form->actSaveFileExecute();
+        fixture.form->actExportWordExecute();
+        QCOMPARE(messages(fixture), QStringList(3, QStringLiteral("Нет данных, выберите прибор!")));
+        fixture.form->Timer1->setInterval(0);
+    }
+
+    // One key read from the device, then written into it and read back.
+    void singleKeys()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.keyTexts(Keys), QStringList{QStringLiteral("1. Мастер-ключ")});
+        QVERIFY(fixture.command(QStringLiteral("config-key 1 0 0 1 3 256 1 2 3 4 5 6")));
+        selectKey(fixture, 0);
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
+        QCOMPARE(messages(fixture), QStringList());
+        const CKey *master = fixture.key(Keys, 0);
+        QCOMPARE(master->key_type, 1);
+        QCOMPARE(master->key_code, QStringLiteral("010203040506"));
+        QCOMPARE(master->Key_hos, QList<bool>({true, true, false, false, false, false, false, false, //
+                                               false, false, false, false, false, false, false, false}));
+        QCOMPARE(keyControl<QLineEdit>(fixture, QStringLiteral("editMaKNumber"))->text(),
+                 QStringLiteral("010203040506"));
+
+        keyControl<QLineEdit>(fixture, QStringLiteral("editMaKNumber"))->setText(QStringLiteral("AABBCCDDEEFF"));
+        fixture.answerer.click(QStringLiteral("btnCancel"));
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
+        QCOMPARE(writeFramesSeen(fixture), 0);
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
+        QCOMPARE(messages(fixture).last(), QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор"));
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(writeFramesSeen(fixture), 3);
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-getkey 1 0")),
+                 QStringLiteral("0 1 3 0 170 187 204 221 238 255"));
+        QCOMPARE(fixture.key(Keys, 0)->key_code, QStringLiteral("AABBCCDDEEFF"));
+    }
+
+    // A key the device does not answer about keeps its values; the user is told.
+    void aKeyWithoutAnswerStaysAsItWas()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        const CKey before = *fixture.key(Keys, 0);
+        QVERIFY(fixture.command(QStringLiteral("config-silent 1")));
+        selectKey(fixture, 0);
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
+        QCOMPARE(messages(fixture), QStringList{QStringLiteral("Ответ от прибора по данному ключу, не получен!")});
+        QCOMPARE(fixture.key(Keys, 0)->key_code, before.key_code);
+        QCOMPARE(fixture.key(Keys, 0)->Key_hos, before.Key_hos);
+    }
+
+    // What a key command needs before it sends anything.
+    void keyCommandsRefuse_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no key selected") << 1 << false << "Не выбран ключ";
+        QTest::newRow("address 0, every device") << 0 << true << "Адрес прибора 0 не принадлежит";
+        QTest::newRow("address 256, wrapping round") << 256 << true << "Адрес прибора 256 не принадлежит";
+    }
+
+    void keyCommandsRefuse()
+    {
+        QFETCH(int, address);
+        QFETCH(bool, selected);
+        QFETCH(QString, message);
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.form->CurrentDevice->record<CDevice>()->device_addr = address;
+        if (selected)
+            selectKey(fixture, 0);
+        fixture.answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
+        QCOMPARE(messages(fixture).size(), 2);
+        for (const QString &text : messages(fixture))
+            QVERIFY2(text.startsWith(message), qPrintable(text));
+        QCOMPARE(writeFramesSeen(fixture), 0);
+    }
+
+    // A link that does not open is reported as every command reports it.
+    void aKeyReadWithoutALink()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        UsbCan.Disconnect();
+        const QByteArray bus = qgetenv("USBCAN_BUS");
+        qputenv("USBCAN_BUS", "virtualcan:tcp://127.0.0.1:1/can0");
+        selectKey(fixture, 0);
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
+        qputenv("USBCAN_BUS", bus);
+        QVERIFY2(fixture.progress->Panel1->text().startsWith(QStringLiteral("Не могу соединиться с прибором, ответ")),
+                 qPrintable(fixture.progress->Panel1->text()));
+        QCOMPARE(messages(fixture), QStringList());
+    }
+};
+
+QTEST_MAIN(WriteDeviceTest)
+#include "tst_write_device.moc"
