@@ -5,6 +5,7 @@
 // same document.xml; the sizes and the ratio of the package to the bare deflate.
 
 #include "BenchFigures.h"
+#include "LargeConfiguration.h"
 #include "editor/MainForm.h"
 #include "export/DocxWriter.h"
 #include "export/ExportFile.h"
@@ -27,92 +28,6 @@ constexpr int Keys = 200;
 constexpr int Passwords = 32;
 constexpr int Runs = 9;
 
-using Bench::record;
-
-TreeNode *addTable(TreeNodes &tree, TreeNode *device, const QString &name, const QString &type, int columns)
-{
-    auto table = record<CTable>(QStringLiteral("Table"));
-    table->type = type;
-    table->name = name;
-    table->columns = columns;
-    table->column_width = 50;
-    for (int c = 0; c < columns; ++c)
-        table->TabAddr << QString::number(c + 1, 16);
-    return tree.addChild(device, name, table);
-}
-
-// The catalogue device and the data of a .DEV file that fills every page: the values of every
-// fifth cell not received, keys and passwords of 16 loops. A loops table of 16 columns gives
-// the device its loops.
-struct LargeDevice {
-    TreeNodes catalogue;
-    TreeNodes data;
-    TreeNode *device = nullptr;
-    TreeNode *dataDevice = nullptr;
-
-    LargeDevice()
-    {
-        auto deviceRecord = record<CDevice>(QStringLiteral("Device"));
-        deviceRecord->name = QStringLiteral("Торнел-АСПТ");
-        deviceRecord->device_addr = 5;
-        device = catalogue.addChild(nullptr, deviceRecord->name, deviceRecord);
-        dataDevice = data.addChild(nullptr, deviceRecord->name, deviceRecord);
-        addParameterTable(QStringLiteral("Шлейфы"), Loops, 1);
-        for (int t = 0; t < Tables; ++t)
-            addParameterTable(QStringLiteral("Таблица %1").arg(t + 1), Columns, Parameters);
-
-        addTable(catalogue, device, QStringLiteral("Таблица ключей"), QStringLiteral("key"), 1);
-        TreeNode *keys = addTable(data, dataDevice, QStringLiteral("Таблица ключей"), QStringLiteral("key"), 1);
-        for (int k = 0; k < Keys; ++k) {
-            auto key = record<CKey>(QStringLiteral("Key"));
-            key->id = k + 1;
-            key->master = k == 0;
-            key->name = k == 0 ? QStringLiteral("Мастер-ключ") : QStringLiteral("<Сотрудник %1> №%1").arg(k);
-            key->key_code = QStringLiteral("00000A0B%1").arg(k, 4, 16, QChar(u'0')).toUpper();
-            key->hos_count = Loops;
-            for (int j = 0; j < 2 * Loops; ++j)
-                key->Key_hos << ((k + j) % 3 == 0);
-            data.addChild(keys, key->name, key);
-        }
-
-        addTable(catalogue, device, QStringLiteral("Таблица паролей"), QStringLiteral("pass"), 1);
-        TreeNode *passwords = addTable(data, dataDevice, QStringLiteral("Таблица паролей"), QStringLiteral("pass"), 1);
-        for (int p = 0; p < Passwords; ++p) {
-            auto entry = record<CPass>(QStringLiteral("Pass"));
-            entry->id = p + 1;
-            entry->name = p == 0 ? QStringLiteral("Администратор") : QStringLiteral("Оператор %1").arg(p);
-            entry->password = QString::number(1000 + 37 * p);
-            entry->administrator = p == 0;
-            entry->access = true;
-            entry->hos_key = p % 2 == 0;
-            entry->hos_count = Loops;
-            for (int i = 0; i < Loops; ++i)
-                entry->Pass_hos << ((p + i) % 2 == 0);
-            data.addChild(passwords, entry->name, entry);
-        }
-    }
-
-    void addParameterTable(const QString &name, int columns, int parameters)
-    {
-        TreeNode *table = addTable(catalogue, device, name, QStringLiteral("table"), columns);
-        TreeNode *values = addTable(data, dataDevice, name, QStringLiteral("table"), columns);
-        for (int p = 0; p < parameters; ++p) {
-            auto parameter = record<CParameter>(QStringLiteral("Parameter"));
-            parameter->name = QStringLiteral("Параметр номер %1").arg(p + 1);
-            parameter->type = p % 3 == 0 ? QStringLiteral("логический") : QStringLiteral("числовой");
-            catalogue.addChild(table, parameter->name, parameter);
-            TreeNode *valueParameter = data.addChild(values, parameter->name, parameter);
-            for (int c = 0; c < columns; ++c) {
-                auto value = record<CItem>(QStringLiteral("ItemValue"));
-                value->name = parameter->name;
-                value->value = p % 3 == 0 ? QStringLiteral("+") : QString::number((p * 7 + c) % 250);
-                TreeNode *node = data.addChild(valueParameter, value->name, value);
-                node->imageIndex = (p + c) % 5 == 0 ? -555 : 3;
-            }
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,7 +39,7 @@ int main(int argc, char **argv)
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     WordExport::SetOpener([](const QUrl &) { return true; });
 
-    LargeDevice large;
+    Bench::LargeConfiguration large({Tables, Columns, Parameters, Loops, Keys, Passwords, false});
     TMainForm form;
     form.BuildPages(large.device, large.dataDevice, true);
     form.CurrentDevice = large.device;

@@ -8,6 +8,8 @@
 #include "ui_LoadingForm.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
 
 TLoadingForm *LoadingForm = nullptr;
 
@@ -15,6 +17,8 @@ namespace {
 
 // Room kept free at each end of the status line, inside its bevel.
 constexpr int StatusMargin = 3;
+// The shortest time between two paintings of the status line: a screen's frame.
+constexpr int StatusFrameMs = 16;
 
 } // namespace
 
@@ -43,6 +47,14 @@ TLoadingForm::TLoadingForm(QWidget *owner)
     Timer1 = new Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });
+
+    paintStatus_ = new QTimer(this);
+    paintStatus_->setSingleShot(true);
+    paintStatus_->setInterval(StatusFrameMs);
+    connect(paintStatus_, &QTimer::timeout, this, [this] {
+        statusPainted_.start();
+        Panel1->setUpdatesEnabled(true); // paints the newest text
+    });
 }
 
 TLoadingForm::~TLoadingForm()
@@ -86,8 +98,16 @@ void TLoadingForm::setStatusText(const QString &text)
 {
     // Each text starts again from the window's own font: a short one after a long one is not
     // left shrunk.
+    const bool paintNow = !statusPainted_.isValid() || statusPainted_.elapsed() >= StatusFrameMs;
+    Panel1->setUpdatesEnabled(paintNow);
     Panel1->setFont(FitFont(font(), text, Panel1->contentsRect().width() - 2 * StatusMargin));
     Panel1->setText(text);
+    if (paintNow) {
+        statusPainted_.start();
+        paintStatus_->stop();
+    } else if (!paintStatus_->isActive()) {
+        paintStatus_->start();
+    }
 }
 
 void TLoadingForm::Timer1Timer()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
+class QTimer;
 class Timer;
 
 namespace Ui {
@@ -37,6 +39,11 @@ private:
     void setStatusText(const QString &text);
 
     Ui::LoadingForm *ui;
+    // A status line changed faster than a screen can show it is painted at the screen's pace:
+    // the newest text shows within one frame, and a list of many frames sent is not held up
+    // painting texts nobody could read.
+    QElapsedTimer statusPainted_;
+    QTimer *paintStatus_ = nullptr;
 };
 
 // The one progress window, created by the program entry; none until then.

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int MaxDataSize = 8;
 const QString Set = QStringLiteral("+");
-const QString SetDigit = QStringLiteral("1");
 
 // ORs the value's bytes, least significant first, into the data bytes the mask selects in
 // ascending order. A selected byte past the frame takes its byte of the value but is not
@@ -30,6 +29,15 @@ void place(std::array<uint8_t, MaxDataSize> &data, int size, int32_t mask, int64
     }
 }
 
+void appendByte(QString &text, int byte)
+{
+    static const char16_t Digits[] = u"0123456789ABCDEF";
+    if (!text.isEmpty())
+        text += u' ';
+    text += QChar(Digits[byte >> 4 & 0xF]);
+    text += QChar(Digits[byte & 0xF]);
+}
+
 QString columnProblem(const CTable &table, const CParameter &parameter, int column, const QString &why)
 {
     return QStringLiteral("Таблица «%1», параметр «%2», столбец %3: %4")
@@ -40,12 +48,31 @@ QString columnProblem(const CTable &table, const CParameter &parameter, int colu
 
 } // namespace
 
-Built build(const TreeNode *table, int column, uint8_t busAddress, const QList<Cell> &cells)
+Encoder::Encoder(const TreeNode *table) : table_(table)
 {
-    const CTable *record = table->record<CTable>();
-    const TreeNode *first = table->firstChild();
-    const CParameter *firstParameter = first ? first->record<CParameter>() : nullptr;
-    if (!record || !firstParameter)
+    for (const TreeNode *node = table->firstChild(); node; node = node->nextSibling()) {
+        Parameter parameter;
+        parameter.node = node;
+        parameter.record = node->record<CParameter>();
+        if (parameter.record) {
+            const QString &type = parameter.record->type;
+            parameter.kind =
+                type == QStringLiteral("числовой") || type.compare(QLatin1String("SYS"), Qt::CaseInsensitive) == 0
+                    ? Kind::Number
+                : type == QStringLiteral("список")     ? Kind::List
+                : type == QStringLiteral("логический") ? Kind::Flag
+                                                       : Kind::Other;
+            parameter.mask = Numbers::strToIntDef(parameter.record->address, 0);
+        }
+        parameters_.push_back(parameter);
+    }
+}
+
+Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) const
+{
+    const CTable *record = table_->record<CTable>();
+    const CParameter *first = parameters_.empty() ? nullptr : parameters_.front().record;
+    if (!record || !first)
         return {};
     if (record->can_data_size < 0 || record->can_data_size > MaxDataSize)
         return {{},
@@ -61,58 +88,68 @@ Built build(const TreeNode *table, int column, uint8_t busAddress, const QList<C
                     .arg(RawId::MaxB3)};
 
     const CAction action;
+    const int size = record->can_data_size;
     std::array<uint8_t, MaxDataSize> data{};
-    int row = 0;
-    for (const TreeNode *parameter = first; parameter; parameter = parameter->nextSibling(), ++row) {
-        const CParameter *p = parameter->record<CParameter>();
-        if (!p)
+    for (std::size_t row = 0; row < parameters_.size(); ++row) {
+        const Parameter &parameter = parameters_[row];
+        if (!parameter.record || parameter.kind == Kind::Other)
             continue;
-        const int32_t mask = Numbers::strToIntDef(p->address, 0);
-        const Cell cell = cells.value(row);
+        const CParameter &p = *parameter.record;
+        const Cell cell = cells.value(qsizetype(row));
         // A number is sent as the device holds it: the shown value wrapped, less the offset.
-        QString text = cell.text;
-        int32_t shown = 0;
-        if (Numbers::tryStrToInt(text, shown))
-            text = QString::number(int32_t(uint32_t(action.WrapValue(shown, parameter)) - uint32_t(p->formula)));
         int32_t number = 0;
-        const bool isNumber = Numbers::tryStrToInt(text, number);
+        const bool isNumber = Numbers::tryStrToInt(cell.text, number);
+        if (isNumber)
+            number = int32_t(uint32_t(action.WrapValue(number, parameter.node)) - uint32_t(p.formula));
 
-        if (p->type == QStringLiteral("числовой") || p->type.toUpper() == QLatin1String("SYS")) {
-            place(data, record->can_data_size, mask, isNumber ? number : 0);
-        } else if (p->type == QStringLiteral("список")) {
-            const qsizetype item = cell.row ? cell.row->ShownItem(cell.text, p->formula) : -1;
-            int32_t value = 0;
+        switch (parameter.kind) {
+        case Kind::Number:
+            place(data, size, parameter.mask, isNumber ? number : 0);
+            break;
+        case Kind::List: {
+            const qsizetype item = cell.row ? cell.row->ShownItem(cell.text, p.formula) : -1;
+            int32_t value = number;
             if (item >= 0) {
                 if (!Numbers::tryStrToInt(cell.row->ItemValues[item], value))
                     return {{},
-                            columnProblem(*record, *p, column,
+                            columnProblem(*record, p, column,
                                           QStringLiteral("значение «%1» пункта «%2» списка — не число.")
                                               .arg(cell.row->ItemValues[item], cell.row->ItemNames[item]))};
-            } else if (isNumber) {
-                // A value the device holds that no item names goes back as it came.
-                value = number;
-            } else {
-                return {{},
-                        columnProblem(*record, *p, column,
-                                      QStringLiteral("«%1» нет среди пунктов списка.").arg(cell.text))};
+            } else if (!isNumber) {
+                // A device value that no item names goes back as it came; any other text is no value.
+                return {
+                    {},
+                    columnProblem(*record, p, column, QStringLiteral("«%1» нет среди пунктов списка.").arg(cell.text))};
             }
-            place(data, record->can_data_size, mask, value);
-        } else if (p->type == QStringLiteral("логический")) {
-            const bool set = text == Set || text == SetDigit;
+            place(data, size, parameter.mask, value);
+            break;
+        }
+        case Kind::Flag: {
+            const bool plus = cell.text == Set;
             // A flag of its own bits is that bit or nothing; a flag of whole bytes is its number.
-            if (p->address_bit != 0)
-                place(data, record->can_data_size, mask, set ? p->address_bit : 0);
+            if (p.address_bit != 0)
+                place(data, size, parameter.mask, plus || (isNumber && number == 1) ? p.address_bit : 0);
             else
-                place(data, record->can_data_size, mask, text == Set ? 1 : isNumber ? number : 0);
+                place(data, size, parameter.mask, plus ? 1 : isNumber ? number : 0);
+            break;
+        }
+        case Kind::Other:
+            break;
         }
     }
 
-    QStringList bytes{ConfigFrames::hexByte(ConfigFrames::WriteMark),
-                      ConfigFrames::hexByte(firstParameter->can_id_razdel), ConfigFrames::hexByte(busAddress),
-                      ConfigFrames::hexByte(record->can_type)};
-    for (int i = 0; i < record->can_data_size; ++i)
-        bytes << ConfigFrames::hexByte(data[std::size_t(i)]);
-    return {bytes.join(u' '), {}};
+    QString text;
+    text.reserve(3 * (4 + size));
+    for (int byte : {int(ConfigFrames::WriteMark), first->can_id_razdel, int(busAddress), record->can_type})
+        appendByte(text, byte);
+    for (int i = 0; i < size; ++i)
+        appendByte(text, data[std::size_t(i)]);
+    return {text, {}};
+}
+
+Built build(const TreeNode *table, int column, uint8_t busAddress, const QList<Cell> &cells)
+{
+    return Encoder(table).frame(column, busAddress, cells);
 }
 
 } // namespace ColumnFrame

@@ -3,8 +3,10 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class CParam;
+class CParameter;
 class TreeNode;
 
 // The frame that writes one column of a parameter table into a device:
@@ -26,10 +28,31 @@ struct Built {
     QString problem; // why the column cannot be sent, naming table, parameter and column
 };
 
-// The frame of column `column` (0-based) of the catalogue table node `table`, whose i-th
-// parameter shows cells[i]. Refused: a data size past the eight bytes of a frame, a kind that
-// does not fit the frame's identifier, and a list cell that names no item and is no number.
-// A table without parameters has nothing to write: no frame and no problem.
+// The column frames of one catalogue table node, its parameters read once for all columns.
+class Encoder {
+public:
+    explicit Encoder(const TreeNode *table);
+
+    // The frame of column `column` (0-based), whose i-th parameter shows cells[i]. Refused: a
+    // data size past the eight bytes of a frame, a kind that does not fit the frame's
+    // identifier, and a list cell that names no item and is no number. A table without
+    // parameters has nothing to write: no frame and no problem.
+    Built frame(int column, uint8_t busAddress, const QList<Cell> &cells) const;
+
+private:
+    enum class Kind { Number, List, Flag, Other };
+    struct Parameter {
+        const TreeNode *node = nullptr;
+        const CParameter *record = nullptr;
+        Kind kind = Kind::Other;
+        int32_t mask = 0;
+    };
+
+    const TreeNode *table_;
+    std::vector<Parameter> parameters_;
+};
+
+// The frame of one column, for a single use.
 Built build(const TreeNode *table, int column, uint8_t busAddress, const QList<Cell> &cells);
 
 } // namespace ColumnFrame

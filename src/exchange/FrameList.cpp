@@ -34,7 +34,9 @@ bool send(const QStringList &frames, const std::function<int(const QString &)> &
         }
         ++sent;
         Progress::show(QStringLiteral("Пакет №%1 загружен").arg(n), smKeepOpen);
-        QThread::msleep(ulong(std::max(Usb_TimerSleep, 0)));
+        // No pause is no sleep: a sleep of 0 still gives the processor away.
+        if (Usb_TimerSleep > 0)
+            QThread::msleep(ulong(Usb_TimerSleep));
     }
     Progress::show(QStringLiteral("Всего загруженно пакетов = %1").arg(sent), smCloseDelayed);
     return true;

@@ -21,12 +21,12 @@ template <class T> T *pageControl(const TMainForm &form, const QString &prefix, 
 
 QString addColumns(QStringList &frames, const TablePage &page, const ParameterGrid &grid, uint8_t busAddress)
 {
+    const ColumnFrame::Encoder encoder(page.table);
+    QList<ColumnFrame::Cell> cells(grid.RowCount());
     for (int column = 0; column < page.record->columns; ++column) {
-        QList<ColumnFrame::Cell> cells;
-        cells.reserve(grid.RowCount());
         for (int row = 0; row < grid.RowCount(); ++row)
-            cells.append({grid.RowParam(row), grid.CellText(row, column + 1)});
-        const ColumnFrame::Built built = ColumnFrame::build(page.table, column, busAddress, cells);
+            cells[row] = {grid.RowParam(row), grid.CellText(row, column + 1)};
+        const ColumnFrame::Built built = encoder.frame(column, busAddress, cells);
         if (!built.problem.isEmpty())
             return built.problem;
         if (!built.frame.isEmpty())
