@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -394,8 +395,16 @@ private slots:
         QCOMPARE(passwords.size(), 3); // the default entries
         passwords[2]->password = QStringLiteral("&1<2>");
         passwords[2]->Pass_hos = {false, true};
-        const QStringList edited = cells();
+        // A value still being typed into a cell editor is saved too.
+        form->SelRow = 2;
+        form->SelColumn = 1;
+        form->lvQDblClick(grid(0));
+        auto *editor = control<QLineEdit>(QStringLiteral("medit"), 0);
+        QVERIFY(editor && !editor->isHidden());
+        editor->setText(QStringLiteral("8"));
         QVERIFY(save(path(QStringLiteral("edited.DEV"))));
+        QCOMPARE(grid(0)->CellText(2, 1), QStringLiteral("8"));
+        const QStringList edited = cells();
 
         // The file's address is not the catalogue's: the catalogue's shows.
         QByteArray saved = FileContent::read(path(QStringLiteral("edited.DEV")));

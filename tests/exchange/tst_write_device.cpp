@@ -81,7 +81,6 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.read(1));
         ParameterGrid *general = fixture.grid(General);
-        general->SetCellText(0, 1, QStringLiteral("45"));
         general->SetCellText(2, 1, QStringLiteral("7")); // the device keeps one less
         general->SetCellText(3, 1, QStringLiteral(" "));
         general->SetCellText(4, 1, QStringLiteral("+"));
@@ -100,6 +99,12 @@ private slots:
         const QString number = QString::number(fixture.form->PageNumbers[Keys]);
         fixture.form->findChild<QCheckBox *>(QStringLiteral("chkHos%1_1").arg(number))->setChecked(true);
         fixture.form->findChild<QCheckBox *>(QStringLiteral("chkHos%1_10").arg(number))->setChecked(true);
+
+        // The exit time is still being typed when Write is given.
+        fixture.form->SelRow = 0;
+        fixture.form->SelColumn = 1;
+        fixture.form->lvQDblClick(general);
+        qobject_cast<QLineEdit *>(fixture.control(QStringLiteral("medit"), General))->setText(QStringLiteral("45"));
 
         QVERIFY(writeAndReadBack(fixture));
         QCOMPARE(messages(fixture), QStringList());
