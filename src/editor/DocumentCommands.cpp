@@ -61,6 +61,18 @@ TreeNode *catalogueDeviceOf(const TreeNodes &catalogue, const CDevice &fileDevic
     return nullptr;
 }
 
+// New and Open start from an empty window, the link closed: the pages a document replaces go
+// before the user has chosen anything.
+void closeShownDocument(TMainForm &form)
+{
+    form.CommitOpenEditor();
+    UsbCan.Disconnect();
+    while (form.PageControl->count() > 0)
+        delete form.PageControl->widget(0);
+    form.SelColumn = -1;
+    form.SelRow = -1;
+}
+
 } // namespace
 
 void TMainForm::setUpDocumentCommands()
@@ -77,12 +89,7 @@ void TMainForm::setUpDocumentCommands()
 
 void TMainForm::actNewFileExecute()
 {
-    CommitOpenEditor();
-    UsbCan.Disconnect();
-    while (PageControl->count() > 0)
-        delete PageControl->widget(0);
-    SelColumn = -1;
-    SelRow = -1;
+    closeShownDocument(*this);
     ConfigForm->LoadXmlToTree(TConfigForm::CatalogueFileName(), ConfigForm->tvConfig);
 
     TSelectDeviceForm selection(this, false);
@@ -107,12 +114,7 @@ void TMainForm::actNewFileExecute()
 
 void TMainForm::actOpenFileExecute()
 {
-    CommitOpenEditor();
-    UsbCan.Disconnect();
-    while (PageControl->count() > 0)
-        delete PageControl->widget(0);
-    SelColumn = -1;
-    SelRow = -1;
+    closeShownDocument(*this);
     const std::optional<QString> file = chooseFile(OpenDialog);
     if (!file)
         return;
