@@ -66,8 +66,10 @@ public:
         });
         connect(&sim, &Simulator::deviceReset, this, [this](int address) {
             for (PlayedDevice &played : devices_)
-                if (played.device.address == address)
+                if (played.device.address == address) {
                     played.configuration = SimConfiguration(played.configuration.type());
+                    played.writes.clear();
+                }
         });
         addCommand("config-set", &ConfigPlayer::set);
         addCommand("config-get", &ConfigPlayer::get);
