@@ -147,9 +147,4 @@ Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) c
     return {text, {}};
 }
 
-Built build(const TreeNode *table, int column, uint8_t busAddress, const QList<Cell> &cells)
-{
-    return Encoder(table).frame(column, busAddress, cells);
-}
-
 } // namespace ColumnFrame

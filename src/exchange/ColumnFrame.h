@@ -52,7 +52,4 @@ private:
     std::vector<Parameter> parameters_;
 };
 
-// The frame of one column, for a single use.
-Built build(const TreeNode *table, int column, uint8_t busAddress, const QList<Cell> &cells);
-
 } // namespace ColumnFrame

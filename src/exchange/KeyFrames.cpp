@@ -2,6 +2,7 @@
 
 #include "catalogue/Action.h"
 #include "editor/CardCode.h"
+#include "editor/KeyPage.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/KeyNumber.h"
 
@@ -39,8 +40,9 @@ QStringList problems(const CKey &key)
         found << QStringLiteral("код «%1» — не 12 шестнадцатеричных цифр").arg(key.key_code);
     if (key.key_type < 0 || key.key_type > 0xFF)
         found << QStringLiteral("тип ключа %1 не умещается в байт").arg(key.key_type);
-    if (key.hos_count > MaxLoops)
-        found << QStringLiteral("шлейфов %1, а в кадре их место только для %2").arg(key.hos_count).arg(MaxLoops);
+    if (key.hos_count > KeyPage::MaxLoops)
+        found
+            << QStringLiteral("шлейфов %1, а в кадре их место только для %2").arg(key.hos_count).arg(KeyPage::MaxLoops);
     return found;
 }
 

@@ -83,7 +83,7 @@ struct TableFixture {
         QList<ColumnFrame::Cell> cells;
         for (int i = 0; i < texts.size(); ++i)
             cells.append({&rows[i], texts[i]});
-        return ColumnFrame::build(table, column, 0x04, cells);
+        return ColumnFrame::Encoder(table).frame(column, 0x04, cells);
     }
 };
 
