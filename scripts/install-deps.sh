@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialbus-dev libqt6serialbus6-bin
+  qt6-base-dev qt6-base-dev-tools qt6-serialbus-dev libqt6serialbus6-bin qt6-translations-l10n
   libxml2-dev libxml2-utils libzip-dev
   clang libclang-rt-dev xvfb xauth fonts-dejavu-core fonts-wine
   python3-docx libreoffice-writer-nogui poppler-utils

@@ -5,6 +5,7 @@
 #include "link/ShowPaketsForm.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Tahoma.h"
+#include "platform/ToolkitTexts.h"
 
 // The program takes no arguments; its working directory is the home of the catalogue.
 int main(int argc, char **argv)
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     application.setApplicationName(QStringLiteral("ТОРНЕЛ-программатор"));
     application.setWindowIcon(Pictures::programIcon());
     Tahoma::load();
+    ToolkitTexts::install();
     ExceptionGuard::run([] {
         // The windows live for the whole run, created in this order; the main window loads
         // the adapter library and the settings while it is created.
