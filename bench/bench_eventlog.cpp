@@ -6,6 +6,7 @@
 // Qt SerialBus peer asking the simulator (this program again, in a child process). The target is
 // at most 1.25 times the bound, the same with the foreign frames as without.
 
+#include "link/FrameText.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
 #include "platform/Timer.h"
@@ -41,11 +42,6 @@ int fail(const char *message)
     return 1;
 }
 
-QString hex2(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 // The child (--bare-peer): a plain QCanBusDevice on its own event loop asks the simulator for
 // records and prints the median time from a request to its first reply in milliseconds. It runs
 // apart so that it shares nothing with the adapter library of the reader.
@@ -58,9 +54,10 @@ int runBarePeer(const QString &interfaceName)
     QList<double> times;
     for (int i = 0; i < RoundTripSamples + 1; ++i) {
         const uint16_t index = uint16_t(1000 + i);
-        QCanBusFrame request(
-            uint32_t(0xEE) << 21 | uint32_t(0xFF) << 13 | uint32_t(AsptAddress - 1) << 5 | 0x01,
-            QByteArray::fromHex((hex2(index >> 8) + hex2(index & 0xFF) + QStringLiteral("000000000000")).toLatin1()));
+        QCanBusFrame request(uint32_t(0xEE) << 21 | uint32_t(0xFF) << 13 | uint32_t(AsptAddress - 1) << 5 | 0x01,
+                             QByteArray::fromHex((FrameText::hexByte(index >> 8) + FrameText::hexByte(index & 0xFF) +
+                                                  QStringLiteral("000000000000"))
+                                                     .toLatin1()));
         request.setExtendedFrameFormat(true);
         peer->readAllFrames();
         QElapsedTimer clock;
@@ -120,7 +117,7 @@ struct Figures {
 template <class Form> Figures readFully(int address, const std::function<void(Form &)> &setRange, int records)
 {
     Form form(nullptr);
-    form.FAddrHex = hex2(address - 1);
+    form.FAddrHex = FrameText::hexByte(address - 1);
     form.CSpinEdit_Pause->setValue(1);
     setRange(form);
     form.show();

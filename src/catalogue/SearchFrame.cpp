@@ -1,6 +1,7 @@
 #include "catalogue/SearchFrame.h"
 
 #include "catalogue/DeviceAddress.h"
+#include "link/FrameText.h"
 
 namespace SearchFrame {
 
@@ -16,7 +17,7 @@ QString broadcastText(const QDateTime &localTime)
                           time.hour(), time.minute(),       time.second(), date.dayOfWeek() % 7};
     QString text = QStringLiteral("FFFFFF00");
     for (int byte : bytes)
-        text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+        text += FrameText::hexByte(byte);
     return text;
 }
 

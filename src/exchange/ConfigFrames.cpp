@@ -1,19 +1,16 @@
 #include "exchange/ConfigFrames.h"
 
 #include "exchange/KeyNumber.h"
+#include "link/FrameText.h"
 
 namespace ConfigFrames {
-
-QString hexByte(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
 
 namespace {
 
 QString requestId(uint8_t busAddress, uint8_t tableKind)
 {
-    return hexByte(RequestMark) + QStringLiteral("FF") + hexByte(busAddress) + hexByte(tableKind);
+    return FrameText::hexByte(RequestMark) + QStringLiteral("FF") + FrameText::hexByte(busAddress) +
+           FrameText::hexByte(tableKind);
 }
 
 } // namespace
@@ -25,7 +22,8 @@ QString tableRequest(uint8_t busAddress, uint8_t tableKind)
 
 QString keyRequest(uint8_t busAddress, int32_t keyNumber)
 {
-    const QString number = keyNumber == AnyKey ? QStringLiteral("FFFF") : hexByte(keyNumber) + hexByte(keyNumber >> 8);
+    const QString number = keyNumber == AnyKey ? QStringLiteral("FFFF")
+                                               : FrameText::hexByte(keyNumber) + FrameText::hexByte(keyNumber >> 8);
     return requestId(busAddress, KeyTableKind) + number + QStringLiteral("000000000000");
 }
 
@@ -44,7 +42,8 @@ QStringList readRequests(uint8_t busAddress, const QList<int32_t> &keyNumbers)
 
 QString endOfWrite(uint8_t busAddress)
 {
-    return hexByte(EndOfWriteMark) + QStringLiteral("FF") + hexByte(busAddress) + QStringLiteral("000000000000000000");
+    return FrameText::hexByte(EndOfWriteMark) + QStringLiteral("FF") + FrameText::hexByte(busAddress) +
+           QStringLiteral("000000000000000000");
 }
 
 } // namespace ConfigFrames

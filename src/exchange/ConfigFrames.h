@@ -33,9 +33,6 @@ inline uint8_t busAddress(const CDevice &device)
     return DeviceAddress::busAddress(device.device_addr);
 }
 
-// Two upper-case hexadecimal digits of the value's low byte.
-QString hexByte(int value);
-
 QString tableRequest(uint8_t busAddress, uint8_t tableKind);
 // The key number travels low byte first; AnyKey asks with FF FF.
 QString keyRequest(uint8_t busAddress, int32_t keyNumber);

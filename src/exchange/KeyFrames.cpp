@@ -5,6 +5,7 @@
 #include "editor/KeyPage.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/KeyNumber.h"
+#include "link/FrameText.h"
 
 namespace KeyFrames {
 
@@ -17,7 +18,7 @@ QString frameText(const QList<int> &bytes)
 {
     QStringList digits;
     for (int byte : bytes)
-        digits << ConfigFrames::hexByte(byte);
+        digits << FrameText::hexByte(byte);
     return digits.join(u' ');
 }
 

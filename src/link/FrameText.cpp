@@ -18,7 +18,7 @@ int hexDigit(QChar c)
     return -1;
 }
 
-uint8_t hexByte(const QString &text, qsizetype at)
+uint8_t byteAt(const QString &text, qsizetype at)
 {
     const int high = hexDigit(text[at]);
     const int low = hexDigit(text[at + 1]);
@@ -36,13 +36,18 @@ FrameText FrameText::parse(const QString &text)
     if (frame.text.size() < 8)
         throw ERangeError(QStringLiteral("Кадр '%1' короче 8 символов").arg(text));
     for (int i = 0; i < 4; ++i)
-        frame.id[i] = hexByte(frame.text, 2 * i);
+        frame.id[i] = byteAt(frame.text, 2 * i);
     frame.dataCount = std::min(int(frame.text.size() - 8) / 2, MaxDataBytes);
     for (int i = 0; i < frame.dataCount; ++i)
-        frame.data[i] = hexByte(frame.text, 8 + 2 * i);
+        frame.data[i] = byteAt(frame.text, 8 + 2 * i);
     if (frame.id[3] > RawId::MaxB3)
         throw ERangeError(QStringLiteral("Кадр '%1': последний байт идентификатора %2 больше 1F и "
                                          "исказил бы адрес прибора")
                               .arg(text, frame.text.mid(6, 2)));
     return frame;
+}
+
+QString FrameText::hexByte(int value)
+{
+    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }

@@ -16,4 +16,7 @@ struct FrameText {
     // Raises ERangeError for a text shorter than 8 characters or a text id whose b3 would
     // spill into the bus address, EConvertError for a character that is no hexadecimal digit.
     static FrameText parse(const QString &text);
+
+    // Two upper-case hexadecimal digits of the value's low byte, as frame texts write a byte.
+    static QString hexByte(int value);
 };

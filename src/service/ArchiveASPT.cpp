@@ -1,9 +1,9 @@
 #include "service/ArchiveASPT.h"
 
+#include "link/FrameText.h"
 #include "platform/SpinEdit.h"
 #include "platform/StringGrid.h"
 #include "platform/Timer.h"
-#include "service/ServiceFrames.h"
 #include "ui_ArchiveASPTForm.h"
 
 namespace {
@@ -139,8 +139,8 @@ void TArchiveASPTForm::SaveGridToFile(const StringGrid *grid, const QString &fil
 
 QString TArchiveASPTForm::RecordRequest(int busAddress, uint16_t index)
 {
-    return QStringLiteral("EEFF") + ServiceFrames::hexByte(busAddress) + QStringLiteral("01") +
-           ServiceFrames::hexByte(index >> 8) + ServiceFrames::hexByte(index) + QStringLiteral("000000000000");
+    return QStringLiteral("EEFF") + FrameText::hexByte(busAddress) + QStringLiteral("01") +
+           FrameText::hexByte(index >> 8) + FrameText::hexByte(index) + QStringLiteral("000000000000");
 }
 
 std::optional<EventLogReplies::Key> TArchiveASPTForm::ReplyKey(const TPaket &frame, int busAddress)

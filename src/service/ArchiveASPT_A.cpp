@@ -1,9 +1,9 @@
 #include "service/ArchiveASPT_A.h"
 
+#include "link/FrameText.h"
 #include "platform/SpinEdit.h"
 #include "platform/StringGrid.h"
 #include "platform/Timer.h"
-#include "service/ServiceFrames.h"
 #include "ui_ArchiveASPT_AForm.h"
 
 namespace {
@@ -116,8 +116,8 @@ void TArchiveASPT_AForm::SaveGridToFile(const StringGrid *grid, const QString &f
 
 QString TArchiveASPT_AForm::RecordRequest(int busAddress, uint16_t index)
 {
-    return QStringLiteral("EEFF") + ServiceFrames::hexByte(busAddress) + QStringLiteral("01") +
-           ServiceFrames::hexByte(index) + ServiceFrames::hexByte(index >> 8) + QStringLiteral("000000000000");
+    return QStringLiteral("EEFF") + FrameText::hexByte(busAddress) + QStringLiteral("01") + FrameText::hexByte(index) +
+           FrameText::hexByte(index >> 8) + QStringLiteral("000000000000");
 }
 
 std::optional<EventLogReplies::Key> TArchiveASPT_AForm::ReplyKey(const TPaket &frame, int busAddress)

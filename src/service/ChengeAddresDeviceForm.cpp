@@ -6,6 +6,7 @@
 #include "catalogue/ConfigForm.h"
 #include "catalogue/DeviceSearch.h"
 #include "catalogue/RecordTreeView.h"
+#include "link/FrameText.h"
 #include "link/Progress.h"
 #include "link/UsbCan.h"
 #include "platform/CentreOnOwner.h"
@@ -361,7 +362,7 @@ void TChengeAddresDeviceForm::btnArchiveClick()
     if (!entry)
         return;
     FDeviceName = entry->modelName;
-    OpenEventLogReader(this, FDeviceName, ServiceFrames::hexByte(entry->busAddress));
+    OpenEventLogReader(this, FDeviceName, FrameText::hexByte(entry->busAddress));
 }
 
 void TChengeAddresDeviceForm::btnCloseClick()

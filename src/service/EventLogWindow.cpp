@@ -1,6 +1,7 @@
 #include "service/EventLogWindow.h"
 
 #include "app/TextSaveDialog.h"
+#include "link/FrameText.h"
 #include "platform/Cp1251.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Exceptions.h"
@@ -9,7 +10,6 @@
 #include "platform/Tahoma.h"
 #include "platform/Timer.h"
 #include "platform/WholeFile.h"
-#include "service/ServiceFrames.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -144,7 +144,7 @@ bool EventLogWindow::readReply(int row, const QString &request, EventLogReplies:
 
 QString EventLogWindow::SizeRequest(int busAddress)
 {
-    return QStringLiteral("EEFF") + ServiceFrames::hexByte(busAddress) + QStringLiteral("000000000000000000");
+    return QStringLiteral("EEFF") + FrameText::hexByte(busAddress) + QStringLiteral("000000000000000000");
 }
 
 void EventLogWindow::SpeedButton_LoadClick()

@@ -1,5 +1,7 @@
 #include "service/ServiceFrames.h"
 
+#include "link/FrameText.h"
+
 namespace ServiceFrames {
 
 namespace {
@@ -8,15 +10,11 @@ const QString NoData = QStringLiteral("00000000000000"); // seven data bytes of 
 
 QString frame(int b0, uint8_t busAddress, int b3, const QString &data)
 {
-    return hexByte(b0) + QStringLiteral("FF") + hexByte(busAddress) + hexByte(b3) + data;
+    return FrameText::hexByte(b0) + QStringLiteral("FF") + FrameText::hexByte(busAddress) + FrameText::hexByte(b3) +
+           data;
 }
 
 } // namespace
-
-QString hexByte(int byte)
-{
-    return QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
 
 QString versionRequest(uint8_t busAddress)
 {
@@ -25,7 +23,7 @@ QString versionRequest(uint8_t busAddress)
 
 QString deviceAddress(uint8_t busAddress, uint8_t newBusAddress)
 {
-    return frame(0x00, busAddress, 0x00, hexByte(newBusAddress) + NoData);
+    return frame(0x00, busAddress, 0x00, FrameText::hexByte(newBusAddress) + NoData);
 }
 
 QString deviceAddressEnd(uint8_t newBusAddress)
@@ -40,12 +38,13 @@ uint8_t oldAddressByte(int32_t oldAddress)
 
 QString lineDeviceAddress(uint8_t busAddress, LineDevice kind, uint8_t newAddressByte, uint8_t oldAddressByte)
 {
-    return frame(0x00, busAddress, int(kind), hexByte(newAddressByte) + hexByte(oldAddressByte) + NoData.mid(2));
+    return frame(0x00, busAddress, int(kind),
+                 FrameText::hexByte(newAddressByte) + FrameText::hexByte(oldAddressByte) + NoData.mid(2));
 }
 
 QString lineDeviceConfirmation(uint8_t busAddress, LineDevice kind, uint8_t newAddressByte)
 {
-    return frame(0x84, busAddress, int(kind), hexByte(newAddressByte) + NoData);
+    return frame(0x84, busAddress, int(kind), FrameText::hexByte(newAddressByte) + NoData);
 }
 
 uint8_t autoIncrementByte(LineDevice kind, int32_t address)
@@ -56,14 +55,14 @@ uint8_t autoIncrementByte(LineDevice kind, int32_t address)
 
 QString autoIncrement(uint8_t busAddress, uint8_t x)
 {
-    return frame(0x00, busAddress, AutoIncrementKind, hexByte(x) + NoData);
+    return frame(0x00, busAddress, AutoIncrementKind, FrameText::hexByte(x) + NoData);
 }
 
 QString command(Command command, const QString &modelName, uint8_t busAddress)
 {
     if (modelName == TornelA)
         return frame(0x00, busAddress, 0x00,
-                     hexByte(busAddress) + QStringLiteral("0000") +
+                     FrameText::hexByte(busAddress) + QStringLiteral("0000") +
                          (command == Command::FactoryReset ? QStringLiteral("FF") : QStringLiteral("01")) +
                          QStringLiteral("00000000"));
     return frame(command == Command::FactoryReset ? 0x87 : 0x88, busAddress, 0x00, QStringLiteral("00") + NoData);

@@ -25,8 +25,6 @@ constexpr uint8_t NoOldAddress = 0x64;
 // Detectors and modules on a device's lines; the value is the kind byte of their frames.
 enum class LineDevice : uint8_t { Detector = 0x01, Module = 0x02 };
 
-QString hexByte(int byte);
-
 // EF FF aa 00 | 00 00 00 00 00 00 00 00; answered by 47 FF aa 00 | 00 d1 d2 d3 (the firmware
 // version d1.d2.d3).
 QString versionRequest(uint8_t busAddress);
