@@ -175,11 +175,6 @@ void TSelectDeviceForm::RadioGroup1Click()
     DeviceSearch::sortEntries(tvDevice, RadioGroup1ItemIndex());
 }
 
-int TSelectDeviceForm::tvDeviceCompare(const TreeNode *first, const TreeNode *second) const
-{
-    return DeviceSearch::compareEntries(RadioGroup1ItemIndex(), first->text, second->text);
-}
-
 bool TSelectDeviceForm::chosenAddressNamesOneDevice() const
 {
     if (DeviceAddress::namesOneDevice(CSpinEdit_addrDev->value()))

@@ -62,9 +62,6 @@ public:
     void tvDeviceChange();
     void CSpinEdit_addrDevChange();
     void RadioGroup1Click();
-    // Less than 0, 0 or more than 0 as the first entry goes before, with or after the second
-    // in the chosen order.
-    int tvDeviceCompare(const TreeNode *first, const TreeNode *second) const;
     void btnSelectClick();
     void tvDeviceDblClick();
     void btnCancelClick();

@@ -109,7 +109,6 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
     TimerFindCanDevices->setInterval(DeviceSearch::IntervalMs);
 
     FWasConnected = UsbCan.Connected;
-    FDeviceName.clear();
 
     ExceptionGuard::connect(TimerFindCanDevices, &Timer::timeout, this, [this] { TimerFindCanDevicesTimer(); });
     ExceptionGuard::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -252,11 +251,6 @@ void TChengeAddresDeviceForm::RadioGroup1Click()
     sorting_ = true;
     DeviceSearch::sortEntries(tvDevice, RadioGroup1ItemIndex());
     sorting_ = false;
-}
-
-int TChengeAddresDeviceForm::tvDeviceCompare(const TreeNode *first, const TreeNode *second) const
-{
-    return DeviceSearch::compareEntries(RadioGroup1ItemIndex(), first->text, second->text);
 }
 
 std::optional<TChengeAddresDeviceForm::Entry> TChengeAddresDeviceForm::selectedEntry() const

@@ -16,7 +16,6 @@ class QStatusBar;
 class RecordTreeView;
 class SpinEdit;
 class Timer;
-class TreeNode;
 
 namespace Ui {
 class TChengeAddresDeviceForm;
@@ -83,7 +82,6 @@ public:
     void TimerFindCanDevicesTimer();
     void SpeedButton1Click();
     void RadioGroup1Click();
-    int tvDeviceCompare(const TreeNode *first, const TreeNode *second) const;
     void tvDeviceClick();
     void btnArchiveClick();
     void btnCloseClick();
