@@ -302,9 +302,7 @@ void TChengeAddresDeviceForm::tvDeviceClick()
     }
     for (QWidget *control : std::initializer_list<QWidget *>{GroupBox_SpecCommand, btnRestart, btnDefSettings})
         control->setEnabled(true);
-    // The event log is read from the two extinguishing panels, once their reader is there.
-    btnArchive->setEnabled((FDeviceName == ServiceFrames::TornelASPT || FDeviceName == ServiceFrames::TornelASPTA) &&
-                           HasEventLogReader(FDeviceName));
+    btnArchive->setEnabled(HasEventLogReader(FDeviceName));
 
     CSpinEdit_NewAddrDev->setValue(entry->busAddress + 1);
     requestVersion(uint8_t(entry->busAddress));
