@@ -54,8 +54,7 @@ TArchiveASPTForm::TArchiveASPTForm(QWidget *owner)
                       {QStringLiteral("№ записи"), QStringLiteral("№ события"), QStringLiteral("№ запуска прибора"),
                        QStringLiteral("время со старта"), QStringLiteral("событие"), QStringLiteral("источник")},
                       Records + 1,
-                      {64, 151, 106, 134, 299, 152},
-                      QStringLiteral("asptff")},
+                      {64, 151, 106, 134, 299, 152}},
                      [this](const TPaket &frame) { return ReplyKey(frame, busAddress()); }),
       ui(new Ui::TArchiveASPTForm)
 {

@@ -42,8 +42,7 @@ TArchiveASPT_AForm::TArchiveASPT_AForm(QWidget *owner)
            {QStringLiteral("№ записи"), QStringLiteral("событие"), QStringLiteral("№ зоны"), QStringLiteral("№ узла"),
             QStringLiteral("источник"), QStringLiteral("№ помещения"), QStringLiteral("дата"), QStringLiteral("время")},
            Records + 1,
-           {64, 94, 49, 51, 161, 79, 58, 57},
-           QStringLiteral("aspt_a")},
+           {64, 94, 49, 51, 161, 79, 58, 57}},
           [this](const TPaket &frame) { return ReplyKey(frame, busAddress()); }),
       ui(new Ui::TArchiveASPT_AForm)
 {

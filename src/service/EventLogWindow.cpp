@@ -38,7 +38,6 @@ EventLogWindow::EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::K
     Timer1->setEnabled(false);
     Timer1->setInterval(FirstTickMs);
     SaveDialog = NewTextSaveDialog(this);
-    SaveDialog->selectFile(layout_.proposedFileName);
 }
 
 EventLogWindow::~EventLogWindow() = default;

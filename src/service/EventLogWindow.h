@@ -69,7 +69,6 @@ protected:
         QStringList headers;
         int rows = 0; // the header row included
         QList<int> columnWidths;
-        QString proposedFileName;
     };
 
     EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::KeyOf keyOf);
