@@ -8,7 +8,6 @@
 #include "editor/TablePages.h"
 
 #include <QFileInfo>
-#include <QTabWidget>
 
 namespace DevFile {
 
@@ -68,11 +67,6 @@ private:
         bytes += spaced ? " = \"" : "=\"";
     }
 };
-
-template <class T> T *pageControl(const TMainForm &form, const QString &prefix, int32_t page)
-{
-    return qobject_cast<T *>(form.FindControlByName(prefix + QString::number(page), form.PageControl, 3));
-}
 
 void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &grid)
 {

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTabWidget>
 
 namespace {
 
@@ -35,9 +34,7 @@ struct KeyPageOf {
 
 KeyPageOf keyPage(const TMainForm &form, const QString &number)
 {
-    return {
-        qobject_cast<RecordTreeView *>(form.FindControlByName(QStringLiteral("tvKey") + number, form.PageControl, 3)),
-        number};
+    return {pageControl<RecordTreeView>(form, QStringLiteral("tvKey"), number), number};
 }
 
 // The page of a control named by its prefix and the page number.
@@ -60,11 +57,6 @@ CKey *selectedKey(const KeyPageOf &page)
 {
     TreeNode *node = page.tree ? page.tree->Selected() : nullptr;
     return node ? node->record<CKey>() : nullptr;
-}
-
-template <class T> T *pageControl(const TMainForm &form, const QString &prefix, const QString &number)
-{
-    return qobject_cast<T *>(form.FindControlByName(prefix + number, form.PageControl, 3));
 }
 
 // The key's entry number in the table: its id with the master key there, one less without.
@@ -247,7 +239,7 @@ void TMainForm::tvKeyCustomDrawItem(QObject *sender)
              parameter = parameter->nextSibling())
             ++row;
         // Types are the items of a list: a parameter without items labels nothing.
-        const auto *grid = pageControl<ParameterGrid>(*this, QStringLiteral("lvQ"), QString::number(table.number));
+        const auto *grid = pageControl<ParameterGrid>(*this, QStringLiteral("lvQ"), table.number);
         if (!parameter || !parameter->hasChildren() || !grid)
             return;
         for (int column = 0; column < LoopCount; ++column)

@@ -5,6 +5,7 @@
 #include "editor/ParameterGrid.h"
 #include "editor/ParameterGridEditors.h"
 #include "editor/SpinButton.h"
+#include "editor/TablePages.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Numbers.h"
 
@@ -34,11 +35,6 @@ constexpr int UpDownWidth = 16;
 QString pageNumberOf(const QObject *control, const QString &prefix)
 {
     return control->objectName().mid(prefix.size());
-}
-
-template <class T> T *pageControl(const TMainForm &form, const QString &prefix, const QString &number)
-{
-    return qobject_cast<T *>(form.FindControlByName(prefix + number, form.PageControl, 3));
 }
 
 // A cell read as a number: a text that is no integer counts as 0.
@@ -235,7 +231,7 @@ void TMainForm::lvQKeyDown(ParameterGrid *grid, int key, Qt::KeyboardModifiers m
 
 void TMainForm::CalcCellRect()
 {
-    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(ActivePageNumber));
+    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, ActivePageNumber);
     if (!grid)
         return;
     if (SelColumn < 0 || SelRow < 0) {
@@ -252,13 +248,13 @@ void TMainForm::CalcCellRect()
 
 int TMainForm::GridXToScreen(int x) const
 {
-    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(ActivePageNumber));
+    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, ActivePageNumber);
     return grid ? grid->viewport()->mapToGlobal(QPoint(x, 0)).x() : x;
 }
 
 int TMainForm::GridYToScreen(int y) const
 {
-    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(ActivePageNumber));
+    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, ActivePageNumber);
     return grid ? grid->viewport()->mapToGlobal(QPoint(0, y)).y() : y;
 }
 
@@ -496,7 +492,7 @@ void TMainForm::cbKeyDown(QObject *sender, int key)
 void TMainForm::CommitOpenEditor()
 {
     for (int32_t page : std::as_const(PageNumbers))
-        if (auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, QString::number(page)))
+        if (auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, page))
             commitEditorOf(*this, grid);
     // A spin edit takes a typed value out of its range only when it loses the focus.
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(QApplication::focusWidget());

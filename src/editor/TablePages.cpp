@@ -4,6 +4,11 @@
 
 #include <QTabWidget>
 
+QObject *FindPageControl(const TMainForm &form, const QString &name)
+{
+    return form.FindControlByName(name, form.PageControl, 3);
+}
+
 bool IsPageTableType(const QString &type)
 {
     return type == QLatin1String("table") || type == QLatin1String("key") || type == QLatin1String("pass");

@@ -3,6 +3,7 @@
 #include "catalogue/RecordTree.h"
 
 #include <QList>
+#include <QObject>
 #include <cstdint>
 
 class TMainForm;
@@ -26,6 +27,20 @@ TreeNode *WholeShownDevice(const TMainForm &form);
 
 // The text of the commands that need a shown device when there is none.
 inline const QString NoDeviceShown = QStringLiteral("Нет данных, выберите прибор!");
+
+// The control of a page named by a prefix and the page's number ("lvQ3", "tvKey3"); none when
+// the page has none of that name. The page control holds each within three levels.
+QObject *FindPageControl(const TMainForm &form, const QString &name);
+
+template <class T> T *pageControl(const TMainForm &form, const QString &prefix, const QString &number)
+{
+    return qobject_cast<T *>(FindPageControl(form, prefix + number));
+}
+
+template <class T> T *pageControl(const TMainForm &form, const QString &prefix, int32_t number)
+{
+    return pageControl<T>(form, prefix, QString::number(number));
+}
 
 // Whether the page builder makes a page of this table type ("table", "key" or "pass").
 bool IsPageTableType(const QString &type);

@@ -6,6 +6,7 @@
 #include "catalogue/RecordTreeView.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/MainForm.h"
+#include "editor/TablePages.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/KeyNumber.h"
 #include "exchange/ShownKeys.h"
@@ -56,8 +57,7 @@ void addKeptPasswords(TreeNodes &readTree, const QList<std::pair<QString, std::s
 void BufferShownKeys(TMainForm &form)
 {
     for (int32_t page : std::as_const(form.PageNumbers))
-        if (auto *keys = qobject_cast<RecordTreeView *>(
-                form.FindControlByName(QStringLiteral("tvKey") + QString::number(page), form.PageControl, 3)))
+        if (auto *keys = pageControl<RecordTreeView>(form, QStringLiteral("tvKey"), page))
             copyKeyList(*keys->Items(), *form.KeyBuffer->Items());
 }
 

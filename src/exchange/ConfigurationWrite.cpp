@@ -8,8 +8,6 @@
 #include "exchange/TargetAddress.h"
 #include "exchange/WriteFrames.h"
 
-#include <QTabWidget>
-
 namespace {
 
 // The entries of the password pages, by table name.
@@ -19,8 +17,7 @@ QList<std::pair<QString, std::shared_ptr<CPass>>> shownPasswords(const TMainForm
     for (const TablePage &page : TablePages(device, form.PageNumbers)) {
         if (page.record->type != QLatin1String("pass"))
             continue;
-        const auto *list = qobject_cast<RecordTreeView *>(
-            form.FindControlByName(QStringLiteral("tvPass") + QString::number(page.number), form.PageControl, 3));
+        const auto *list = pageControl<RecordTreeView>(form, QStringLiteral("tvPass"), page.number);
         for (int i = 0; list && i < list->Items()->topCount(); ++i)
             if (std::shared_ptr<CPass> entry = list->Items()->top(i)->recordPtr<CPass>())
                 entries.append({page.record->name, entry});

@@ -11,8 +11,6 @@
 #include "link/Progress.h"
 #include "link/UsbCan.h"
 
-#include <QTabWidget>
-
 namespace {
 
 const QString KeyTableName = QStringLiteral("Таблица ключей");
@@ -35,8 +33,7 @@ struct KeyCommand {
 // The key list of the sender's page, none when the page has none.
 RecordTreeView *keyListOf(const TMainForm &form, const QObject *sender)
 {
-    return qobject_cast<RecordTreeView *>(form.FindControlByName(
-        QStringLiteral("tvKey") + sender->objectName().mid(ButtonPrefixLength), form.PageControl, 3));
+    return pageControl<RecordTreeView>(form, QStringLiteral("tvKey"), sender->objectName().mid(ButtonPrefixLength));
 }
 
 // Checks what a key command needs, telling the user what is missing: a shown device at an

@@ -8,16 +8,9 @@
 #include "exchange/ColumnFrame.h"
 #include "exchange/ConfigFrames.h"
 
-#include <QTabWidget>
-
 namespace WriteFrames {
 
 namespace {
-
-template <class T> T *pageControl(const TMainForm &form, const QString &prefix, int32_t page)
-{
-    return qobject_cast<T *>(form.FindControlByName(prefix + QString::number(page), form.PageControl, 3));
-}
 
 QString addColumns(QStringList &frames, const TablePage &page, const ParameterGrid &grid, uint8_t busAddress)
 {

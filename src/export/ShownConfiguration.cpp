@@ -6,7 +6,6 @@
 #include "editor/TablePages.h"
 #include "platform/Exceptions.h"
 
-#include <QTabWidget>
 #include <algorithm>
 
 namespace WordExport {
@@ -23,11 +22,6 @@ QString mark(bool set)
 QString loop(int number)
 {
     return QStringLiteral("ШС") + QString::number(number);
-}
-
-template <class T> T *pageControl(const TMainForm &form, const QString &prefix, int32_t page)
-{
-    return qobject_cast<T *>(form.FindControlByName(prefix + QString::number(page), form.PageControl, 3));
 }
 
 void header(Table &table, const QStringList &captions)
