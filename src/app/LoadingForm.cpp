@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Tahoma.h"
 #include "platform/Timer.h"
 #include "ui_LoadingForm.h"
 
@@ -35,12 +36,8 @@ TLoadingForm::TLoadingForm(QWidget *owner)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(157, 185, 235));
     setPalette(colours);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
-    QFont heading(QStringLiteral("Tahoma"));
-    heading.setPixelSize(19);
-    heading.setBold(true);
+    setFont(Tahoma::pixelFont(11));
+    QFont heading = Tahoma::pixelFont(19, true);
     heading.setItalic(true);
     Label1->setFont(FitFont(heading, Label1->text(), Label1->width()));
 

@@ -5,6 +5,7 @@
 #include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/SpinEdit.h"
+#include "platform/Tahoma.h"
 #include "ui_SettingsForm.h"
 
 #include <QShowEvent>
@@ -15,9 +16,7 @@ TSettingsForm::TSettingsForm(QWidget *owner)
       ui(new Ui::SettingsForm)
 {
     ui->setupUi(this);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(Tahoma::pixelFont(11));
     setFixedSize(size());
 
     Panel1 = ui->Panel1;
@@ -30,8 +29,7 @@ TSettingsForm::TSettingsForm(QWidget *owner)
     QPalette colours = Panel1->palette();
     colours.setColor(QPalette::Window, QColor(0xA6, 0xC1, 0xEA));
     Panel1->setPalette(colours);
-    QFont bold = font;
-    bold.setBold(true);
+    const QFont bold = Tahoma::pixelFont(11, true);
     for (QWidget *label : {static_cast<QWidget *>(ui->Label2), static_cast<QWidget *>(ui->Label5),
                            static_cast<QWidget *>(CheckBox_WarningDefaultData)})
         label->setFont(bold);

@@ -8,6 +8,7 @@
 #include "editor/MainForm.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
+#include "platform/Tahoma.h"
 #include "ui_ConfigForm.h"
 
 #include <QApplication>
@@ -54,9 +55,7 @@ bool readsAs(const QString &text, int32_t number)
 
 void setUpTree(RecordTreeView *tree)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(16);
-    tree->setFont(font);
+    tree->setFont(Tahoma::pixelFont(16));
     tree->recordModel()->setImageProvider([](int index) { return Pictures::treeIcon(index); });
 }
 

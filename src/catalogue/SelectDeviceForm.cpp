@@ -10,6 +10,7 @@
 #include "link/UsbCan.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/SpinEdit.h"
+#include "platform/Tahoma.h"
 #include "platform/Timer.h"
 #include "ui_SelectDeviceForm.h"
 
@@ -32,14 +33,9 @@ TSelectDeviceForm::TSelectDeviceForm(QWidget *owner, bool SearchCan, Clock clock
     btnCancel = ui->btnCancel;
     StatusBar = ui->StatusBar;
 
-    QFont treeFont(QStringLiteral("Tahoma"));
-    treeFont.setPixelSize(16);
-    tvDevice->setFont(treeFont);
+    tvDevice->setFont(Tahoma::pixelFont(16));
     tvDevice->recordModel()->setImageProvider([](int index) { return Pictures::treeIcon(index); });
-    QFont labelFont(QStringLiteral("Tahoma"));
-    labelFont.setPixelSize(13);
-    labelFont.setBold(true);
-    LabelNameDev->setFont(labelFont);
+    LabelNameDev->setFont(Tahoma::pixelFont(13, true));
     btnSelect->setIcon(Pictures::buttonIcon(Pictures::ButtonGlyph::Select));
     btnCancel->setIcon(Pictures::buttonIcon(Pictures::ButtonGlyph::Cancel));
     statusPanel_ = new QLabel(StatusBar);

@@ -7,6 +7,7 @@
 #include "link/UsbCan.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
+#include "platform/Tahoma.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -58,9 +59,7 @@ TMainForm::TMainForm(QWidget *owner) : QMainWindow(owner), ui(new Ui::TMainForm)
 {
     ui->setupUi(this);
     MainForm = this;
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(Tahoma::pixelFont(13));
 
     PageControl = ui->PageControl;
     ToolBar = ui->ToolBar;

@@ -1,5 +1,7 @@
 #include "editor/ParameterGrid.h"
 
+#include "platform/Tahoma.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -184,9 +186,7 @@ const QStaticText &ParameterGridDelegate::laidOut(const QString &text, const QFo
 ParameterGrid::ParameterGrid(int valueColumns, int columnWidth, QWidget *parent)
     : QTableView(parent), model_(new ParameterGridModel(valueColumns, this)), delegate_(new ParameterGridDelegate(this))
 {
-    QFont gridFont(QStringLiteral("Tahoma"));
-    gridFont.setPointSize(10);
-    setFont(gridFont);
+    setFont(Tahoma::font(10));
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
     setShowGrid(false);

@@ -8,6 +8,7 @@
 #include "link/SaveGridToTextFile.h"
 #include "link/UsbCan.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/Tahoma.h"
 #include "platform/Timer.h"
 #include "ui_ShowPaketsForm.h"
 
@@ -76,9 +77,7 @@ bool connectLink(bool reportFailure)
 TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui::ShowPaketsForm)
 {
     ui->setupUi(this);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(Tahoma::pixelFont(11));
 
     GroupBox1 = ui->GroupBox1;
     LabeledEdit_Id = ui->LabeledEdit_Id;

@@ -30,4 +30,12 @@ QFont font(int points, bool bold)
     return made;
 }
 
+QFont pixelFont(int pixels, bool bold)
+{
+    QFont made(QStringLiteral("Tahoma"));
+    made.setPixelSize(pixels);
+    made.setBold(bold);
+    return made;
+}
+
 } // namespace Tahoma

@@ -14,5 +14,7 @@ bool load();
 
 // Tahoma at a size in points.
 QFont font(int points, bool bold = false);
+// Tahoma at a size in pixels, as the windows laid out in pixels have it.
+QFont pixelFont(int pixels, bool bold = false);
 
 } // namespace Tahoma

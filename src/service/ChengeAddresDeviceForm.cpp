@@ -12,6 +12,7 @@
 #include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/SpinEdit.h"
+#include "platform/Tahoma.h"
 #include "platform/Timer.h"
 #include "service/EventLogReaders.h"
 #include "service/ServiceTexts.h"
@@ -44,9 +45,7 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(8);
-    setFont(font);
+    setFont(Tahoma::font(8));
 
     GroupBox_NameDevice = ui->GroupBox_NameDevice;
     tvDevice = ui->tvDevice;
@@ -87,9 +86,7 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
                 CSpinEdit_OldAddrMod, CSpinEdit_NewAddrMod,  sbSaveAddrMod,
                 cbAutoIncAddrMod,     LineDevice::Module,    QStringLiteral("Выбраный адрес не является корректным.")};
 
-    QFont listFont(QStringLiteral("Tahoma"));
-    listFont.setPointSize(12);
-    tvDevice->setFont(listFont);
+    tvDevice->setFont(Tahoma::font(12));
     tvDevice->setHeaderHidden(true);
     QFont versionFont = Label_ver->font();
     versionFont.setBold(true);

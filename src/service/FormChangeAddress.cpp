@@ -7,6 +7,7 @@
 #include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/SpinEdit.h"
+#include "platform/Tahoma.h"
 #include "service/ServiceFrames.h"
 #include "service/ServiceTexts.h"
 #include "ui_FormChangeAddress.h"
@@ -33,9 +34,7 @@ TFormChangeAddress::TFormChangeAddress(QWidget *owner, std::shared_ptr<CDevice> 
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(8);
-    setFont(font);
+    setFont(Tahoma::font(8));
     GroupBox_AddrDev = ui->GroupBox_AddrDev;
     StaticText_AddrDev = ui->StaticText_AddrDev;
     CSpinEdit_NewAddrDev = ui->CSpinEdit_NewAddrDev;
