@@ -369,12 +369,8 @@ void TMainForm::btnNumberOnClick(QObject *sender)
     }
 
     UsbCan.Log.clear();
-    if (!UsbCan.Connected) {
-        Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
-        if (UsbCan.Connect() != 0)
-            return;
-        Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
-    }
+    if (!UsbCan.Connected && Progress::connectLink(smCloseNow, false) != 0)
+        return;
     if (const std::optional<QString> code = CardCode::FromLine())
         edit->setText(*code);
 }

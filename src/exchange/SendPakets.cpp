@@ -6,12 +6,7 @@
 
 bool CAction::SendPakets(const QStringList &frames)
 {
-    Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
-    const int code = UsbCan.Connect();
-    if (code != 0) {
-        Progress::show(Progress::connectFailure(code), smCloseDelayed);
+    if (Progress::connectLink(smKeepOpen) != 0)
         return false;
-    }
-    Progress::show(QStringLiteral("Соединение прошло успешно"), smKeepOpen);
     return FrameList::send(frames, [](const QString &frame) { return UsbCan.Send(frame); });
 }

@@ -1,4 +1,3 @@
-#include "app/LoadingForm.h"
 #include "app/MessageDialog.h"
 #include "catalogue/Action.h"
 #include "catalogue/RecordTreeView.h"
@@ -72,15 +71,7 @@ std::optional<KeyCommand> keyCommand(const TMainForm &form, const QObject *sende
 // Opens the link unless it is open; a failure is shown as every command shows it.
 bool connectLink()
 {
-    if (UsbCan.Connected)
-        return true;
-    Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
-    if (const int code = UsbCan.Connect(); code != 0) {
-        Progress::show(Progress::connectFailure(code), smCloseDelayed);
-        return false;
-    }
-    Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
-    return true;
+    return UsbCan.Connected || Progress::connectLink() == 0;
 }
 
 } // namespace

@@ -19,4 +19,15 @@ QString connectFailure(int code)
         .arg(code);
 }
 
+int connectLink(int successMode, bool reportFailure)
+{
+    show(QStringLiteral("Соединяемся..."), smKeepOpen);
+    const int code = UsbCan.Connect();
+    if (code == 0)
+        show(QStringLiteral("Соединение прошло успешно"), successMode);
+    else if (reportFailure)
+        show(connectFailure(code), smCloseDelayed);
+    return code;
+}
+
 } // namespace Progress

@@ -56,22 +56,6 @@ protected:
     }
 };
 
-// The connection the monitor opens itself; false when it failed.
-bool connectLink(bool reportFailure)
-{
-    Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
-    const int code = UsbCan.Connect();
-    if (code != 0) {
-        if (reportFailure) {
-            Progress::show(Progress::connectFailure(code), smCloseDelayed);
-            UsbCan.Disconnect();
-        }
-        return false;
-    }
-    Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
-    return true;
-}
-
 } // namespace
 
 TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui::ShowPaketsForm)
@@ -211,7 +195,7 @@ void TShowPaketsForm::CheckBox_CanMonitorClick()
 void TShowPaketsForm::Timer_checkRxTimer()
 {
     // A failed connect is tried again at the next tick, without a message.
-    if (!UsbCan.Connected && !FWasConnected && !connectLink(false))
+    if (!UsbCan.Connected && !FWasConnected && Progress::connectLink(smCloseNow, false) != 0)
         return;
     UsbCan.ReceiveAll(UsbCan.Log);
 }
@@ -227,7 +211,7 @@ void TShowPaketsForm::Button_ExecuteClick()
         ShowMessageDialog(QStringLiteral("Нет команды."), dkError, dbOK);
         return;
     }
-    if (!UsbCan.Connected && !FWasConnected && !connectLink(true))
+    if (!UsbCan.Connected && !FWasConnected && Progress::connectLink() != 0)
         return;
     // Neither part is padded: a short id takes its missing digits from the data.
     UsbCan.Send(LabeledEdit_Id->text() + LabeledEdit_Data->text());

@@ -189,16 +189,9 @@ void TChengeAddresDeviceForm::showEvent(QShowEvent *event)
 
 void TChengeAddresDeviceForm::FormShow()
 {
-    if (!FWasConnected) {
-        Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
-        const int code = UsbCan.Connect();
-        if (code != 0) {
-            Progress::show(Progress::connectFailure(code), smCloseDelayed);
-            UsbCan.Disconnect();
-            TimerFindCanDevices->setEnabled(false);
-            return;
-        }
-        Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
+    if (!FWasConnected && Progress::connectLink() != 0) {
+        TimerFindCanDevices->setEnabled(false);
+        return;
     }
     FindCanDevices();
 }

@@ -1,6 +1,5 @@
 #include "service/FormChangeAddress.h"
 
-#include "app/LoadingForm.h"
 #include "app/MessageDialog.h"
 #include "link/Progress.h"
 #include "link/UsbCan.h"
@@ -94,15 +93,8 @@ void TFormChangeAddress::FormShow()
 {
     setWindowTitle(QStringLiteral("ТОРНЕЛ-Prog"));
     // Connects every time: the link may have been lost since the pages were read.
-    Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
-    const int code = UsbCan.Connect();
-    if (code != 0) {
-        Progress::show(Progress::connectFailure(code), smCloseDelayed);
-        UsbCan.Disconnect();
-        return;
-    }
-    CSpinEdit_NewAddrDev->setValue(device_->device_addr);
-    Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
+    if (Progress::connectLink() == 0)
+        CSpinEdit_NewAddrDev->setValue(device_->device_addr);
 }
 
 void TFormChangeAddress::btnSaveAddrDevClick()
