@@ -107,9 +107,9 @@ void TMainForm::actNewFileExecute()
     CurrentDevice = device;
     // Save stays off until every page is built: a file without the pages a failure left out
     // would lose their tables.
-    SetCommandEnabled(actSaveFile, false);
+    actSaveFile->setEnabled(false);
     BuildPages(device, nullptr, false);
-    SetCommandEnabled(actSaveFile, true);
+    actSaveFile->setEnabled(true);
 }
 
 void TMainForm::actOpenFileExecute()
@@ -145,7 +145,7 @@ void TMainForm::actOpenFileExecute()
         return;
     }
     CurrentDevice = device;
-    SetCommandEnabled(actSaveFile, false);
+    actSaveFile->setEnabled(false);
     try {
         BuildPages(device, fileDevice, true);
     } catch (const PlatformError &error) {
@@ -153,7 +153,7 @@ void TMainForm::actOpenFileExecute()
                           dkError, dbOK);
         return;
     }
-    SetCommandEnabled(actSaveFile, true);
+    actSaveFile->setEnabled(true);
 }
 
 void TMainForm::actSaveFileExecute()

@@ -192,23 +192,12 @@ void TMainForm::bindHandlers()
     BindCommand(
         DefaultSettings_Tornel_A, [this] { DefaultSettings_Tornel_AClick(); }, false);
     ExceptionGuard::connect(Timer1, &Timer::timeout, this, [this] { Timer1Timer(); });
-    // Commands whose work is not part of this program yet stay disabled.
-    for (QAction *command : {actNewFile, actOpenFile, actSaveFile, actRead, actWrite, actAbout, actSettings, actPakets,
-                             actChangeAddrDev, actExportWord, N23})
-        if (!IsCommandBound(command))
-            command->setEnabled(false);
 }
 
 void TMainForm::BindCommand(QAction *command, std::function<void()> handler, bool enabled)
 {
-    boundCommands_.insert(command);
     connect(command, &QAction::triggered, this, [handler] { ExceptionGuard::run(handler); });
     command->setEnabled(enabled);
-}
-
-void TMainForm::SetCommandEnabled(QAction *command, bool enabled)
-{
-    command->setEnabled(enabled && IsCommandBound(command));
 }
 
 void TMainForm::FormCreate()
@@ -367,9 +356,9 @@ void TMainForm::actExportExcelExecute()
 void TMainForm::PopupMenu1Popup()
 {
     const bool connected = UsbCan.Connected;
-    SetCommandEnabled(ChangeAddrDevice, connected);
-    SetCommandEnabled(ChangeAddrSense, connected);
-    SetCommandEnabled(ChangeAddrModule, connected);
+    ChangeAddrDevice->setEnabled(connected);
+    ChangeAddrSense->setEnabled(connected);
+    ChangeAddrModule->setEnabled(connected);
     const CDevice *device = CurrentDevice ? CurrentDevice->record<CDevice>() : nullptr;
-    SetCommandEnabled(DefaultSettings_Tornel_A, connected && device && device->device_id == 14);
+    DefaultSettings_Tornel_A->setEnabled(connected && device && device->device_id == 14);
 }

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <functional>
 
 class CParam;
@@ -189,12 +188,8 @@ public:
     QString StatusText() const;
     void SetStatusText(const QString &text);
 
-    // Enables a command only once its handler is bound: a command whose work is not part of
-    // this program yet stays disabled rather than doing nothing.
-    void SetCommandEnabled(QAction *command, bool enabled);
     // Binds a command's handler (guarded) and enables it when `enabled`.
     void BindCommand(QAction *command, std::function<void()> handler, bool enabled = true);
-    bool IsCommandBound(QAction *command) const { return boundCommands_.contains(command); }
 
     // 0 normal, 1 minimised, 2 maximised.
     int windowStateCode() const;
@@ -208,7 +203,6 @@ private:
 
     Ui::TMainForm *ui;
     QLabel *statusPanel_ = nullptr;
-    QSet<QAction *> boundCommands_;
     bool destroyed_ = false;
     bool buildingPages_ = false;
     // The page that was current at the last change of the page control.

@@ -177,9 +177,9 @@ void TMainForm::Timer1Timer()
     }
     addKeptPasswords(readTree, keptPasswords);
     // Save stays off until every page is built.
-    SetCommandEnabled(actSaveFile, false);
+    actSaveFile->setEnabled(false);
     BuildPages(device, readTree.firstTop(), true);
-    SetCommandEnabled(actSaveFile, true);
+    actSaveFile->setEnabled(true);
     if (!problems.isEmpty())
         ShowMessageDialog(QStringLiteral("Ошибки в файле параметров devices.xml; значения, которых они касаются, "
                                          "не считаны:\n") +

@@ -134,7 +134,7 @@ private slots:
     }
 
     // Address changes for every device once the link is open; the factory reset only for a
-    // shown device of type 14. Stand-in handlers let the rule show.
+    // shown device of type 14.
     void popupItemsFollowTheLink_data()
     {
         QTest::addColumn<bool>("connected");
@@ -157,10 +157,8 @@ private slots:
         TMainForm form;
         // Each item starts in the state it must leave.
         for (QAction *item : {form.ChangeAddrDevice, form.ChangeAddrSense, form.ChangeAddrModule})
-            form.BindCommand(
-                item, [] {}, !addressItems);
-        form.BindCommand(
-            form.DefaultSettings_Tornel_A, [] {}, !factoryReset);
+            item->setEnabled(!addressItems);
+        form.DefaultSettings_Tornel_A->setEnabled(!factoryReset);
         TreeNodes tree;
         if (shownType >= 0)
             form.CurrentDevice = PageTrees::device(tree, QStringLiteral("Прибор"), 1, shownType);
@@ -173,17 +171,22 @@ private slots:
         QCOMPARE(form.DefaultSettings_Tornel_A->isEnabled(), factoryReset);
     }
 
-    // An item whose work is not part of the program yet stays disabled whatever the rule says.
-    void unboundPopupItemsStayDisabled()
+    // The pop-up's items wait for the menu to open before the rule enables them: no shortcut or
+    // trigger reaches an address change or a factory reset before it has been asked.
+    void popupItemsStartDisabledUntilTheMenuOpens()
     {
         TMainForm form;
+        const QList<QAction *> items = form.PopupMenu1->actions();
+        QCOMPARE(items.size(), 4);
+        for (QAction *item : items)
+            QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
         TreeNodes tree;
         form.CurrentDevice = PageTrees::device(tree, QStringLiteral("Торнел-А"), 1, 14);
         UsbCan.Connected = true;
         form.PopupMenu1Popup();
         UsbCan.Connected = false;
-        for (QAction *item : form.PopupMenu1->actions())
-            QCOMPARE(item->isEnabled(), form.IsCommandBound(item));
+        for (QAction *item : items)
+            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
     }
 
     void statusBarFollowsItsMenuItem()
