@@ -74,6 +74,25 @@ ParameterGrid *gridWithOpenEditor(const TMainForm &form, const QObject *editor, 
     return grid && grid->OpenEditor().editor == editor ? grid : nullptr;
 }
 
+// The grid of the page the user is on.
+ParameterGrid *activeGrid(const TMainForm &form)
+{
+    return pageControl<ParameterGrid>(form, GridPrefix, form.ActivePageNumber);
+}
+
+// Ticks a clear yes/no cell, or clears a ticked one, and tells which in the status bar; an
+// empty cell counts as clear when `emptyIsClear`.
+void flipYesNo(TMainForm &form, ParameterGrid *grid, const QString &cell, bool emptyIsClear)
+{
+    if (isSetText(cell)) {
+        grid->SetCellText(form.SelRow, form.SelColumn, ClearText);
+        form.SetStatusText(No);
+    } else if (isClearText(cell) || (emptyIsClear && cell.isEmpty())) {
+        grid->SetCellText(form.SelRow, form.SelColumn, SetText);
+        form.SetStatusText(Yes);
+    }
+}
+
 // Commits a grid's open editor as its focus loss would.
 void commitEditorOf(TMainForm &form, ParameterGrid *grid)
 {
@@ -231,7 +250,7 @@ void TMainForm::lvQKeyDown(ParameterGrid *grid, int key, Qt::KeyboardModifiers m
 
 void TMainForm::CalcCellRect()
 {
-    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, ActivePageNumber);
+    auto *grid = activeGrid(*this);
     if (!grid)
         return;
     if (SelColumn < 0 || SelRow < 0) {
@@ -248,13 +267,13 @@ void TMainForm::CalcCellRect()
 
 int TMainForm::GridXToScreen(int x) const
 {
-    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, ActivePageNumber);
+    auto *grid = activeGrid(*this);
     return grid ? grid->viewport()->mapToGlobal(QPoint(x, 0)).x() : x;
 }
 
 int TMainForm::GridYToScreen(int y) const
 {
-    auto *grid = pageControl<ParameterGrid>(*this, GridPrefix, ActivePageNumber);
+    auto *grid = activeGrid(*this);
     return grid ? grid->viewport()->mapToGlobal(QPoint(0, y)).y() : y;
 }
 
@@ -315,13 +334,7 @@ void TMainForm::lvQDblClick(ParameterGrid *grid)
         break;
     }
     case CParam::BooleanKind:
-        if (isSetText(cell)) {
-            grid->SetCellText(SelRow, SelColumn, ClearText);
-            SetStatusText(No);
-        } else if (cell.isEmpty() || isClearText(cell)) {
-            grid->SetCellText(SelRow, SelColumn, SetText);
-            SetStatusText(Yes);
-        }
+        flipYesNo(*this, grid, cell, true);
         break;
     default:
         break;
@@ -365,13 +378,7 @@ void TMainForm::EditCell(ParameterGrid *grid, bool down)
         break;
     }
     case CParam::BooleanKind:
-        if (isSetText(cell)) {
-            grid->SetCellText(SelRow, SelColumn, ClearText);
-            SetStatusText(No);
-        } else if (isClearText(cell)) {
-            grid->SetCellText(SelRow, SelColumn, SetText);
-            SetStatusText(Yes);
-        }
+        flipYesNo(*this, grid, cell, false);
         return;
     default:
         return;
