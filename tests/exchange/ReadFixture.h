@@ -1,67 +1,27 @@
 #pragma once
 
-// The program's windows over a simulated CAN line, for reading devices end to end: a working
-// folder with the sample catalogue, the adapter library pointed at the simulator's bus, and a
-// user who picks the device in the selection window.
+// The program over a simulated CAN line, for reading devices end to end: the user picks the
+// device in the selection window, and the pages the read builds are looked at.
 
-#include "app/LoadingForm.h"
-#include "app/Settings.h"
-#include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
 #include "catalogue/SelectDeviceForm.h"
-#include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "link/UsbCan.h"
-#include "support/DevSim.h"
-#include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
+#include "support/ProgramOnLine.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
-class ReadFixture {
+class ReadFixture : public ProgramOnLine<ProgramFolder> {
 public:
-    ProgramFolder folder;
-    std::unique_ptr<DevSim> sim;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TConfigForm> catalogueWindow;
-    std::unique_ptr<TLoadingForm> progress;
-    ModalAnswerer answerer;
-
     // Plays the sample catalogue's devices with the simulator's arguments; `catalogueText`
     // replaces the sample catalogue when given.
     explicit ReadFixture(const QStringList &simArguments, const QByteArray &catalogueText = {})
+        : ProgramOnLine(simArguments, catalogueText)
     {
-        const QString catalogue = folder.filePath(QStringLiteral("devices.xml"));
-        if (catalogueText.isEmpty()) {
-            QFile::copy(QStringLiteral(TORNEL_SOURCE_DIR "/resources/catalogue/devices.xml"), catalogue);
-            QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
-        } else {
-            QFile file(catalogue);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(catalogueText);
-        }
-        QDir::setCurrent(folder.path());
-        sim = std::make_unique<DevSim>(QStringList{QStringLiteral("--catalogue"), catalogue} + simArguments);
-        form = std::make_unique<TMainForm>();
-        catalogueWindow = std::make_unique<TConfigForm>(form.get());
-        progress = std::make_unique<TLoadingForm>(form.get());
-        LoadingForm = progress.get();
-        // Ten ticks of the read timer are plenty for a simulator on the same machine.
-        Usb_TotalPaket = 10;
-    }
-
-    ~ReadFixture()
-    {
-        LoadingForm = nullptr;
-        progress.reset();
-        catalogueWindow.reset();
-        form.reset();
     }
 
     // Queues the user's choice in the selection window: the device found at `address`.
@@ -92,11 +52,6 @@ public:
             afterChoice();
         form->actRead->trigger();
         return QTest::qWaitFor([this] { return readDone(); }, 30000);
-    }
-
-    bool readDone() const
-    {
-        return form->Timer1->interval() == 0 && form->PageControl->count() > 0 && form->CurrentDevice;
     }
 
     QWidget *control(const QString &prefix, int pageIndex) const
@@ -130,6 +85,4 @@ public:
         auto *keys = qobject_cast<RecordTreeView *>(control("tvKey", pageIndex));
         return keys && index < keys->Items()->topCount() ? keys->Items()->top(index)->record<CKey>() : nullptr;
     }
-
-    bool command(const QString &line) { return sim->command(line).startsWith(QStringLiteral("ok")); }
 };

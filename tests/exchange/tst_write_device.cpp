@@ -16,16 +16,6 @@ constexpr int Outputs = 2;
 constexpr int Keys = 3;
 constexpr int Passwords = 4;
 
-// The texts of the message boxes a fixture's user has seen.
-QStringList messages(const ReadFixture &fixture)
-{
-    QStringList texts;
-    for (const ModalAnswerer::Window &window : fixture.answerer.windows())
-        if (window.className == QLatin1String("TMessageDialogForm"))
-            texts << window.text;
-    return texts;
-}
-
 // The configuration write frames (01 .. and 02 ..) the simulator has seen.
 int writeFramesSeen(ReadFixture &fixture)
 {
@@ -107,7 +97,7 @@ private slots:
         qobject_cast<QLineEdit *>(fixture.control(QStringLiteral("medit"), General))->setText(QStringLiteral("45"));
 
         QVERIFY(writeAndReadBack(fixture));
-        QCOMPARE(messages(fixture), QStringList());
+        QCOMPARE(fixture.messages(), QStringList());
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
         QCOMPARE(fixture.cell(General, 2, 1), QStringLiteral("7"));
         QCOMPARE(fixture.cell(General, 3, 1), QStringLiteral(" "));
@@ -218,7 +208,7 @@ private slots:
         fixture.answerer.click(QStringLiteral("btnOK"));
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.unexpected(), 0);
-        QCOMPARE(messages(fixture),
+        QCOMPARE(fixture.messages(),
                  QStringList{QStringLiteral("Таблица «Шлейфы», параметр «Тип шлейфа», столбец 2: «Дымовой» нет среди "
                                             "пунктов списка.\nВ прибор ничего не записано.")});
         QCOMPARE(writeFramesSeen(fixture), 0);
@@ -240,7 +230,7 @@ private slots:
         fixture.form->actWriteExecute();
         fixture.form->actSaveFileExecute();
         fixture.form->actExportWordExecute();
-        QCOMPARE(messages(fixture), QStringList(3, QStringLiteral("Нет данных, выберите прибор!")));
+        QCOMPARE(fixture.messages(), QStringList(3, QStringLiteral("Нет данных, выберите прибор!")));
         fixture.form->Timer1->setInterval(0);
     }
 
@@ -254,7 +244,7 @@ private slots:
         QVERIFY(fixture.command(QStringLiteral("config-key 1 0 0 1 3 256 1 2 3 4 5 6")));
         selectKey(fixture, 0);
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
-        QCOMPARE(messages(fixture), QStringList());
+        QCOMPARE(fixture.messages(), QStringList());
         const CKey *master = fixture.key(Keys, 0);
         QCOMPARE(master->key_type, 1);
         QCOMPARE(master->key_code, QStringLiteral("010203040506"));
@@ -269,7 +259,7 @@ private slots:
         QCOMPARE(writeFramesSeen(fixture), 0);
         fixture.answerer.click(QStringLiteral("btnOK"));
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
-        QCOMPARE(messages(fixture).last(), QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор"));
+        QCOMPARE(fixture.messages().last(), QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор"));
         QCOMPARE(fixture.answerer.unexpected(), 0);
         QCOMPARE(writeFramesSeen(fixture), 3);
         QCOMPARE(simAnswer(fixture, QStringLiteral("config-getkey 1 0")),
@@ -288,7 +278,7 @@ private slots:
         selectKey(fixture, 0);
         fixture.answerer.click(QStringLiteral("btnOK"));
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
-        QCOMPARE(messages(fixture), QStringList{QStringLiteral("Ответ от прибора по данному ключу, не получен!")});
+        QCOMPARE(fixture.messages(), QStringList{QStringLiteral("Ответ от прибора по данному ключу, не получен!")});
         QCOMPARE(fixture.key(Keys, 0)->key_code, before.key_code);
         QCOMPARE(fixture.key(Keys, 0)->Key_hos, before.Key_hos);
     }
@@ -318,8 +308,8 @@ private slots:
         fixture.answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
-        QCOMPARE(messages(fixture).size(), 2);
-        for (const QString &text : messages(fixture))
+        QCOMPARE(fixture.messages().size(), 2);
+        for (const QString &text : fixture.messages())
             QVERIFY2(text.startsWith(message), qPrintable(text));
         QCOMPARE(writeFramesSeen(fixture), 0);
     }
@@ -338,7 +328,7 @@ private slots:
         qputenv("USBCAN_BUS", bus);
         QVERIFY2(fixture.progress->Panel1->text().startsWith(QStringLiteral("Не могу соединиться с прибором, ответ")),
                  qPrintable(fixture.progress->Panel1->text()));
-        QCOMPARE(messages(fixture), QStringList());
+        QCOMPARE(fixture.messages(), QStringList());
     }
 };
 

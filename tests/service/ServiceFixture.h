@@ -1,84 +1,45 @@
 #pragma once
 
-// The service tools over a simulated CAN line: a program folder whose adapter library can be
-// told to refuse frames, the sample catalogue, the main window with its catalogue and progress
-// windows, a user who answers the message boxes, and a fast wait clock.
+// The service tools over a simulated CAN line: the program's adapter library can be told to
+// refuse frames, the catalogue is loaded and the waits run on a fast clock.
 
-#include "app/LoadingForm.h"
-#include "app/Settings.h"
-#include "catalogue/ConfigForm.h"
 #include "catalogue/DeviceSearch.h"
 #include "catalogue/RecordTreeView.h"
-#include "editor/MainForm.h"
 #include "link/FrameText.h"
 #include "link/UsbCan.h"
 #include "platform/Timer.h"
 #include "service/ChengeAddresDeviceForm.h"
-#include "support/DevSim.h"
 #include "support/FastClock.h"
-#include "support/ModalAnswerer.h"
+#include "support/ProgramOnLine.h"
 #include "support/RefusingAdapter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <memory>
 
-class ServiceFixture {
+class ServiceFixture : public ProgramOnLine<RefusingAdapter> {
 public:
-    RefusingAdapter adapter;
-    std::unique_ptr<DevSim> sim;
-    std::unique_ptr<TMainForm> main;
-    std::unique_ptr<TConfigForm> catalogueWindow;
-    std::unique_ptr<TLoadingForm> progress;
-    ModalAnswerer answerer;
     FastClock clock;
 
     // Plays the sample catalogue's devices with the simulator's arguments. Waits for a reply
     // run `clockSpeed` times faster than real time.
-    explicit ServiceFixture(const QStringList &simArguments, int clockSpeed = 4) : clock(clockSpeed)
+    explicit ServiceFixture(const QStringList &simArguments, int clockSpeed = 4)
+        : ProgramOnLine(simArguments), clock(clockSpeed)
     {
-        const QString catalogue = adapter.filePath(QStringLiteral("devices.xml"));
-        QFile::copy(QStringLiteral(TORNEL_SOURCE_DIR "/resources/catalogue/devices.xml"), catalogue);
-        QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
-        QDir::setCurrent(adapter.path());
-        sim = std::make_unique<DevSim>(QStringList{QStringLiteral("--catalogue"), catalogue} + simArguments);
-        main = std::make_unique<TMainForm>();
-        catalogueWindow = std::make_unique<TConfigForm>(main.get());
-        progress = std::make_unique<TLoadingForm>(main.get());
-        LoadingForm = progress.get();
-        ConfigForm->LoadXmlToTree(catalogue, ConfigForm->tvConfig);
-        Usb_TotalPaket = 10;
+        ConfigForm->LoadXmlToTree(cataloguePath(), ConfigForm->tvConfig);
         AutoIncProgramWaitAns = 1;
     }
 
     ~ServiceFixture()
     {
         // The adapter library stays loaded for the next test.
-        adapter.refuse(QString(), QString(), 0);
+        folder.refuse(QString(), QString(), 0);
         UsbCan.Disconnect();
-        LoadingForm = nullptr;
-        progress.reset();
-        catalogueWindow.reset();
-        main.reset();
     }
-
-    // The texts of the message boxes shown so far.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const ModalAnswerer::Window &window : answerer.windows())
-            if (window.className == QLatin1String("TMessageDialogForm"))
-                texts << window.text;
-        return texts;
-    }
-
-    bool command(const QString &line) { return sim->command(line).startsWith(QStringLiteral("ok")); }
 
     // A service window, searching on a quick timer once shown.
     std::unique_ptr<TChengeAddresDeviceForm> serviceWindow()
     {
-        auto window = std::make_unique<TChengeAddresDeviceForm>(main.get());
+        auto window = std::make_unique<TChengeAddresDeviceForm>(form.get());
         window->TimerFindCanDevices->setInterval(40);
         return window;
     }

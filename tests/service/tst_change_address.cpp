@@ -21,11 +21,6 @@ const QString ResetQuestion = QStringLiteral("Вы уверены, что хот
 // The pop-up's command on a dialog, run once the dialog has connected.
 using DialogAction = std::function<void(TFormChangeAddress &)>;
 
-bool readDone(const TMainForm &main)
-{
-    return main.Timer1->interval() == 0 && main.PageControl->count() > 0 && main.CurrentDevice;
-}
-
 // Whether the exchange log holds a configuration reply from the bus address.
 bool repliedFrom(uint8_t busAddress)
 {
@@ -46,13 +41,13 @@ private:
         for (int i = 0; i < catalogue.topCount(); ++i)
             if (CDevice *device = catalogue.top(i)->record<CDevice>(); device && device->device_id == type) {
                 device->device_addr = address;
-                fixture.main->CurrentDevice = catalogue.top(i);
+                fixture.form->CurrentDevice = catalogue.top(i);
                 break;
             }
         if (UsbCan.Connect() != 0)
             return nullptr;
-        fixture.main->PopupMenu1Popup();
-        return fixture.main->CurrentDevice;
+        fixture.form->PopupMenu1Popup();
+        return fixture.form->CurrentDevice;
     }
 
     // Answers the dialog, once it has connected, with `action`.
@@ -107,7 +102,7 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         TreeNode *shown = showDevice(fixture, 14, 5);
         QVERIFY(shown);
-        QVERIFY(fixture.main->ChangeAddrDevice->isEnabled());
+        QVERIFY(fixture.form->ChangeAddrDevice->isEnabled());
         QStringList groups;
         answerDialog(fixture, [&groups](TFormChangeAddress &dialog) {
             for (QGroupBox *group : dialog.findChildren<QGroupBox *>())
@@ -119,14 +114,14 @@ private slots:
             dialog.CSpinEdit_NewAddrDev->setValue(9);
             dialog.btnSaveAddrDev->click();
         });
-        fixture.main->ChangeAddrDevice->trigger();
+        fixture.form->ChangeAddrDevice->trigger();
         QCOMPARE(groups, QStringList{"GroupBox_AddrDev"});
         QCOMPARE(device(shown).device_addr, 9);
         QVERIFY(fixture.sim->waitForRx(ServiceFixture::frameText(QStringLiteral("00FF04000800000000000000"))));
         QVERIFY(fixture.sim->waitForRx(ServiceFixture::frameText(QStringLiteral("02FF08000000000000000000"))));
         QVERIFY(fixture.sim->waitForRx(ServiceFixture::frameText(QStringLiteral("85FF0800FF00000000000000"))));
-        QVERIFY(QTest::qWaitFor([&] { return readDone(*fixture.main); }, 20000));
-        QVERIFY(fixture.main->windowTitle().endsWith(QStringLiteral("Адрес-9")));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.readDone(); }, 20000));
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-9")));
         QVERIFY(repliedFrom(0x08));
         QVERIFY(fixture.messages().isEmpty());
     }
@@ -146,7 +141,7 @@ private slots:
             stayedOpen = dialog.isVisible();
             dialog.close();
         });
-        fixture.main->ChangeAddrDevice->trigger();
+        fixture.form->ChangeAddrDevice->trigger();
         QVERIFY(stayedOpen);
         QCOMPARE(fixture.messages(), QStringList{"Выбраный адрес не является корректным."});
         QCOMPARE(device(shown).device_addr, 5);
@@ -155,7 +150,7 @@ private slots:
         QVERIFY(std::none_of(frames.begin(), frames.end(), [](const DevSim::Frame &f) {
             return f.id >> 21 == 0x00 || f.id >> 21 == 0x02 || f.id >> 21 == 0x85;
         }));
-        QCOMPARE(fixture.main->CurrentDevice, shown);
+        QCOMPARE(fixture.form->CurrentDevice, shown);
     }
 
     void refusedFrames_data()
@@ -184,18 +179,18 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         TreeNode *shown = showDevice(fixture, 14, 5);
         QVERIFY(shown);
-        fixture.adapter.refuse(refusedId, QString(), times);
+        fixture.folder.refuse(refusedId, QString(), times);
         answerDialog(fixture, [&fixture, &messages](TFormChangeAddress &dialog) {
             dialog.CSpinEdit_NewAddrDev->setValue(9);
             for (int i = 0; i < messages.size(); ++i)
                 fixture.answerer.click(QStringLiteral("btnOK"));
             dialog.btnSaveAddrDev->click();
         });
-        fixture.main->ChangeAddrDevice->trigger();
+        fixture.form->ChangeAddrDevice->trigger();
         QCOMPARE(fixture.messages(), messages);
         QCOMPARE(device(shown).device_addr, addressAfter);
-        QVERIFY(QTest::qWaitFor([&] { return readDone(*fixture.main); }, 20000));
-        QVERIFY(fixture.main->windowTitle().endsWith(QStringLiteral("Адрес-%1").arg(addressAfter)));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.readDone(); }, 20000));
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-%1").arg(addressAfter)));
         QCOMPARE(fixture.sawFrame(QStringLiteral("02FF08000000000000000000")), endFrameSeen);
         // A device told to move whose end frame never went is no longer where it is read.
         QCOMPARE(repliedFrom(uint8_t(addressAfter - 1)), endFrameSeen || refusedId.startsWith("00"));
@@ -233,8 +228,8 @@ private slots:
                                     .arg(oldAddress)));
         TreeNode *shown = showDevice(fixture, type, address);
         QVERIFY(shown);
-        const int refusedBefore = fixture.adapter.refusedCount();
-        fixture.adapter.refuse(frame.left(8), QString(), refusals);
+        const int refusedBefore = fixture.folder.refusedCount();
+        fixture.folder.refuse(frame.left(8), QString(), refusals);
         answerDialog(fixture, [&](TFormChangeAddress &dialog) {
             SpinEdit *oldSpin = modules ? dialog.CSpinEdit_OldAddrMod : dialog.CSpinEdit_OldAddrDet;
             SpinEdit *newSpin = modules ? dialog.CSpinEdit_NewAddrMod : dialog.CSpinEdit_NewAddrDet;
@@ -244,14 +239,14 @@ private slots:
             newSpin->setValue(newAddress);
             (modules ? dialog.btnSaveAddrMod : dialog.btnSaveAddrDet)->click();
         });
-        (modules ? fixture.main->ChangeAddrModule : fixture.main->ChangeAddrSense)->trigger();
+        (modules ? fixture.form->ChangeAddrModule : fixture.form->ChangeAddrSense)->trigger();
         QVERIFY(fixture.sim->waitForRx(ServiceFixture::frameText(frame)));
-        QCOMPARE(fixture.adapter.refusedCount(), refusedBefore + refusals);
+        QCOMPARE(fixture.folder.refusedCount(), refusedBefore + refusals);
         const QString kind = modules ? QStringLiteral("module") : QStringLiteral("detector");
         QVERIFY(fixture.sim->waitForEvent(
             QStringLiteral("service-line %1 %2 %3 %4").arg(address).arg(kind).arg(oldAddress).arg(newAddress)));
         // Then the device is read again, at its own address.
-        QVERIFY(QTest::qWaitFor([&] { return readDone(*fixture.main); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.readDone(); }, 20000));
         QVERIFY(fixture.messages().isEmpty());
     }
 
@@ -292,19 +287,19 @@ private slots:
         ServiceFixture fixture({"--play", "Торнел-А:1"});
         QVERIFY(fixture.sim->isReady());
         QVERIFY(showDevice(fixture, 14, address));
-        QVERIFY(fixture.main->DefaultSettings_Tornel_A->isEnabled());
+        QVERIFY(fixture.form->DefaultSettings_Tornel_A->isEnabled());
         if (refused)
-            fixture.adapter.refuse(QStringLiteral("00FF0000"), QString(), 1);
+            fixture.folder.refuse(QStringLiteral("00FF0000"), QString(), 1);
         if (answer.isEmpty())
             fixture.answerer.close();
         else
             fixture.answerer.click(answer);
         fixture.answerer.click(QStringLiteral("btnOK"));
-        fixture.main->DefaultSettings_Tornel_A->trigger();
+        fixture.form->DefaultSettings_Tornel_A->trigger();
         QCOMPARE(fixture.answerer.texts(), messages);
         QCOMPARE(fixture.answerer.windows().first().buttons, quint16(dbYes | dbNo));
         QCOMPARE(fixture.sawFrame(QStringLiteral("00FF0000000000FF00000000")), sent);
-        QCOMPARE(fixture.main->Timer1->interval(), 0);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
     }
 
     // Without a shown device, or with one at no bus address, nothing opens and nothing is sent.
@@ -327,14 +322,14 @@ private slots:
         if (address < 0) {
             // A reload of the catalogue takes the shown device away.
             ConfigForm->LoadXmlToTree(TConfigForm::CatalogueFileName(), ConfigForm->tvConfig);
-            QVERIFY(!fixture.main->CurrentDevice);
-            fixture.main->DefaultSettings_Tornel_AClick();
+            QVERIFY(!fixture.form->CurrentDevice);
+            fixture.form->DefaultSettings_Tornel_AClick();
         }
         for (int i = 0; i < messages.size() * 3; ++i)
             fixture.answerer.click(QStringLiteral("btnOK"));
-        fixture.main->ChangeAddrDeviceClick();
-        fixture.main->ChangeAddrSenseClick();
-        fixture.main->ChangeAddrModuleClick();
+        fixture.form->ChangeAddrDeviceClick();
+        fixture.form->ChangeAddrSenseClick();
+        fixture.form->ChangeAddrModuleClick();
         QStringList expected;
         for (int i = 0; i < 3; ++i)
             expected += messages;
@@ -359,12 +354,12 @@ private slots:
             stayedOpen = dialog.isVisible();
             dialog.close();
         });
-        fixture.main->ChangeAddrDeviceClick();
+        fixture.form->ChangeAddrDeviceClick();
         QVERIFY(stayedOpen);
         QVERIFY(fixture.progress->Panel1->text().startsWith(QStringLiteral("Не могу соединиться с прибором")));
         QVERIFY(!UsbCan.Connected);
         QCOMPARE(device(shown).device_addr, 5);
-        QCOMPARE(fixture.main->Timer1->interval(), 0);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
         QCOMPARE(fixture.answerer.windows().size(), 1);
     }
 };

@@ -123,7 +123,7 @@ private slots:
         g.first->setValue(oldAddress);
         g.last->setValue(newAddress);
         if (!refusedId.isEmpty())
-            fixture.adapter.refuse(refusedId, QString(), 1);
+            fixture.folder.refuse(refusedId, QString(), 1);
         fixture.answerer.click(QStringLiteral("btnOK"));
         g.button->click();
         QCOMPARE(fixture.answerer.texts(), QStringList{message});
@@ -225,13 +225,13 @@ private slots:
         window->cbAutoIncAddrMod->click();
         window->CSpinEdit_OldAddrMod->setValue(1);
         window->CSpinEdit_NewAddrMod->setValue(2);
-        const int refusedBefore = fixture.adapter.refusedCount();
-        fixture.adapter.refuse(QStringLiteral("00FF0003"), QString(), 1, 9);
+        const int refusedBefore = fixture.folder.refusedCount();
+        fixture.folder.refuse(QStringLiteral("00FF0003"), QString(), 1, 9);
         fixture.answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
         window->sbSaveAddrMod->click();
         QCOMPARE(fixture.answerer.texts(),
                  QStringList({Warning, "Новый адрес возможно не записан. Не удалось отправить команду, ошибка [9]"}));
-        QCOMPARE(fixture.adapter.refusedCount(), refusedBefore + 1);
+        QCOMPARE(fixture.folder.refusedCount(), refusedBefore + 1);
         QVERIFY(!window->sbSaveAddrMod->isChecked());
     }
 

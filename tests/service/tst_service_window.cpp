@@ -70,7 +70,7 @@ private slots:
     {
         ServiceFixture fixture(FourDevices);
         QVERIFY(fixture.sim->isReady());
-        QVERIFY(fixture.main->actChangeAddrDev->isEnabled());
+        QVERIFY(fixture.form->actChangeAddrDev->isEnabled());
         QStringList listed;
         fixture.answerer.handle([&listed](QWidget *window) {
             auto *service = qobject_cast<TChengeAddresDeviceForm *>(window);
@@ -84,10 +84,10 @@ private slots:
             });
             poll->start(10);
         });
-        fixture.main->actChangeAddrDev->trigger();
+        fixture.form->actChangeAddrDev->trigger();
         QCOMPARE(listed.size(), 4);
         QCOMPARE(fixture.answerer.windows().first().caption, QStringLiteral("Сервис"));
-        QVERIFY(fixture.main->findChildren<TChengeAddresDeviceForm *>().isEmpty());
+        QVERIFY(fixture.form->findChildren<TChengeAddresDeviceForm *>().isEmpty());
         QVERIFY(!UsbCan.Connected);
     }
 
@@ -151,7 +151,7 @@ private slots:
         if (!fault.isEmpty())
             QVERIFY(fixture.command(fault));
         if (refused)
-            fixture.adapter.refuse(QStringLiteral("EFFF0000"), QString(), 1);
+            fixture.folder.refuse(QStringLiteral("EFFF0000"), QString(), 1);
         QVERIFY(ServiceFixture::choose(*window, 1));
         QCOMPARE(window->Label_ver->text(), label);
         QCOMPARE(QStringLiteral("%1.%2.%3").arg(window->FVerMajor).arg(window->FVerMinor).arg(window->FVerBuild),
@@ -305,7 +305,7 @@ private slots:
         auto window = fixture.openChoosing(4, 2);
         QVERIFY(window);
         window->CSpinEdit_NewAddrDev->setValue(12);
-        fixture.adapter.refuse(refusedId, QString(), 1, 7);
+        fixture.folder.refuse(refusedId, QString(), 1, 7);
         fixture.answerer.click(QStringLiteral("btnOK"));
         window->btnSaveAddrDev->click();
         QCOMPARE(fixture.answerer.texts(), QStringList({"Новый адрес возможно не записан. Ошибка [7]"}));
@@ -368,7 +368,7 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         auto window = fixture.openChoosing(4, 2);
         QVERIFY(window);
-        fixture.adapter.refuse(QStringLiteral("88FF0100"), QString(), 1);
+        fixture.folder.refuse(QStringLiteral("88FF0100"), QString(), 1);
         fixture.answerer.click(QStringLiteral("btnOK"));
         window->btnRestart->click();
         QCOMPARE(fixture.answerer.texts(), QStringList({"Ошибка №5, команда 'Перезапуск прибора' не отправлена."}));
