@@ -1,8 +1,8 @@
 #pragma once
 
-// The yardstick of the bus benchmarks: a bare Qt SerialBus reader on the same virtual bus, run
-// as this benchmark again in a child process (--bare-reader), so the two readers share no
-// process-wide locks.
+// What the bus benchmarks share: the simulator's flood, and their yardstick, a bare Qt SerialBus
+// reader on the same virtual bus, run as this benchmark again in a child process
+// (--bare-reader), so the two readers share no process-wide locks.
 
 #include "platform/ProgramDir.h"
 #include "support/DevSim.h"
@@ -100,6 +100,23 @@ public:
 private:
     QProcess process_;
 };
+
+// The frame floods repeat: a frame of no device's protocol that nobody answers.
+inline const QString FloodFrame = QStringLiteral("10FF0103FF00112233445566");
+
+// Has the simulator put `frames` flood frames on the bus as fast as it can; false when it
+// refused.
+inline bool flood(DevSim &sim, int frames)
+{
+    return sim.command(QStringLiteral("flood %1 %2").arg(frames).arg(FloodFrame)).startsWith(QLatin1String("ok"));
+}
+
+// What a benchmark says when it cannot measure; its exit code.
+inline int fail(const char *message)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), message);
+    return 1;
+}
 
 // What every flood benchmark starts with: the adapter library beside the program, the
 // simulator's bus, and the bare reader on it. Null when all is up, else what failed.

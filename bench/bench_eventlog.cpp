@@ -6,6 +6,7 @@
 // Qt SerialBus peer asking the simulator (this program again, in a child process). The target is
 // at most 1.25 times the bound, the same with the foreign frames as without.
 
+#include "BareReader.h"
 #include "link/FrameText.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
@@ -34,13 +35,6 @@ constexpr int AsptAddress = 5;
 constexpr int AsptAAddress = 6;
 constexpr int ForeignFrames = 200000;
 constexpr int RoundTripSamples = 200;
-const QString ForeignFrame = QStringLiteral("10FF0103FF00112233445566");
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "bench_eventlog: %s\n", message);
-    return 1;
-}
 
 // The child (--bare-peer): a plain QCanBusDevice on its own event loop asks the simulator for
 // records and prints the median time from a request to its first reply in milliseconds. It runs
@@ -94,8 +88,7 @@ bool logForeignFrames(DevSim &sim)
 {
     UsbCan.Log.clear();
     UsbCan.Log.reserve(ForeignFrames);
-    if (!sim.command(QStringLiteral("flood %1 %2").arg(ForeignFrames).arg(ForeignFrame))
-             .startsWith(QLatin1String("ok")))
+    if (!Bench::flood(sim, ForeignFrames))
         return false;
     QElapsedTimer clock;
     clock.start();
@@ -163,18 +156,18 @@ int main(int argc, char **argv)
     const ProgramFolder folder;
     DevSim sim;
     if (!sim.isReady())
-        return fail("the simulator did not start");
+        return Bench::fail("the simulator did not start");
     if (!sim.command(QStringLiteral("eventlog-panel %1 aspt %2 1").arg(AsptAddress).arg(Events)).startsWith("ok") ||
         !sim.command(QStringLiteral("eventlog-panel %1 aspt-a %2 2").arg(AsptAAddress).arg(Events)).startsWith("ok"))
-        return fail("the simulator has no event-log panels");
+        return Bench::fail("the simulator has no event-log panels");
     if (!UsbCan.LoadDll() || UsbCan.Connect() != 0)
-        return fail("the link did not connect");
+        return Bench::fail("the link did not connect");
     if (!sim.joinedBy(UsbCan))
-        return fail("the link is not on the bus");
+        return Bench::fail("the link is not on the bus");
 
     const double roundTrip = bareRoundTripMs(sim.interfaceName());
     if (roundTrip < 0)
-        return fail("the bare peer got no replies");
+        return Bench::fail("the bare peer got no replies");
     std::printf("Event-log reads at a pause of 1 ms (ticks of %d ms), panels of %d events\n", Timer::MinimumTickMs,
                 Events);
     std::printf("  bare round trip (median of %d):  %.3f ms\n", RoundTripSamples, roundTrip);
@@ -192,10 +185,10 @@ int main(int argc, char **argv)
     UsbCan.Log.clear();
     print("АСПТ-А, 1024 records", asptA(), roundTrip);
     if (!logForeignFrames(sim))
-        return fail("the foreign frames did not arrive");
+        return Bench::fail("the foreign frames did not arrive");
     print("АСПТ, 2000 records, 200,000 foreign", aspt(), roundTrip);
     if (!logForeignFrames(sim))
-        return fail("the foreign frames did not arrive");
+        return Bench::fail("the foreign frames did not arrive");
     print("АСПТ-А, 1024 records, 200,000 foreign", asptA(), roundTrip);
     UsbCan.Disconnect();
     return 0;

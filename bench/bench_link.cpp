@@ -17,19 +17,12 @@ namespace {
 constexpr int Frames = 100000;
 // Scheduling makes single floods scatter; the median of a few is the figure.
 constexpr int Rounds = 5;
-const QString FloodFrame = QStringLiteral("10FF0103FF00112233445566");
 
 // A sink that takes every row as its four texts.
 struct CountingRows : PaketRowSink {
     qint64 rows = 0;
     void AddPaketRow(const QString &, const QString &, const QString &, const QString &) override { ++rows; }
 };
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "bench_link: %s\n", message);
-    return 1;
-}
 
 } // namespace
 
@@ -43,21 +36,21 @@ int main(int argc, char *argv[])
     DevSim sim;
     std::optional<Bench::BareReader> bare;
     if (const char *failure = Bench::startFlood(sim, bare, Frames))
-        return fail(failure);
+        return Bench::fail(failure);
     CUsbCan link;
     CountingRows rows;
     link.SetRowSink(&rows);
     if (!link.LoadDll() || link.Connect() != 0)
-        return fail("the link did not connect");
+        return Bench::fail("the link did not connect");
 
     // Both readers are on the bus once each has had a first frame.
-    sim.command(QStringLiteral("send ") + FloodFrame);
+    sim.command(QStringLiteral("send ") + Bench::FloodFrame);
     for (int i = 0; i < 5000 && link.Log.isEmpty(); ++i) {
         QThread::msleep(1);
         link.ReceiveAll(link.Log);
     }
     if (link.Log.isEmpty() || bare->waitFor(QStringLiteral("warm"), 5000).isNull())
-        return fail("a reader missed the first frame");
+        return Bench::fail("a reader missed the first frame");
 
     QList<double> linkRates, bareRates, ratios;
     qint64 drainNs = 0;
@@ -66,8 +59,8 @@ int main(int argc, char *argv[])
         link.Log.squeeze();
         // The link drains the way the program's waits do: a drain, and a 1 ms sleep when empty.
         const qint64 startNs = Bench::nowNs();
-        if (!sim.command(QStringLiteral("flood %1 %2").arg(Frames).arg(FloodFrame)).startsWith(QLatin1String("ok")))
-            return fail("the simulator refused the flood");
+        if (!Bench::flood(sim, Frames))
+            return Bench::fail("the simulator refused the flood");
         qint64 linkDoneNs = 0;
         const qint64 deadlineNs = startNs + 60'000'000'000;
         while (link.Log.size() < Frames && Bench::nowNs() < deadlineNs) {

@@ -26,13 +26,6 @@ namespace {
 
 constexpr int Frames = 1000000;
 constexpr int ProbeMs = 10;
-const QString FloodFrame = QStringLiteral("10FF0103FF00112233445566");
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "bench_monitor: %s\n", message);
-    return 1;
-}
 
 qint64 residentBytes()
 {
@@ -104,18 +97,18 @@ int main(int argc, char *argv[])
     DevSim sim;
     std::optional<Bench::BareReader> bare;
     if (const char *failure = Bench::startFlood(sim, bare, Frames))
-        return fail(failure);
+        return Bench::fail(failure);
     if (!UsbCan.LoadDll() || UsbCan.Connect() != 0)
-        return fail("the link did not connect");
+        return Bench::fail("the link did not connect");
 
     TShowPaketsForm monitor;
     monitor.show();
     monitor.CheckBox_CanMonitor->click();
     // Both readers are on the bus once each has had a first frame.
-    sim.command(QStringLiteral("send ") + FloodFrame);
+    sim.command(QStringLiteral("send ") + Bench::FloodFrame);
     if (!runUntil([&] { return monitor.Rows->frameRows() > 0; }, 10000) ||
         bare->waitFor(QStringLiteral("warm"), 5000).isNull())
-        return fail("a reader missed the first frame");
+        return Bench::fail("a reader missed the first frame");
     monitor.ClearClick();
     UsbCan.Log.clear();
     UsbCan.Log.squeeze();
@@ -128,8 +121,8 @@ int main(int argc, char *argv[])
     const qint64 residentBefore = residentBytes();
     StallProbe probe;
     const qint64 startNs = Bench::nowNs();
-    if (!sim.command(QStringLiteral("flood %1 %2").arg(Frames).arg(FloodFrame)).startsWith(QLatin1String("ok")))
-        return fail("the simulator refused the flood");
+    if (!Bench::flood(sim, Frames))
+        return Bench::fail("the simulator refused the flood");
     // Each batch of rows the monitor shows: when, and how many it has by then.
     QList<std::pair<qint64, qsizetype>> batches;
     QObject::connect(monitor.Rows, &PaketGridModel::published, [&] {
@@ -143,7 +136,7 @@ int main(int argc, char *argv[])
     const qsizetype shown = monitor.Rows->frameRows();
     const qint64 bareDoneNs = bare->waitFor(QStringLiteral("done"), 60000).toLongLong();
     if (bareDoneNs == 0)
-        return fail("the bare reader did not get every frame");
+        return Bench::fail("the bare reader did not get every frame");
 
     const double bareRate = Frames / ((bareDoneNs - startNs) / 1e9);
     const double monitorRate = shown / ((monitorDoneNs - startNs) / 1e9);
