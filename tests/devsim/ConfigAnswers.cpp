@@ -28,7 +28,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <QTimer>
 
 namespace {
 
@@ -338,21 +337,10 @@ private:
         const int busAddress = faults.foreignBusAddress.value_or(played.device.busAddress());
         QList<SimFrame> frames;
         for (const SimConfiguration::Reply &reply : played.configuration.answer(kind, keyNumber)) {
-            const uint32_t id = (uint32_t(ReplyMark) << 21) + (uint32_t(reply.section & 0xFF) << 13) +
-                                (uint32_t(busAddress & 0xFF) << 5) + uint32_t(reply.kind & 0x1F);
-            frames.append(SimFrame{id, reply.data.left(faults.length.value_or(8)), true});
+            frames.append(SimFrame::fromTextId(ReplyMark, uint8_t(reply.section), uint8_t(busAddress),
+                                               uint8_t(reply.kind), reply.data.left(faults.length.value_or(8))));
         }
-        if (faults.delayMs == 0) {
-            sendAll(frames);
-            return;
-        }
-        QTimer::singleShot(faults.delayMs, this, [this, frames] { sendAll(frames); });
-    }
-
-    void sendAll(const QList<SimFrame> &frames)
-    {
-        for (const SimFrame &frame : frames)
-            sim_.send(frame);
+        sim_.sendAfter(frames, faults.delayMs);
     }
 
     Simulator &sim_;

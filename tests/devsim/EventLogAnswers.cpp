@@ -22,7 +22,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QTimer>
 #include <optional>
 
 namespace {
@@ -236,22 +235,11 @@ private:
         for (Reply reply : replies) {
             if (panel.faults.foreignBusAddress)
                 reply.id[2] = uint8_t(*panel.faults.foreignBusAddress);
-            SimFrame frame;
-            frame.id = uint32_t(reply.id[0]) << 21 | uint32_t(reply.id[1]) << 13 | uint32_t(reply.id[2]) << 5 |
-                       (reply.id[3] & 0x1F);
-            frame.data = QByteArray(reinterpret_cast<const char *>(reply.data.data()),
-                                    panel.faults.length.value_or(int(reply.data.size())));
-            frames << frame;
+            frames << SimFrame::fromTextId(reply.id[0], reply.id[1], reply.id[2], reply.id[3],
+                                           QByteArray(reinterpret_cast<const char *>(reply.data.data()),
+                                                      panel.faults.length.value_or(int(reply.data.size()))));
         }
-        if (delayMs <= 0) {
-            for (const SimFrame &frame : frames)
-                sim_.send(frame);
-            return;
-        }
-        QTimer::singleShot(delayMs, this, [this, frames] {
-            for (const SimFrame &frame : frames)
-                sim_.send(frame);
-        });
+        sim_.sendAfter(frames, delayMs);
     }
 
     Simulator &sim_;

@@ -35,7 +35,6 @@
 #include "Simulator.h"
 
 #include <QHash>
-#include <QTimer>
 
 namespace {
 
@@ -307,14 +306,9 @@ private:
 
     void answer(const ServiceState &state, uint8_t b0, int busAddress, int b3, QByteArray data)
     {
-        const uint32_t id =
-            (uint32_t(b0) << 21) + (uint32_t(0xFF) << 13) + (uint32_t(busAddress & 0xFF) << 5) + uint32_t(b3 & 0x1F);
-        const SimFrame frame{id, data.left(state.faults.length), true};
-        if (state.faults.delayMs == 0) {
-            sim_.send(frame);
-            return;
-        }
-        QTimer::singleShot(state.faults.delayMs, this, [this, frame] { sim_.send(frame); });
+        sim_.sendAfter(
+            {SimFrame::fromTextId(b0, 0xFF, uint8_t(busAddress), uint8_t(b3), data.left(state.faults.length))},
+            state.faults.delayMs);
     }
 
     void answerVersion(int address)

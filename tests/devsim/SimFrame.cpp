@@ -52,6 +52,11 @@ std::optional<SimFrame> SimFrame::fromFrameText(const QString &text)
     return SimFrame{((b(0) << 21) + (b(1) << 13) + (b(2) << 5) + b(3)) & ExtendedMask, bytes->mid(4), true};
 }
 
+SimFrame SimFrame::fromTextId(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, const QByteArray &data)
+{
+    return SimFrame{uint32_t(b0) << 21 | uint32_t(b1) << 13 | uint32_t(b2) << 5 | uint32_t(b3 & 0x1F), data, true};
+}
+
 std::optional<SimFrame> SimFrame::fromRaw(const QString &id, const QString &data, bool extended)
 {
     bool ok = false;

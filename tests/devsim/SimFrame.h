@@ -23,6 +23,9 @@ struct SimFrame {
     // A frame text as the program writes it: text id b0 b1 b2 b3 and data bytes in
     // hexadecimal, the id packed as the program packs it.
     static std::optional<SimFrame> fromFrameText(const QString &text);
+    // An extended frame as a device sends it: the text id b0 b1 b2 b3, b3 cut to its five bits,
+    // and the data bytes.
+    static SimFrame fromTextId(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, const QByteArray &data);
     // A raw identifier and data bytes, both hexadecimal.
     static std::optional<SimFrame> fromRaw(const QString &id, const QString &data, bool extended);
 

@@ -2,6 +2,8 @@
 
 #include "SimModule.h"
 
+#include <QTimer>
+
 Simulator::Simulator(Options options, QObject *parent) : QObject(parent), options_(std::move(options))
 {
     connect(&bus_, &SimBus::frameReceived, this, &Simulator::receive);
@@ -34,6 +36,19 @@ void Simulator::addCommand(const QString &name, CommandHandler handler)
 bool Simulator::send(const SimFrame &frame)
 {
     return bus_.send(frame);
+}
+
+void Simulator::sendAfter(const QList<SimFrame> &frames, int delayMs)
+{
+    if (delayMs <= 0) {
+        for (const SimFrame &frame : frames)
+            send(frame);
+        return;
+    }
+    QTimer::singleShot(delayMs, this, [this, frames] {
+        for (const SimFrame &frame : frames)
+            send(frame);
+    });
 }
 
 void Simulator::leaveBus()

@@ -44,6 +44,8 @@ public:
 
     // Puts a frame on the bus; false when the bus refused it.
     bool send(const SimFrame &frame);
+    // Puts the frames on the bus `delayMs` from now, at once when there is no delay.
+    void sendAfter(const QList<SimFrame> &frames, int delayMs);
     // Goes off the bus for good, as a line cut would take it: a bus the simulator carries goes
     // with it, and everyone on it loses their connection.
     void leaveBus();
