@@ -57,10 +57,10 @@ void addParameterTable(Document &document, const TablePage &page, const Paramete
         return;
     int first = 0;
     do {
-        const int last = std::min(first + ColumnsPerPiece, columns);
+        const int last = std::min(first + ColumnsPerTable, columns);
         Table &table = document.tables.emplace_back(page.record->name, int(names.size()) + 1, last - first + 1);
         QStringList captions{QStringLiteral("Конфигурационные параметры")};
-        // Columns are numbered in the whole table, so a second piece starts at 21.
+        // Columns are numbered in the whole table, so a second table starts at 21.
         for (int column = first; column < last; ++column)
             captions << QString::number(column + 1);
         header(table, captions);

@@ -118,9 +118,9 @@ WholeFile::~WholeFile()
     discard();
 }
 
-bool WholeFile::write(const QByteArray &piece)
+bool WholeFile::write(const QByteArray &chunk)
 {
-    if (failure_.isEmpty() && !writeAll(fd_, piece.constData(), piece.size()))
+    if (failure_.isEmpty() && !writeAll(fd_, chunk.constData(), chunk.size()))
         fail();
     return failure_.isEmpty();
 }

@@ -5,7 +5,7 @@
 
 // Writes a file whole or not at all: the content goes to a new file beside it that is renamed
 // over the old one only once every byte is on disk, so a failed write (a full disk, a killed
-// program) leaves the old file as it was. The content may come in pieces, for files too large
+// program) leaves the old file as it was. The content may come in chunks, for files too large
 // to build in memory first.
 //
 // The replaced file keeps its mode (and its owner where the program may give it back); a
@@ -20,8 +20,8 @@ public:
     WholeFile(const WholeFile &) = delete;
     WholeFile &operator=(const WholeFile &) = delete;
 
-    // False once anything has failed; later pieces are not written.
-    bool write(const QByteArray &piece);
+    // False once anything has failed; later chunks are not written.
+    bool write(const QByteArray &chunk);
     // Puts the new file in place of the old one. An empty text on success, else the reason;
     // on failure the old file is untouched.
     QString commit();

@@ -11,7 +11,7 @@ namespace {
 
 // One parameter of a column frame's table: "type/mask/address_bit/formula/min/max", and for a
 // list its items as "name=value" after a "|", e.g. "список/2/0/0/0/3|Охранный=1,Пожарный=2".
-struct ParameterSpec {
+struct ParameterFields {
     QString type;
     QString mask;
     int bit = 0;
@@ -21,17 +21,17 @@ struct ParameterSpec {
     QStringList items;
 };
 
-ParameterSpec spec(const QString &text)
+ParameterFields parameterFields(const QString &text)
 {
     const QStringList parts = text.split(u'|');
     const QStringList fields = parts[0].split(u'/');
-    ParameterSpec parameter{fields[0],
-                            fields[1],
-                            fields.value(2).toInt(),
-                            fields.value(3).toInt(),
-                            fields.value(4).toInt(),
-                            fields.value(5).toInt(),
-                            {}};
+    ParameterFields parameter{fields[0],
+                              fields[1],
+                              fields.value(2).toInt(),
+                              fields.value(3).toInt(),
+                              fields.value(4).toInt(),
+                              fields.value(5).toInt(),
+                              {}};
     if (parts.size() > 1)
         parameter.items = parts[1].split(u',');
     return parameter;
@@ -56,7 +56,7 @@ struct TableFixture {
         table = tree.addChild(nullptr, record->name, record);
         int number = 0;
         for (const QString &text : parameters) {
-            const ParameterSpec given = spec(text);
+            const ParameterFields given = parameterFields(text);
             auto parameter = std::make_shared<CParameter>();
             parameter->ElementName = QStringLiteral("Parameter");
             parameter->name = QStringLiteral("П%1").arg(++number);

@@ -171,7 +171,7 @@ private slots:
             QCOMPARE(field(caption, "line_spacing").toDouble(), 1.5);
         }
 
-        // Tables of every kind in catalogue order; wide ones in pieces of 20 value columns; the
+        // Tables of every kind in catalogue order; wide ones in tables of 20 value columns; the
         // table without parameters and the table of no page kind left out.
         QStringList captions;
         QList<int> columns;
@@ -222,7 +222,7 @@ private slots:
         }
     }
 
-    // Every value cell of every piece, with its not-read mark, also after an edit.
+    // Every value cell of every table, with its not-read mark, also after an edit.
     void parameterCells()
     {
         Fixture device;

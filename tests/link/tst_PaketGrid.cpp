@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(FileContent::read(path), Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n|||||\r\n")));
     }
 
-    // A capture too large for one piece comes out whole, in order.
+    // A capture too large for one chunk comes out whole, in order.
     void largeCaptureIsWrittenWhole()
     {
         PaketGridModel grid;

@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-// Saving a file whole: in pieces or at once, what the replaced file keeps, what is refused,
+// Saving a file whole: in chunks or at once, what the replaced file keeps, what is refused,
 // what is cleaned up.
 class WholeFileTest : public QObject {
     Q_OBJECT
@@ -108,9 +108,9 @@ private slots:
         {
             const FileSizeLimit limit(200000);
             WholeFile file(path);
-            const QByteArray piece(64 * 1024, 'n');
+            const QByteArray chunk(64 * 1024, 'n');
             for (int i = 0; i < 8; ++i)
-                file.write(piece);
+                file.write(chunk);
             failure = file.commit();
         }
         QVERIFY(!failure.isEmpty());
