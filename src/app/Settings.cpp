@@ -1,13 +1,15 @@
 #include "app/Settings.h"
 
-#include "editor/MainForm.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramDir.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 int32_t Usb_TotalPaket = 300;
@@ -18,6 +20,7 @@ int32_t ShowLoading = 500;
 bool WarningDefaultData = false;
 int32_t AutoIncProgramWaitAns = 1;
 QString AdminPassword = QString::fromLatin1(CSettings::DefaultAdminPassword);
+SettingsWindow MainWindowSettings;
 
 namespace {
 
@@ -53,7 +56,30 @@ void keepOnScreen(QWidget *window)
     }
 }
 
+// Applies a stored state once the event loop runs, as a posted system command would; any state
+// other than minimised or maximised opens the window normally.
+void postWindowState(QWidget *window, int state)
+{
+    if (state != 1 && state != 2)
+        return;
+    QTimer::singleShot(0, window, [window, state] {
+        if (state == 1)
+            window->showMinimized();
+        else
+            window->showMaximized();
+    });
+}
+
 } // namespace
+
+int WindowStateCode(const QWidget &window)
+{
+    if (window.isMinimized())
+        return 1;
+    if (window.isMaximized())
+        return 2;
+    return 0;
+}
 
 QString CSettings::FilePath()
 {
@@ -70,9 +96,9 @@ void CSettings::SetDefaults()
     WarningDefaultData = false;
     AutoIncProgramWaitAns = 1;
     AdminPassword = QString::fromLatin1(DefaultAdminPassword);
-    if (MainForm) {
-        MainForm->actPakets->setVisible(false);
-        MainForm->actChangeAddrDev->setVisible(true);
+    if (MainWindowSettings.window) {
+        MainWindowSettings.monitorCommand->setVisible(false);
+        MainWindowSettings.serviceCommand->setVisible(true);
     }
 }
 
@@ -84,15 +110,15 @@ void CSettings::Load()
         return;
     try {
         const IniFile ini(path);
-        if (MainForm) {
-            MainForm->move(ini.readInteger(MainWindowSection, QStringLiteral("Left"), MainForm->x()),
-                           ini.readInteger(MainWindowSection, QStringLiteral("Top"), MainForm->y()));
-            MainForm->resize(ini.readInteger(MainWindowSection, QStringLiteral("Width"), MainForm->width()),
-                             ini.readInteger(MainWindowSection, QStringLiteral("Height"), MainForm->height()));
-            keepOnScreen(MainForm);
+        if (QWidget *window = MainWindowSettings.window) {
+            window->move(ini.readInteger(MainWindowSection, QStringLiteral("Left"), window->x()),
+                         ini.readInteger(MainWindowSection, QStringLiteral("Top"), window->y()));
+            window->resize(ini.readInteger(MainWindowSection, QStringLiteral("Width"), window->width()),
+                           ini.readInteger(MainWindowSection, QStringLiteral("Height"), window->height()));
+            keepOnScreen(window);
             const int state =
-                ini.readInteger(MainWindowSection, QStringLiteral("WindowState"), MainForm->windowStateCode()) & 0xFF;
-            MainForm->postWindowState(state);
+                ini.readInteger(MainWindowSection, QStringLiteral("WindowState"), WindowStateCode(*window)) & 0xFF;
+            postWindowState(window, state);
         }
         Usb_TotalPaket = ini.readInteger(LinkSection, QStringLiteral("Usb_TotalPaket"), 300);
         Usb_TimerSleep = ini.readInteger(LinkSection, QStringLiteral("Usb_TimerSleep"), 1);
@@ -100,10 +126,10 @@ void CSettings::Load()
         Can_BaudRate = uint16_t(ini.readInteger(LinkSection, QStringLiteral("Can_BaudRate"), 50));
         ShowLoading = ini.readInteger(ParametersSection, QStringLiteral("ShowLoading"), 500);
         WarningDefaultData = ini.readBool(ParametersSection, QStringLiteral("WarningDefaultData"), false);
-        if (MainForm) {
-            MainForm->actPakets->setVisible(
+        if (MainWindowSettings.window) {
+            MainWindowSettings.monitorCommand->setVisible(
                 ini.readBool(ParametersSection, QStringLiteral("actPakets_Visible"), false));
-            MainForm->actChangeAddrDev->setVisible(
+            MainWindowSettings.serviceCommand->setVisible(
                 ini.readBool(ParametersSection, QStringLiteral("actChangeAddrDev_Visible"), true));
         }
         AutoIncProgramWaitAns = ini.readInteger(ParametersSection, QStringLiteral("AutoIncProgramWaitAns"), 1);
@@ -119,12 +145,12 @@ void CSettings::Save()
 {
     // Built from nothing, so keys the program does not know (and comments) are dropped.
     IniFile ini(FilePath(), IniFile::Start::Empty);
-    if (MainForm) {
-        ini.writeInteger(MainWindowSection, QStringLiteral("Top"), MainForm->y());
-        ini.writeInteger(MainWindowSection, QStringLiteral("Left"), MainForm->x());
-        ini.writeInteger(MainWindowSection, QStringLiteral("Width"), MainForm->width());
-        ini.writeInteger(MainWindowSection, QStringLiteral("Height"), MainForm->height());
-        ini.writeInteger(MainWindowSection, QStringLiteral("WindowState"), MainForm->windowStateCode());
+    if (const QWidget *window = MainWindowSettings.window) {
+        ini.writeInteger(MainWindowSection, QStringLiteral("Top"), window->y());
+        ini.writeInteger(MainWindowSection, QStringLiteral("Left"), window->x());
+        ini.writeInteger(MainWindowSection, QStringLiteral("Width"), window->width());
+        ini.writeInteger(MainWindowSection, QStringLiteral("Height"), window->height());
+        ini.writeInteger(MainWindowSection, QStringLiteral("WindowState"), WindowStateCode(*window));
     }
     ini.writeInteger(LinkSection, QStringLiteral("Usb_TotalPaket"), Usb_TotalPaket);
     ini.writeInteger(LinkSection, QStringLiteral("Usb_TimerSleep"), Usb_TimerSleep);
@@ -132,9 +158,11 @@ void CSettings::Save()
     ini.writeInteger(LinkSection, QStringLiteral("Can_BaudRate"), Can_BaudRate);
     ini.writeInteger(ParametersSection, QStringLiteral("ShowLoading"), ShowLoading);
     ini.writeBool(ParametersSection, QStringLiteral("WarningDefaultData"), WarningDefaultData);
-    ini.writeBool(ParametersSection, QStringLiteral("actPakets_Visible"), MainForm && MainForm->actPakets->isVisible());
+    const SettingsWindow &parts = MainWindowSettings;
+    ini.writeBool(ParametersSection, QStringLiteral("actPakets_Visible"),
+                  parts.window && parts.monitorCommand->isVisible());
     ini.writeBool(ParametersSection, QStringLiteral("actChangeAddrDev_Visible"),
-                  !MainForm || MainForm->actChangeAddrDev->isVisible());
+                  !parts.window || parts.serviceCommand->isVisible());
     ini.writeInteger(ParametersSection, QStringLiteral("AutoIncProgramWaitAns"), AutoIncProgramWaitAns);
     ini.writeString(ParametersSection, QStringLiteral("AdminPassword"), AdminPassword);
     ini.save();

@@ -3,6 +3,9 @@
 #include <QString>
 #include <cstdint>
 
+class QAction;
+class QWidget;
+
 // The program's settings, one global per key of Tornel.ini. Only CSettings and the settings
 // dialog write them; the rest of the program reads them.
 extern int32_t Usb_TotalPaket;        // read-timer ticks that collect a configuration's replies
@@ -13,6 +16,19 @@ extern int32_t ShowLoading;           // ms a delayed status stays in the progre
 extern bool WarningDefaultData;       // carried through the settings dialog, read by nothing else
 extern int32_t AutoIncProgramWaitAns; // s the automatic address increment waits for an answer
 extern QString AdminPassword;         // opens the password page's administrator entries
+
+// The main window's share of the settings: its place, size and state, and whether its monitor
+// and service commands are shown. The main window names these parts while it lives; without
+// them the settings keep their values alone.
+struct SettingsWindow {
+    QWidget *window = nullptr;
+    QAction *monitorCommand = nullptr; // actPakets
+    QAction *serviceCommand = nullptr; // actChangeAddrDev
+};
+extern SettingsWindow MainWindowSettings;
+
+// A window's state as the file stores it: 0 normal, 1 minimised, 2 maximised.
+int WindowStateCode(const QWidget &window);
 
 // Keeps the settings in Tornel.ini in the program's own folder.
 class CSettings {

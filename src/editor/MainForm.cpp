@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -118,12 +117,15 @@ TMainForm::TMainForm(QWidget *owner) : QMainWindow(owner), ui(new Ui::TMainForm)
     while (PageControl->count() > 0)
         delete PageControl->widget(0);
 
+    MainWindowSettings = {this, actPakets, actChangeAddrDev};
     FormCreate();
 }
 
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    if (MainWindowSettings.window == this)
+        MainWindowSettings = {};
     if (MainForm == this)
         MainForm = nullptr;
     delete ui;
@@ -222,28 +224,6 @@ void TMainForm::FormDestroy()
     ExceptionGuard::run([] { CSettings().Save(); });
     delete KeyBuffer;
     KeyBuffer = nullptr;
-}
-
-int TMainForm::windowStateCode() const
-{
-    if (isMinimized())
-        return 1;
-    if (isMaximized())
-        return 2;
-    return 0;
-}
-
-void TMainForm::postWindowState(int state)
-{
-    // A stored state other than minimised or maximised opens the window normally.
-    if (state != 1 && state != 2)
-        return;
-    QTimer::singleShot(0, this, [this, state] {
-        if (state == 1)
-            showMinimized();
-        else
-            showMaximized();
-    });
 }
 
 QString TMainForm::StatusText() const

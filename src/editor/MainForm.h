@@ -191,11 +191,6 @@ public:
     // Binds a command's handler (guarded) and enables it when `enabled`.
     void BindCommand(QAction *command, std::function<void()> handler, bool enabled = true);
 
-    // 0 normal, 1 minimised, 2 maximised.
-    int windowStateCode() const;
-    // Applies a stored state once the event loop runs, as a posted system command would.
-    void postWindowState(int state);
-
 private:
     void setUpPictures();
     void bindHandlers();

@@ -193,7 +193,7 @@ private slots:
         writeIni(QStringLiteral("[MainWindow]\nWindowState=%1\n").arg(stored).toLatin1());
         TMainForm form;
         form.show();
-        QTRY_COMPARE(form.windowStateCode(), shown);
+        QTRY_COMPARE(WindowStateCode(form), shown);
     }
 };
 
