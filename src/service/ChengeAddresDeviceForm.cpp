@@ -11,6 +11,7 @@
 #include "link/UsbCan.h"
 #include "platform/CentreOnOwner.h"
 #include "platform/ExceptionGuard.h"
+#include "platform/SpeedButtonGroup.h"
 #include "platform/SpinEdit.h"
 #include "platform/Tahoma.h"
 #include "platform/Timer.h"
@@ -123,15 +124,7 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
     ExceptionGuard::connect(btnSaveAddrDev, &QPushButton::clicked, this, [this] { btnSaveAddrDevClick(); });
     ExceptionGuard::connect(sbSaveAddrDet, &QPushButton::clicked, this, [this] { sbSaveAddrDetClick(); });
     ExceptionGuard::connect(sbSaveAddrMod, &QPushButton::clicked, this, [this] { sbSaveAddrModClick(); });
-    // The two speed buttons are one group: pressing one releases the other, both may be up.
-    connect(sbSaveAddrDet, &QPushButton::toggled, this, [this](bool down) {
-        if (down)
-            sbSaveAddrMod->setChecked(false);
-    });
-    connect(sbSaveAddrMod, &QPushButton::toggled, this, [this](bool down) {
-        if (down)
-            sbSaveAddrDet->setChecked(false);
-    });
+    GroupSpeedButtons({sbSaveAddrDet, sbSaveAddrMod});
     // A box ticked or unticked by code acts as one the user clicked.
     ExceptionGuard::connect(cbAutoIncAddrDet, &QCheckBox::toggled, this, [this] { cbAutoIncAddrDetClick(); });
     ExceptionGuard::connect(cbAutoIncAddrMod, &QCheckBox::toggled, this, [this] { cbAutoIncAddrModClick(); });

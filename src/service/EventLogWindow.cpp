@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Exceptions.h"
+#include "platform/SpeedButtonGroup.h"
 #include "platform/SpinEdit.h"
 #include "platform/StringGrid.h"
 #include "platform/Tahoma.h"
@@ -54,16 +55,7 @@ void EventLogWindow::connectControls()
     StringGrid1->setColWidths(layout_.columnWidths);
     // The pause changes by its arrows only.
     CSpinEdit_Pause->findChild<QLineEdit *>()->setReadOnly(true);
-    SpeedButton_Load->setCheckable(true);
-    sbSaveAddrMod->setCheckable(true);
-    connect(SpeedButton_Load, &QToolButton::toggled, this, [this](bool down) {
-        if (down)
-            sbSaveAddrMod->setChecked(false);
-    });
-    connect(sbSaveAddrMod, &QToolButton::toggled, this, [this](bool down) {
-        if (down)
-            SpeedButton_Load->setChecked(false);
-    });
+    GroupSpeedButtons({SpeedButton_Load, sbSaveAddrMod});
     ExceptionGuard::connect(SpeedButton_Load, &QToolButton::clicked, this, [this] { SpeedButton_LoadClick(); });
     ExceptionGuard::connect(sbSaveAddrMod, &QToolButton::clicked, this, [this] { sbSaveAddrModClick(); });
     ExceptionGuard::connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
