@@ -6,8 +6,7 @@
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
-
-#include <QFileInfo>
+#include "platform/FileNames.h"
 
 namespace DevFile {
 
@@ -216,10 +215,7 @@ QByteArray Content(const TMainForm &form, const TreeNode *device)
 
 QString WithDevExtension(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype point = name.lastIndexOf(u'.');
-    const QString base = point < 0 ? path : path.left(path.size() - name.size() + point);
-    return base + DevExtension;
+    return WithExtension(path, DevExtension);
 }
 
 } // namespace DevFile

@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Exceptions.h"
+#include "platform/FileNames.h"
 #include "platform/SpeedButtonGroup.h"
 #include "platform/SpinEdit.h"
 #include "platform/StringGrid.h"
@@ -185,9 +186,7 @@ void EventLogWindow::done(int result)
 
 QString EventLogWindow::TextFileName(const QString &fileName)
 {
-    const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return (dot >= nameStart ? fileName.left(dot) : fileName) + QStringLiteral(".txt");
+    return WithExtension(fileName, QStringLiteral(".txt"));
 }
 
 void EventLogWindow::WriteTextFile(const QString &fileName, const QStringList &lines)
