@@ -10,7 +10,9 @@
 #include <QCanBusDevice>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QVariant>
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -68,6 +70,7 @@ void BusChannel::Thread::run()
     const OwnApplication application;
     running.release();
     exec();
+    channel_.writeOutAtClose();
     channel_.closeDevice();
 }
 
@@ -81,10 +84,17 @@ BusChannel::BusChannel(ReceiveQueue &queue) : queue_(queue), thread_(*this), con
 
 BusChannel::~BusChannel()
 {
-    // Quitting needs no event: the thread leaves its loop, then closes the device itself.
+    close();
+    delete context_;
+}
+
+int32_t BusChannel::close()
+{
+    // Quitting needs no event: the thread leaves its loop, writes out the queue, then closes the
+    // device itself.
     thread_.quit();
     thread_.wait();
-    delete context_;
+    return sendQueue_.unreportedFailure();
 }
 
 std::unique_ptr<BusChannel> BusChannel::open(const BusSetting &setting, uint16_t rateCode, ReceiveQueue &queue,
@@ -101,8 +111,16 @@ std::unique_ptr<BusChannel> BusChannel::open(const BusSetting &setting, uint16_t
 
 int32_t BusChannel::send(uint32_t rawId, const uint8_t *data, int32_t length)
 {
-    const QByteArray payload(reinterpret_cast<const char *>(data), length);
-    return call([this, rawId, payload] { return writeFrame(rawId, payload); }, SendTimeout, USBCAN_FRAME_REFUSED);
+    SendQueue::Frame frame;
+    frame.rawId = rawId;
+    frame.length = uint8_t(length);
+    std::copy_n(data, length, frame.data.begin());
+    bool wake = false;
+    const int32_t code = sendQueue_.push(frame, wake);
+    if (wake)
+        QMetaObject::invokeMethod(
+            context_, [this] { writeQueued(); }, Qt::QueuedConnection);
+    return code;
 }
 
 template <class Job> int32_t BusChannel::call(Job job, std::chrono::milliseconds timeout, int32_t lateCode)
@@ -170,6 +188,12 @@ int32_t BusChannel::openDevice(const BusSetting &setting, uint16_t rateCode)
     // on the wire before the host hears "connected", or frames sent right after could miss us.
     sockets_ = device_->findChildren<QAbstractSocket *>();
     flushSockets();
+    // A bus that goes away (the far end closes a virtual bus) leaves the channel for good: later
+    // sends must fail, not queue for a line that is cut.
+    QObject::connect(device_, &QCanBusDevice::stateChanged, context_, [this](QCanBusDevice::CanBusDeviceState state) {
+        if (state == QCanBusDevice::UnconnectedState)
+            sendQueue_.lose();
+    });
     return USBCAN_OK;
 }
 
@@ -180,23 +204,65 @@ void BusChannel::drainDevice()
         queue_.push(device_->readAllFrames());
 }
 
-int32_t BusChannel::writeFrame(uint32_t rawId, const QByteArray &payload)
+void BusChannel::writeQueued()
 {
-    if (!device_ || device_->state() != QCanBusDevice::ConnectedState)
-        return USBCAN_NOT_CONNECTED;
-    QCanBusFrame frame(rawId, payload);
-    frame.setExtendedFrameFormat(true);
-    if (!device_->writeFrame(frame))
-        return USBCAN_FRAME_REFUSED;
-    // Sent means on the wire, not in a buffer that a host quitting right after would lose.
+    if (writeQueuedOnce() != SendQueue::Pass::Refused || retryPending_)
+        return;
+    // A full transmit queue empties as the bus carries it: try again soon, without holding up
+    // the frames being received meanwhile.
+    retryPending_ = true;
+    QTimer::singleShot(RetryInterval, context_, [this] {
+        retryPending_ = false;
+        writeQueued();
+    });
+}
+
+SendQueue::Pass BusChannel::writeQueuedOnce()
+{
+    if (!device_ || device_->state() != QCanBusDevice::ConnectedState) {
+        sendQueue_.lose();
+        return SendQueue::Pass::Failed;
+    }
+    const SendQueue::Pass pass =
+        sendQueue_.writeOut([this](const SendQueue::Frame &frame) { return writeFrame(frame); });
+    // Once per batch: a frame the host waits on an answer to goes out now, not when the event
+    // loop comes round to the socket.
     flushSockets();
-    return USBCAN_OK;
+    return pass;
+}
+
+bool BusChannel::writeFrame(const SendQueue::Frame &frame)
+{
+    QCanBusFrame canFrame(frame.rawId, QByteArray(reinterpret_cast<const char *>(frame.data.data()), frame.length));
+    canFrame.setExtendedFrameFormat(true);
+    return device_->writeFrame(canFrame);
 }
 
 void BusChannel::flushSockets()
 {
     for (QAbstractSocket *socket : std::as_const(sockets_))
         socket->flush();
+}
+
+bool BusChannel::allWritten() const
+{
+    return device_->framesToWrite() == 0 && std::all_of(sockets_.begin(), sockets_.end(), [](QAbstractSocket *socket) {
+               return socket->bytesToWrite() == 0;
+           });
+}
+
+void BusChannel::writeOutAtClose()
+{
+    // Sent means on the wire: a host that disconnects or quits right after its last send must
+    // not lose what it sent. Bounded, so a bus that takes nothing cannot hold the host.
+    const QDeadlineTimer deadline(WriteOutTimeout);
+    while (writeQueuedOnce() == SendQueue::Pass::Refused && !deadline.hasExpired())
+        QThread::msleep(ulong(RetryInterval.count()));
+    if (!sendQueue_.empty())
+        sendQueue_.fail(USBCAN_SEND_FAILED);
+    if (device_)
+        runEventsUntil([this] { return allWritten(); },
+                       std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
 }
 
 void BusChannel::closeDevice()

@@ -45,9 +45,10 @@ public:
     int32_t disconnect()
     {
         const std::lock_guard lock(control_);
+        const int32_t code = channel_ ? channel_->close() : USBCAN_OK;
         channel_.reset();
         received_.clear();
-        return USBCAN_OK;
+        return code;
     }
 
     int32_t send(uint32_t rawId, const uint8_t *data, int32_t length)

@@ -50,6 +50,7 @@ TLoadingForm::TLoadingForm(QWidget *owner)
     paintStatus_->setInterval(StatusFrameMs);
     connect(paintStatus_, &QTimer::timeout, this, [this] {
         statusPainted_.start();
+        fitStatusFont();
         Panel1->setUpdatesEnabled(true); // paints the newest text
     });
 }
@@ -93,18 +94,27 @@ int TLoadingForm::ShowStatus(const QString &text, int mode)
 
 void TLoadingForm::setStatusText(const QString &text)
 {
-    // Each text starts again from the window's own font: a short one after a long one is not
-    // left shrunk.
     const bool paintNow = !statusPainted_.isValid() || statusPainted_.elapsed() >= StatusFrameMs;
     Panel1->setUpdatesEnabled(paintNow);
-    Panel1->setFont(FitFont(font(), text, Panel1->contentsRect().width() - 2 * StatusMargin));
     Panel1->setText(text);
     if (paintNow) {
+        fitStatusFont();
         statusPainted_.start();
         paintStatus_->stop();
-    } else if (!paintStatus_->isActive()) {
-        paintStatus_->start();
+    } else {
+        // Measured when painted: measuring texts nobody sees would cost a list of many frames
+        // more than sending them.
+        Panel1->setFont(font());
+        if (!paintStatus_->isActive())
+            paintStatus_->start();
     }
+}
+
+void TLoadingForm::fitStatusFont()
+{
+    // Each text starts again from the window's own font: a short one after a long one is not
+    // left shrunk.
+    Panel1->setFont(FitFont(font(), Panel1->text(), Panel1->contentsRect().width() - 2 * StatusMargin));
 }
 
 void TLoadingForm::Timer1Timer()

@@ -37,6 +37,7 @@ public:
 private:
     // The whole text, in a smaller font where the window's own is too wide for the line.
     void setStatusText(const QString &text);
+    void fitStatusFont();
 
     Ui::LoadingForm *ui;
     // A status line changed faster than a screen can show it is painted at the screen's pace:
