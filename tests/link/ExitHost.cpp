@@ -1,6 +1,7 @@
-// A host that connects the adapter library, sends one frame and ends without disconnecting:
-// "bare" with no application object at all, "app" destroying its own before it ends. The
-// library must close the channel itself, deliver the frame and let the program end.
+// A host that connects the adapter library, sends 500 frames of 0x124 numbered in their two
+// data bytes and a last one, 0x123 07, and ends without disconnecting: "bare" with no
+// application object at all, "app" destroying its own before it ends. The library must write
+// out every frame it took, close the channel itself and let the program end.
 
 #include "UsbCAN.h"
 
@@ -21,9 +22,16 @@ int main(int argc, char *argv[])
     const auto send = reinterpret_cast<decltype(&DLL_Tx_Data)>(library.resolve("DLL_Tx_Data"));
     if (!connect || !send)
         return 3;
-    const uint8_t data[1] = {0x07};
-    if (connect(1, 50, 1, 1) != USBCAN_OK || send(0x123, data, 1) != USBCAN_OK)
+    if (connect(1, 50, 1, 1) != USBCAN_OK)
         return 4;
+    for (int n = 0; n < 500; ++n) {
+        const uint8_t numbered[2] = {uint8_t(n >> 8), uint8_t(n)};
+        if (send(0x124, numbered, 2) != USBCAN_OK)
+            return 5;
+    }
+    const uint8_t data[1] = {0x07};
+    if (send(0x123, data, 1) != USBCAN_OK)
+        return 6;
     app.reset();
     return 0;
 }

@@ -55,6 +55,36 @@ bool joined(UsbCanLibrary &can, DevSim &sim)
     return can.send(0x00204064, nullptr, 0) == USBCAN_OK && sim.waitForRx(DevSim::frameIs(0x00204064, QByteArray()));
 }
 
+// Sends `count` frames with identifier `rawId`, numbered in their two data bytes.
+bool sendNumbered(UsbCanLibrary &can, uint32_t rawId, int count)
+{
+    for (int n = 0; n < count; ++n) {
+        const uint8_t data[2] = {uint8_t(n >> 8), uint8_t(n)};
+        if (can.send(rawId, data, 2) != USBCAN_OK)
+            return false;
+    }
+    return true;
+}
+
+// Whether the simulator saw the `count` numbered frames of `rawId`, each once and in order.
+bool receivedInOrder(DevSim &sim, uint32_t rawId, int count)
+{
+    const QByteArray last = QByteArray::fromHex(QByteArray::number(count - 1, 16).rightJustified(4, '0'));
+    if (!sim.waitForRx(DevSim::frameIs(rawId, last), 10000))
+        return false;
+    int next = 0;
+    for (const DevSim::Frame &frame : sim.received()) {
+        if (frame.id != rawId)
+            continue;
+        if (frame.data.size() != 2 || (uint8_t(frame.data[0]) << 8 | uint8_t(frame.data[1])) != next) {
+            qWarning("frame %d of %08X came as %s", next, rawId, frame.data.toHex().constData());
+            return false;
+        }
+        ++next;
+    }
+    return next == count;
+}
+
 bool libraryMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -72,6 +102,10 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void sendRefusals();
+    void manyFramesKeepTheirOrder();
+    void aLostBusFailsLaterSends();
+    void queuedFramesGoOutBeforeTheChannelCloses_data();
+    void queuedFramesGoOutBeforeTheChannelCloses();
     void exchangeWithTheBus();
     void onlyExtendedDataFramesAreHandedOut();
     void reconnectKeepsOneChannel();
@@ -129,9 +163,70 @@ void tst_UsbCanLibrary::sendRefusals()
     QCOMPARE(can_.send(0x10BFE004, data, 9), int(USBCAN_FRAME_REFUSED));
     QCOMPARE(can_.send(0x10BFE004, data, -1), int(USBCAN_FRAME_REFUSED));
     QCOMPARE(can_.send(0x20000000, data, 1), int(USBCAN_FRAME_REFUSED));
+    QCOMPARE(can_.send(0x10BFE004, nullptr, 1), int(USBCAN_FRAME_REFUSED));
     QCOMPARE(can_.send(0x1FFFFFFF, data, 0), int(USBCAN_OK));
     QVERIFY(sim.waitForRx(DevSim::frameIs(0x1FFFFFFF, QByteArray())));
     QCOMPARE(sim.command(QStringLiteral("count")), QStringLiteral("ok 1"));
+}
+
+// Sends return before their frames are written; more frames than the queue holds still go out
+// each once, in the order sent.
+void tst_UsbCanLibrary::manyFramesKeepTheirOrder()
+{
+    DevSim sim;
+    QVERIFY(sim.isReady());
+    QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
+    QVERIFY(joined(can_, sim));
+    QVERIFY(sendNumbered(can_, 0x00300000, 5000));
+    QVERIFY(receivedInOrder(sim, 0x00300000, 5000));
+}
+
+// A cut line is not a queue to fill: once the bus is gone every send fails, until a connect.
+void tst_UsbCanLibrary::aLostBusFailsLaterSends()
+{
+    {
+        DevSim sim;
+        QVERIFY(sim.isReady());
+        QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
+        QVERIFY(joined(can_, sim));
+        QCOMPARE(sim.command(QStringLiteral("quit")), QStringLiteral("ok"));
+    }
+    const uint8_t data[1] = {0x01};
+    int32_t code = USBCAN_OK;
+    const QDeadlineTimer deadline(10000);
+    while (code == USBCAN_OK && !deadline.hasExpired()) {
+        code = can_.send(0x00000001, data, 1);
+        QTest::qSleep(1);
+    }
+    QCOMPARE(code, int(USBCAN_NOT_CONNECTED));
+    QCOMPARE(can_.send(0x00000001, data, 1), int(USBCAN_NOT_CONNECTED));
+    // Said by a send already: the disconnect has nothing more to tell.
+    QCOMPARE(can_.disconnect(), int(USBCAN_OK));
+
+    DevSim sim;
+    QVERIFY(sim.isReady());
+    QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
+    QCOMPARE(can_.send(0x00000002, data, 1), int(USBCAN_OK));
+    QVERIFY(sim.waitForRx(DevSim::frameIs(0x00000002, QByteArray::fromHex("01"))));
+}
+
+void tst_UsbCanLibrary::queuedFramesGoOutBeforeTheChannelCloses_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("disconnect") << false;
+    QTest::newRow("reconnect") << true;
+}
+
+void tst_UsbCanLibrary::queuedFramesGoOutBeforeTheChannelCloses()
+{
+    QFETCH(bool, reconnect);
+    DevSim sim;
+    QVERIFY(sim.isReady());
+    QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
+    QVERIFY(joined(can_, sim));
+    QVERIFY(sendNumbered(can_, 0x00300000, 1000));
+    QCOMPARE(reconnect ? can_.connect(1, 50, 1, 1) : can_.disconnect(), int(USBCAN_OK));
+    QVERIFY(receivedInOrder(sim, 0x00300000, 1000));
 }
 
 void tst_UsbCanLibrary::exchangeWithTheBus()
@@ -236,6 +331,7 @@ void tst_UsbCanLibrary::hostEndsWhileConnected()
     QVERIFY(host.waitForFinished(10000));
     QCOMPARE(host.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.exitCode(), 0);
+    QVERIFY(receivedInOrder(sim, 0x124, 500));
     QVERIFY(sim.waitForRx(DevSim::frameIs(0x123, QByteArray::fromHex("07"))));
 }
 

@@ -40,6 +40,7 @@ private slots:
     void refusesMalformedText_data();
     void refusesMalformedText();
     void sendWithoutChannelFails();
+    void sendAfterTheBusIsLostFails();
 
 private:
     std::unique_ptr<DevSim> sim_;
@@ -152,6 +153,25 @@ void tst_UsbCanSend::sendWithoutChannelFails()
     QCOMPARE(rows_.rows[0].data, QStringLiteral("FF00"));
     QCOMPARE(rows_.rows[0].action, Failed);
     QCOMPARE(sim_->command(QStringLiteral("count")), QStringLiteral("ok %1").arg(sim_->received().size()));
+}
+
+// Sends return before the frame is written, but a cut line still shows: the sends after it fail.
+void tst_UsbCanSend::sendAfterTheBusIsLostFails()
+{
+    {
+        DevSim sim;
+        QVERIFY(sim.isReady());
+        QCOMPARE(can_.Connect(), 0);
+        QVERIFY(sim.joinedBy(can_));
+        QCOMPARE(sim.command(QStringLiteral("quit")), QStringLiteral("ok"));
+    }
+    int code = 0;
+    for (QDeadlineTimer deadline(10000); code == 0 && !deadline.hasExpired(); QTest::qSleep(1))
+        code = can_.Send(QStringLiteral("85FF0004FF00"));
+    QCOMPARE(code, 4); // not connected
+    QCOMPARE(rows_.rows.last().action, Failed);
+    QCOMPARE(can_.Send(QStringLiteral("85FF0004FF00")), 4);
+    QCOMPARE(can_.Disconnect(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_UsbCanSend)
