@@ -55,6 +55,12 @@ bool joined(UsbCanLibrary &can, DevSim &sim)
     return can.send(0x00204064, nullptr, 0) == USBCAN_OK && sim.waitForRx(DevSim::frameIs(0x00204064, QByteArray()));
 }
 
+// Connected to the simulator's bus and heard on it.
+bool onTheBus(UsbCanLibrary &can, DevSim &sim)
+{
+    return sim.isReady() && can.connect(1, 50, 1, 1) == USBCAN_OK && joined(can, sim);
+}
+
 // Sends `count` frames with identifier `rawId`, numbered in their two data bytes.
 bool sendNumbered(UsbCanLibrary &can, uint32_t rawId, int count)
 {
@@ -174,9 +180,7 @@ void tst_UsbCanLibrary::sendRefusals()
 void tst_UsbCanLibrary::manyFramesKeepTheirOrder()
 {
     DevSim sim;
-    QVERIFY(sim.isReady());
-    QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
-    QVERIFY(joined(can_, sim));
+    QVERIFY(onTheBus(can_, sim));
     QVERIFY(sendNumbered(can_, 0x00300000, 5000));
     QVERIFY(receivedInOrder(sim, 0x00300000, 5000));
 }
@@ -186,9 +190,7 @@ void tst_UsbCanLibrary::aLostBusFailsLaterSends()
 {
     {
         DevSim sim;
-        QVERIFY(sim.isReady());
-        QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
-        QVERIFY(joined(can_, sim));
+        QVERIFY(onTheBus(can_, sim));
         QCOMPARE(sim.command(QStringLiteral("quit")), QStringLiteral("ok"));
     }
     const uint8_t data[1] = {0x01};
@@ -221,9 +223,7 @@ void tst_UsbCanLibrary::queuedFramesGoOutBeforeTheChannelCloses()
 {
     QFETCH(bool, reconnect);
     DevSim sim;
-    QVERIFY(sim.isReady());
-    QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
-    QVERIFY(joined(can_, sim));
+    QVERIFY(onTheBus(can_, sim));
     QVERIFY(sendNumbered(can_, 0x00300000, 1000));
     QCOMPARE(reconnect ? can_.connect(1, 50, 1, 1) : can_.disconnect(), int(USBCAN_OK));
     QVERIFY(receivedInOrder(sim, 0x00300000, 1000));
@@ -252,9 +252,7 @@ void tst_UsbCanLibrary::exchangeWithTheBus()
 void tst_UsbCanLibrary::onlyExtendedDataFramesAreHandedOut()
 {
     DevSim sim;
-    QVERIFY(sim.isReady());
-    QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
-    QVERIFY(joined(can_, sim));
+    QVERIFY(onTheBus(can_, sim));
     QCOMPARE(sim.command(QStringLiteral("sendstd 123 01")), QStringLiteral("ok 123 01"));
     QCOMPARE(sim.command(QStringLiteral("sendraw 00000123 02")), QStringLiteral("ok 00000123 02"));
     Buffer buffer;
