@@ -48,8 +48,9 @@ uint8_t DLL_Rx_Buffer_Data(uint8_t *buffer, uint8_t reserved);
 // Sends one extended data frame with `length` (0-8) bytes from `data`, the way an adapter's
 // driver takes a frame into its transmit FIFO: 0 means the frame is taken, and it goes on the
 // wire promptly, after the frames taken before it. While 1024 frames wait, the call waits for
-// room first. Checked here: USBCAN_FRAME_REFUSED for an identifier past 29 bits, a length
-// outside 0-8 or missing data; USBCAN_NOT_CONNECTED while no channel is open. Found later:
+// room first (USBCAN_SEND_FAILED when none comes within 4 s). Checked here: USBCAN_FRAME_REFUSED
+// for an identifier past 29 bits, a length outside 0-8 or missing data; USBCAN_NOT_CONNECTED
+// while no channel is open. Found later:
 // - a frame the bus refuses is tried again for 2 s; then it and every frame queued behind it
 //   are dropped, and every later send returns USBCAN_SEND_FAILED;
 // - when the bus goes away (the far end closes a virtual bus) the frames queued are dropped,
