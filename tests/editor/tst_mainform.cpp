@@ -6,6 +6,7 @@
 #include "support/ProgramFolder.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -198,6 +199,27 @@ private slots:
         QVERIFY(!form.StatusBar->isVisible());
         form.miStatusBar->trigger();
         QVERIFY(form.StatusBar->isVisible());
+    }
+
+    // The status bar's one panel carries the grids' texts: pointing at a menu item or a tool
+    // button leaves it standing.
+    void pointingAtCommandsKeepsTheGridStatus()
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.SetStatusText(QStringLiteral("ячейка"));
+        auto *panel = form.findChild<QWidget *>(QStringLiteral("StatusPanel0"));
+        QVERIFY(panel && panel->isVisible());
+        const QList<QMenu *> menus = form.menuBar()->findChildren<QMenu *>();
+        QList<QAction *> commands = form.ToolBar->actions();
+        for (const QMenu *menu : menus)
+            commands += menu->actions();
+        for (QAction *command : commands) {
+            command->showStatusText(&form);
+            QVERIFY2(panel->isVisible(), qPrintable(command->text()));
+            QCOMPARE(form.StatusText(), QStringLiteral("ячейка"));
+        }
     }
 
     void hiddenMonitorCommandIsInNoMenuOrToolBar()
