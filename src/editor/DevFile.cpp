@@ -7,6 +7,7 @@
 #include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
 #include "platform/FileNames.h"
+#include "platform/XmlText.h"
 
 namespace DevFile {
 
@@ -35,12 +36,12 @@ public:
     {
         attributeName(name, spaced);
         // Most values hold nothing to escape: they go in as they are.
-        bool escape = false;
-        for (qsizetype i = 0; i < value.size() && !escape; ++i) {
+        bool plain = true;
+        for (qsizetype i = 0; i < value.size() && plain; ++i) {
             const char16_t c = value[i].unicode();
-            escape = c == u'&' || c == u'"' || c == u'<' || c == u'>';
+            plain = c >= 0x20 && c < 0xD800 && c != u'&' && c != u'"' && c != u'<' && c != u'>';
         }
-        bytes += (escape ? TMainForm::XmlEscape(value) : value).toUtf8();
+        bytes += (plain ? value : escaped(value)).toUtf8();
         bytes += '"';
     }
     void attribute(const char *name, qint64 value, bool spaced = false)
@@ -59,6 +60,18 @@ public:
     }
 
 private:
+    // A reader turns a tab or a line end in an attribute into a blank unless it comes as a
+    // reference; the control characters XML has no place for at all are left out, so the file
+    // still opens.
+    static QString escaped(const QString &value)
+    {
+        QString text = TMainForm::XmlEscape(XmlText(value));
+        text.replace(u'\t', QStringLiteral("&#9;"));
+        text.replace(u'\n', QStringLiteral("&#10;"));
+        text.replace(u'\r', QStringLiteral("&#13;"));
+        return text;
+    }
+
     void attributeName(const char *name, bool spaced)
     {
         bytes += ' ';

@@ -15,7 +15,8 @@ namespace DevFile {
 
 // The file of the configuration the window shows for `device` (a catalogue device node): its
 // tables paired with their pages, each with what its page holds. Every attribute value is
-// escaped, so any text the pages hold reads back as it was.
+// escaped, so any text the pages hold reads back as it was (a control character XML cannot
+// hold, tab and line ends aside, is left out).
 QByteArray Content(const TMainForm &form, const TreeNode *device);
 
 // What the file stores for a grid cell: a number as the raw device value (the shown value

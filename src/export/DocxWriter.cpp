@@ -2,6 +2,7 @@
 
 #include "export/ColumnWidths.h"
 #include "export/ZipArchive.h"
+#include "platform/XmlText.h"
 
 #include <QXmlStreamWriter>
 #include <initializer_list>
@@ -27,29 +28,6 @@ const QString DefaultFont = QStringLiteral("Times New Roman");
 // The paragraph style of every table cell: Tahoma 10 pt, centred, single lines. Tens of
 // thousands of cells carry only its name, not the formatting itself.
 const QString CellStyle = QStringLiteral("TableCell");
-
-bool allowedInXml(char16_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
-}
-
-// The text with every character that XML 1.0 does not allow dropped: an office suite refuses
-// a document that holds one.
-QString XmlText(const QString &text)
-{
-    QString kept;
-    kept.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            kept += c;
-            kept += text[++i];
-        } else if (!c.isSurrogate() && allowedInXml(c.unicode())) {
-            kept += c;
-        }
-    }
-    return kept;
-}
 
 using Attributes = std::initializer_list<std::pair<QString, QString>>;
 

@@ -430,6 +430,28 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("ТОРНЕЛ-Prog    прибор Пульт  Адрес-9"));
     }
 
+    // Tabs and line ends, pasted into a text, a key name or a password, come back as they
+    // were; control characters no XML file can hold are left out, and the file still opens.
+    void controlCharactersInTexts()
+    {
+        newConfiguration(0, 5);
+        grid(1)->SetCellText(0, 1, QStringLiteral("Склад\t1\r\nкорпус\u0001 2 "));
+        form->btnKeyAddClick(control<QObject>(QStringLiteral("btnKeyAdd"), 2));
+        CKey *key = entries<CKey>(QStringLiteral("tvKey"), 2).value(0);
+        QVERIFY(key);
+        key->name = QStringLiteral("<Ворота\t\u001F> №7");
+        CPass *entry = entries<CPass>(QStringLiteral("tvPass"), 3).value(1);
+        QVERIFY(entry);
+        entry->password = QStringLiteral("1\n2\u0008");
+        QVERIFY(save(path(QStringLiteral("pasted.DEV"))));
+
+        open(path(QStringLiteral("pasted.DEV")));
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(grid(1)->CellText(0, 1), QStringLiteral("Склад\t1\r\nкорпус 2 "));
+        QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).value(0)->name, QStringLiteral("<Ворота\t> №7"));
+        QCOMPARE(entries<CPass>(QStringLiteral("tvPass"), 3).value(1)->password, QStringLiteral("1\n2"));
+    }
+
     // New shows the version the user chose, though both versions share one type code.
     void newShowsTheChosenVersion()
     {
