@@ -60,6 +60,10 @@ void TMainForm::actWriteExecute()
     const auto passwords = shownPasswords(*this, device);
     if (!CAction().SendPakets(list.frames))
         return;
+    // Events ran between the frames: a command that reloaded the catalogue meanwhile took the
+    // device, and there is nothing left to read back into.
+    if (WholeShownDevice(*this) != device)
+        return;
     passwordsForReadBack_ = passwords;
     RequestConfiguration(device);
 }

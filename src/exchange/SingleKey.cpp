@@ -10,6 +10,8 @@
 #include "link/Progress.h"
 #include "link/UsbCan.h"
 
+#include <QPointer>
+
 namespace {
 
 const QString KeyTableName = QStringLiteral("Таблица ключей");
@@ -130,6 +132,9 @@ void TMainForm::btnKeySaveClick(QObject *sender)
         return;
     if (!connectLink())
         return;
-    if (CAction().SendPakets(frames))
+    // Events run between the frames: a command meanwhile (a Read) may have freed the page and
+    // its button with it.
+    const QPointer<QObject> button(sender);
+    if (CAction().SendPakets(frames) && button)
         btnKeyLoadClick(sender);
 }

@@ -1,5 +1,6 @@
 #include "ReadFixture.h"
 #include "app/MessageDialog.h"
+#include "catalogue/ConfigForm.h"
 #include "platform/SpinEdit.h"
 
 #include <QCheckBox>
@@ -185,6 +186,31 @@ private slots:
         QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("30"));
     }
 
+    // The frames go out while events run: a command that reloads the catalogue meanwhile (a
+    // Read, New or Open clicked) takes the device, and no read-back follows for it.
+    void aCatalogueReloadDuringTheWriteEndsIt()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        fixture.answerer.handle([](QWidget *window) {
+            auto *selection = qobject_cast<TSelectDeviceForm *>(window);
+            QVERIFY(selection);
+            selection->tvDevice->setSelected(selection->tvDevice->Items()->top(0));
+            QTimer::singleShot(0, ConfigForm, [] {
+                ConfigForm->LoadXmlToTree(TConfigForm::CatalogueFileName(), ConfigForm->tvConfig);
+            });
+            selection->btnSelect->click();
+        });
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.pending(), 0);
+        QVERIFY(!fixture.form->CurrentDevice);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
+        QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+    }
+
     void aDeviceIgnoringTheWriteReadsBackItsOldValues()
     {
         ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
@@ -265,6 +291,28 @@ private slots:
         QCOMPARE(simAnswer(fixture, QStringLiteral("config-getkey 1 0")),
                  QStringLiteral("0 1 3 0 170 187 204 221 238 255"));
         QCOMPARE(fixture.key(Keys, 0)->key_code, QStringLiteral("AABBCCDDEEFF"));
+    }
+
+    // A command run while the key's frames go out (a Read clicked) takes the key page away:
+    // there is no key left to read back.
+    void aKeyPageGoneDuringTheWrite()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        selectKey(fixture, 0);
+        TMainForm *form = fixture.form.get();
+        fixture.answerer.handle([form](QWidget *window) {
+            QTimer::singleShot(0, form, [form] {
+                while (form->PageControl->count() > 0)
+                    delete form->PageControl->widget(0);
+            });
+            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
+        QCOMPARE(fixture.answerer.pending(), 0);
+        QCOMPARE(fixture.form->PageControl->count(), 0);
+        QCOMPARE(writeFramesSeen(fixture), 3);
     }
 
     // A key the device does not answer about keeps its values; the user is told.
