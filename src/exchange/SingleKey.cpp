@@ -105,9 +105,16 @@ bool CAction::ReadKeyFromAnswer(TreeNode *keyNode, uint8_t busAddress, int32_t k
 
 void TMainForm::btnKeyLoadClick(QObject *sender)
 {
-    const std::optional<KeyCommand> command = keyCommand(*this, sender);
-    if (!command || !connectLink())
+    std::optional<KeyCommand> command = keyCommand(*this, sender);
+    if (!command)
         return;
+    if (!UsbCan.Connected) {
+        // Connecting lets events run: a command meanwhile may have changed or freed the page,
+        // so the key is taken again from what it shows now.
+        const QPointer<QObject> button(sender);
+        if (!connectLink() || !button || !(command = keyCommand(*this, sender)))
+            return;
+    }
     if (UsbCan.Send(ConfigFrames::keyRequest(command->busAddress, command->number)) != 0)
         return;
     // The replies wait in the adapter until the wait drains them: only they come after this.

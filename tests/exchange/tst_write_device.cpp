@@ -315,6 +315,25 @@ private slots:
         QCOMPARE(writeFramesSeen(fixture), 3);
     }
 
+    // Connecting for a key read lets events run: a Read clicked meanwhile takes the page away,
+    // and the read asks for no key of it.
+    void aKeyPageGoneWhileConnecting()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        selectKey(fixture, 0);
+        UsbCan.Disconnect();
+        TMainForm *form = fixture.form.get();
+        QTimer::singleShot(0, form, [form] {
+            while (form->PageControl->count() > 0)
+                delete form->PageControl->widget(0);
+        });
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyLoad"))->click();
+        QCOMPARE(fixture.form->PageControl->count(), 0);
+        QCOMPARE(fixture.messages(), QStringList());
+    }
+
     // A key the device does not answer about keeps its values; the user is told.
     void aKeyWithoutAnswerStaysAsItWas()
     {
