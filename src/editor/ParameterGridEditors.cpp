@@ -64,6 +64,24 @@ void CellComboBox::keyPressEvent(QKeyEvent *event)
     emit KeyDown(event->key());
 }
 
+void CellComboBox::showPopup()
+{
+    // Installed again it only moves ahead of the list's own filters, which would take the key.
+    view()->installEventFilter(this);
+    QComboBox::showPopup();
+}
+
+bool CellComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        hidePopup();
+        emit KeyDown(Qt::Key_Escape);
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
 namespace ParameterGridEditors {
 
 void create(ParameterGrid *grid, int pageNumber)

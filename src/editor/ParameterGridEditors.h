@@ -28,6 +28,8 @@ class CellComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
+    void showPopup() override;
+
 signals:
     void Exit();
     void KeyDown(int key);
@@ -35,6 +37,8 @@ signals:
 protected:
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Esc in the dropped-down list closes the editor too, not only the list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // The four cell editors of a parameter grid, made hidden on the grid and owned by it, named

@@ -458,6 +458,22 @@ private slots:
         QCOMPARE(page.cell(ListRow, 2), QStringLiteral("C"));
     }
 
+    // Esc while the list is dropped down closes the editor, not only its list, and keeps the cell.
+    void escapeInTheDroppedListClosesTheEditor()
+    {
+        GridForm page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.doubleClick(ListRow, 2);
+        QComboBox *editor = page.listEditor();
+        QTRY_VERIFY(editor->view()->isVisible());
+        QTest::keyClick(editor->view(), Qt::Key_Down);
+        QTest::keyClick(editor->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!editor->view()->isVisible());
+        QVERIFY(editor->isHidden());
+        QTRY_VERIFY(page.grid->hasFocus());
+        QCOMPARE(page.cell(ListRow, 2), QStringLiteral("B"));
+    }
+
     // The first row of a multi-column table holds the column addresses: no list for it.
     void listInTheFirstRow_data()
     {
