@@ -105,6 +105,8 @@ bool CAction::ReadKeyFromAnswer(TreeNode *keyNode, uint8_t busAddress, int32_t k
 
 void TMainForm::btnKeyLoadClick(QObject *sender)
 {
+    // A key number still being typed names the key asked for.
+    CommitOpenEditor();
     std::optional<KeyCommand> command = keyCommand(*this, sender);
     if (!command)
         return;
@@ -125,6 +127,8 @@ void TMainForm::btnKeyLoadClick(QObject *sender)
 
 void TMainForm::btnKeySaveClick(QObject *sender)
 {
+    // What is still being typed goes into the key before its frames are made.
+    CommitOpenEditor();
     const std::optional<KeyCommand> command = keyCommand(*this, sender);
     if (!command)
         return;

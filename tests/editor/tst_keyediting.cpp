@@ -9,6 +9,7 @@
 #include "link/UsbCan.h"
 #include "platform/ProgramDir.h"
 #include "support/DevSim.h"
+#include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
 #include <QAbstractButton>
@@ -385,6 +386,35 @@ private slots:
         keys.form.CommitOpenEditor();
         QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(99));
         QCOMPARE(level->value(), 99);
+    }
+
+    // The single-key commands take the key number still being typed, bound as the box shows it.
+    void keyCommandsTakeATypedNumber_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("write") << QStringLiteral("btnKeySave");
+        QTest::newRow("read") << QStringLiteral("btnKeyLoad");
+    }
+
+    void keyCommandsTakeATypedNumber()
+    {
+        QFETCH(QString, button);
+        KeyForm keys;
+        keys.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        auto *number = keys.control<QSpinBox>(QStringLiteral("editKeyNo"));
+        number->setFocus();
+        QTRY_VERIFY(number->hasFocus());
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("9"));
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №1"));
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
+        keys.click(button);
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №5"));
+        QCOMPARE(number->value(), 5);
     }
 
     // The loop rows show the loops' types as the loops page shows them, also after a change there.
