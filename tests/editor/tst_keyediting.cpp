@@ -53,6 +53,24 @@ struct KeyForm {
     void select(int index) const { tree()->setSelected(tree()->Items()->top(index)); }
     CKey *key(int index) const { return tree()->Items()->top(index)->record<CKey>(); }
 
+    // Shows the page with one new key selected and types `text` into its spin edit `prefix`;
+    // false when the box never takes the focus.
+    bool typeIntoNewKey(const QString &prefix, const QString &text)
+    {
+        form.show();
+        if (!QTest::qWaitForWindowActive(&form))
+            return false;
+        click(QStringLiteral("btnKeyAdd"));
+        select(0);
+        auto *box = control<QSpinBox>(prefix);
+        box->setFocus();
+        if (!QTest::qWaitFor([box] { return box->hasFocus(); }))
+            return false;
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        return true;
+    }
+
     QStringList texts() const
     {
         QStringList result;
@@ -373,15 +391,8 @@ private slots:
     void commandsTakeATypedLevel()
     {
         KeyForm keys;
-        keys.form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
-        keys.click(QStringLiteral("btnKeyAdd"));
-        keys.select(0);
+        QVERIFY(keys.typeIntoNewKey(QStringLiteral("CSpinKeyLocLevel"), QStringLiteral("150")));
         auto *level = keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"));
-        level->setFocus();
-        QTRY_VERIFY(level->hasFocus());
-        level->selectAll();
-        QTest::keyClicks(level, QStringLiteral("150"));
         QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(15));
         keys.form.CommitOpenEditor();
         QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(99));
@@ -400,21 +411,13 @@ private slots:
     {
         QFETCH(QString, button);
         KeyForm keys;
-        keys.form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
-        keys.click(QStringLiteral("btnKeyAdd"));
-        keys.select(0);
-        auto *number = keys.control<QSpinBox>(QStringLiteral("editKeyNo"));
-        number->setFocus();
-        QTRY_VERIFY(number->hasFocus());
-        number->selectAll();
-        QTest::keyClicks(number, QStringLiteral("9"));
+        QVERIFY(keys.typeIntoNewKey(QStringLiteral("editKeyNo"), QStringLiteral("9")));
         QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №1"));
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
         keys.click(button);
         QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №5"));
-        QCOMPARE(number->value(), 5);
+        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("editKeyNo"))->value(), 5);
     }
 
     // The loop rows show the loops' types as the loops page shows them, also after a change there.
