@@ -39,6 +39,9 @@ void CellLineEdit::keyPressEvent(QKeyEvent *event)
 {
     if (!isEnterOrEsc(event->key())) {
         QLineEdit::keyPressEvent(event);
+        // A key the editor does not use would go on to the grid beneath, which would move its
+        // current cell or open an editor while this one is open.
+        event->accept();
         return;
     }
     event->accept();
@@ -58,6 +61,8 @@ void CellComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Escape) {
         QComboBox::keyPressEvent(event);
+        // As in the line editors: no key goes on to the grid.
+        event->accept();
         return;
     }
     event->accept();

@@ -474,6 +474,41 @@ private slots:
         QCOMPARE(page.cell(ListRow, 2), QStringLiteral("B"));
     }
 
+    // Keys an open editor does not use stay with it: they neither move the current cell nor
+    // open the editor again.
+    void keysStayInTheEditor_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down in the text editor") << int(TextRow) << int(Qt::Key_Down);
+        QTest::newRow("Up in the numeric editor") << int(NumberRow) << int(Qt::Key_Up);
+        QTest::newRow("Enter in the list editor") << int(ListRow) << int(Qt::Key_Return);
+    }
+
+    void keysStayInTheEditor()
+    {
+        QFETCH(int, row);
+        QFETCH(int, key);
+        GridForm page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.doubleClick(row, 2);
+        QWidget *editor = row == ListRow   ? static_cast<QWidget *>(page.listEditor())
+                          : row == TextRow ? static_cast<QWidget *>(page.textEditor())
+                                           : page.numericEditor();
+        if (row == ListRow) {
+            QTRY_VERIFY(page.listEditor()->view()->isVisible());
+            page.listEditor()->hidePopup();
+        }
+        QTRY_VERIFY(editor->hasFocus());
+        const QString status = page.form.StatusText();
+        QTest::keyClick(editor, Qt::Key(key));
+        QCOMPARE(page.form.SelRow, row);
+        QCOMPARE(page.form.StatusText(), status);
+        QVERIFY(editor->isVisible());
+        if (row == ListRow)
+            QVERIFY(!page.listEditor()->view()->isVisible());
+    }
+
     // The first row of a multi-column table holds the column addresses: no list for it.
     void listInTheFirstRow_data()
     {
