@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 
 namespace {
@@ -348,7 +349,10 @@ void TMainForm::btnNumberOnClick(QObject *sender)
         return;
     }
     auto *panel = pageControl<QWidget>(*this, panelName, number);
-    auto *edit = panel ? qobject_cast<QLineEdit *>(FindControlByName(editName + number, panel, 1)) : nullptr;
+    // The reads below let events run: a command meanwhile (a Read, New or Open) may free the page
+    // and the edit with it.
+    const QPointer<QLineEdit> edit =
+        panel ? qobject_cast<QLineEdit *>(FindControlByName(editName + number, panel, 1)) : nullptr;
     if (!edit || !keyPage(*this, number).tree)
         return;
 
@@ -363,13 +367,13 @@ void TMainForm::btnNumberOnClick(QObject *sender)
             SetStatusText(code + ReadErrorSuffix);
         else if (!CardCode::IsCode(code))
             SetStatusText(QStringLiteral("%1 - неверный код \"%2\"%3").arg(ReadError, code, ReadErrorSuffix));
-        else
+        else if (edit)
             edit->setText(code.toUpper());
         return;
     }
 
     UsbCan.Log.clear();
-    if (!UsbCan.Connected && Progress::connectLink(smCloseNow, false) != 0)
+    if ((!UsbCan.Connected && Progress::connectLink(smCloseNow, false) != 0) || !edit)
         return;
     if (const std::optional<QString> code = CardCode::FromLine())
         edit->setText(*code);

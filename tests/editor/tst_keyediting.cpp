@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace PageTrees;
 
@@ -509,6 +510,26 @@ private slots:
         scriptReader(1, "06060504030201FF");
         keys.click(QStringLiteral("btnMaKNumber"));
         QCOMPARE(keys.key(0)->key_code, QStringLiteral("010203040506"));
+    }
+
+    // An empty answer lets events run before its code goes in: a command meanwhile (a Read,
+    // New or Open) takes the page away, and the code goes nowhere.
+    void aPageGoneWhileTheReaderAnswers()
+    {
+        KeyForm keys;
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        ProgramDir::setPath(fakeReader());
+        QVERIFY(CKeyDll().Load());
+        ProgramDir::setPath(folder.path());
+        scriptReader(1, "");
+        QTabWidget *pages = keys.form.PageControl;
+        QTimer::singleShot(0, pages, [pages] {
+            while (pages->count() > 0)
+                delete pages->widget(0);
+        });
+        keys.click(QStringLiteral("btnKeyNumber"));
+        QCOMPARE(pages->count(), 0);
     }
 
     // Without a reader library the code comes from the first card frame on the CAN line; a
