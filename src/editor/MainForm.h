@@ -163,7 +163,8 @@ public:
     // --- configuration read ---
     void actReadExecute();
     // Sends the read requests for the device (a top node of the catalogue), waits for its first
-    // reply and starts the read timer; the library's code of the last request, 0 when sent.
+    // reply and starts the read timer; the library's code of the last request, 0 when sent or
+    // when a command run meanwhile reloaded the catalogue (the read then ends there).
     int RequestConfiguration(TreeNode *device);
     void Timer1Timer();
 

@@ -112,11 +112,19 @@ int TMainForm::RequestConfiguration(TreeNode *device)
         delete PageControl->widget(0);
     SelColumn = -1;
     SelRow = -1;
+    const uint8_t busAddress = ConfigFrames::busAddress(*device->record<CDevice>());
+    // The statuses let events run: a command meanwhile that reloads the catalogue (New, Open,
+    // another Read) frees the device's node, and what it began is its own to finish.
+    bool catalogueReloaded = false;
+    const QMetaObject::Connection reloadWatch = connect(ConfigForm->tvConfig->Items(), &TreeNodes::aboutToReset, this,
+                                                        [&catalogueReloaded] { catalogueReloaded = true; });
+    const auto unwatch = qScopeGuard([reloadWatch] { QObject::disconnect(reloadWatch); });
     // The log is cleared once, before the requests: replies drained from here on all count.
     Progress::show(QStringLiteral("Запрос конфигурации прибора..."), smKeepOpen);
+    if (catalogueReloaded)
+        return 0;
     UsbCan.Log.clear();
 
-    const uint8_t busAddress = ConfigFrames::busAddress(*device->record<CDevice>());
     QList<int32_t> keyNumbers;
     const TreeNodes &keyList = *KeyBuffer->Items();
     for (int i = 0; i < keyList.topCount(); ++i)
@@ -134,6 +142,8 @@ int TMainForm::RequestConfiguration(TreeNode *device)
     } else {
         Progress::show(QStringLiteral("Не могу соединиться с прибором"), smKeepOpen);
     }
+    if (catalogueReloaded)
+        return 0;
     CurrentDevice = device;
     // The device node lives as long as the catalogue's nodes: a reload (New, Open, the service
     // window's search) while the read collects ends the read, which must not go on to decode
@@ -159,12 +169,16 @@ void TMainForm::Timer1Timer()
     Progress::show(QStringLiteral("Получено пакетов №%1").arg(UsbCan.Log.size()), smKeepOpen);
     if (--UsbCan.TotalPaket > 0)
         return;
+    Progress::show(QStringLiteral("Всего загруженно пакетов = %1").arg(UsbCan.Log.size()), smCloseDelayed);
+    // Both statuses let events run: a command meanwhile may have ended this read (a catalogue
+    // reload, after which New or Open may show a device of their own) or begun another, which
+    // now owns the timer and the log.
+    if (Timer1->interval() == 0 || UsbCan.TotalPaket > 0)
+        return;
 
     Timer1->setInterval(0);
     QObject::disconnect(readCatalogueReset_);
     const auto keptPasswords = std::exchange(passwordsForReadBack_, {});
-    Progress::show(QStringLiteral("Всего загруженно пакетов = %1").arg(UsbCan.Log.size()), smCloseDelayed);
-    // A command run while the status let events run may have taken the device away.
     TreeNode *device = CurrentDevice;
     if (!device)
         return;

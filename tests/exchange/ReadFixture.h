@@ -24,17 +24,22 @@ public:
     {
     }
 
-    // Queues the user's choice in the selection window: the device found at `address`.
-    void chooseDevice(int address)
+    // Queues the user's choice in the selection window: the device found at `address`;
+    // `onChoice` runs just before the choice is confirmed.
+    void chooseDevice(int address, const std::function<void()> &onChoice = {})
     {
-        answerer.handle([address](QWidget *window) {
+        answerer.handle([address, onChoice](QWidget *window) {
             auto *selection = qobject_cast<TSelectDeviceForm *>(window);
             auto *poll = new QTimer(window);
-            QObject::connect(poll, &QTimer::timeout, window, [selection, address] {
+            QObject::connect(poll, &QTimer::timeout, window, [selection, poll, address, onChoice] {
                 const TreeNodes &entries = *selection->tvDevice->Items();
                 for (int i = 0; i < entries.topCount(); ++i)
                     if (TSelectDeviceForm::EntryAddress(entries.top(i)->text) == address) {
+                        // The window lives on while the read runs: it chooses once.
+                        poll->stop();
                         selection->tvDevice->setSelected(entries.top(i));
+                        if (onChoice)
+                            onChoice();
                         selection->btnSelect->click();
                         return;
                     }

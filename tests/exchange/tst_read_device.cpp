@@ -1,4 +1,5 @@
 #include "ReadFixture.h"
+#include "catalogue/ConfigForm.h"
 #include "platform/SpinEdit.h"
 
 #include <QApplication>
@@ -10,6 +11,26 @@ constexpr int General = 0;
 constexpr int Loops = 1;
 constexpr int Outputs = 2;
 constexpr int Keys = 3;
+
+// Clicks New when the read's tick shows the status window: the timer is off while its tick runs.
+class ClickDuringTick : public QObject {
+public:
+    explicit ClickDuringTick(TMainForm *form) : form_(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !form_->Timer1->enabled() && !clicked_) {
+            clicked_ = true;
+            QTimer::singleShot(0, form_, [form = form_] { form->actNewFile->trigger(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainForm *form_;
+    bool clicked_ = false;
+};
 
 } // namespace
 
@@ -115,6 +136,57 @@ private slots:
         QVERIFY(!fixture.form->CurrentDevice);
         QTest::qWait(100);
         QCOMPARE(fixture.form->PageControl->count(), 0);
+    }
+
+    // The requests' statuses let events run: a catalogue reload meanwhile (New, Open or another
+    // Read clicked) frees the chosen device, and the read ends without collecting for it.
+    void aCatalogueReloadWhileRequestingEndsTheRead()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        TConfigForm *catalogue = fixture.catalogueWindow.get();
+        fixture.chooseDevice(1, [catalogue] {
+            QTimer::singleShot(0, catalogue, [catalogue] {
+                catalogue->LoadXmlToTree(TConfigForm::CatalogueFileName(), catalogue->tvConfig);
+            });
+        });
+        fixture.form->actRead->trigger();
+        QCOMPARE(fixture.answerer.pending(), 0);
+        QVERIFY(!fixture.form->CurrentDevice);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
+        QTest::qWait(100);
+        QCOMPARE(fixture.form->PageControl->count(), 0);
+        QCOMPARE(fixture.messages(), QStringList());
+    }
+
+    // The read's last tick lets events run before it decodes: New clicked then shows a device of
+    // its own, and the read's replies must not be decoded into its pages.
+    void aNewDocumentDuringTheLastTickKeepsItsPages()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.command(QStringLiteral("config-set 1 1 1 1 45")));
+        Usb_TotalPaket = 1;
+        fixture.chooseDevice(1);
+        fixture.form->actRead->trigger();
+        QVERIFY(fixture.form->Timer1->interval() != 0);
+        // The tick shows the hidden status window again; the click comes while it shows.
+        TMainForm *form = fixture.form.get();
+        fixture.progress->hide();
+        ClickDuringTick click(form);
+        fixture.progress->installEventFilter(&click);
+        fixture.answerer.handle([](QWidget *window) {
+            auto *selection = qobject_cast<TSelectDeviceForm *>(window);
+            QVERIFY(selection);
+            selection->tvDevice->setSelected(selection->tvDevice->Items()->top(0));
+            selection->btnSelect->click();
+        });
+        QVERIFY(QTest::qWaitFor([&fixture] { return fixture.answerer.pending() == 0; }, 30000));
+        QTest::qWait(100);
+        QVERIFY(fixture.form->CurrentDevice);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("30"));
+        QCOMPARE(fixture.messages(), QStringList());
     }
 
     // Addresses above 127 are devices like any other.
