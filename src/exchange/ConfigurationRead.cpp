@@ -4,6 +4,7 @@
 #include "catalogue/Action.h"
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
+#include "catalogue/ResetWatch.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/MainForm.h"
 #include "editor/TablePages.h"
@@ -115,13 +116,10 @@ int TMainForm::RequestConfiguration(TreeNode *device)
     const uint8_t busAddress = ConfigFrames::busAddress(*device->record<CDevice>());
     // The statuses let events run: a command meanwhile that reloads the catalogue (New, Open,
     // another Read) frees the device's node, and what it began is its own to finish.
-    bool catalogueReloaded = false;
-    const QMetaObject::Connection reloadWatch = connect(ConfigForm->tvConfig->Items(), &TreeNodes::aboutToReset, this,
-                                                        [&catalogueReloaded] { catalogueReloaded = true; });
-    const auto unwatch = qScopeGuard([reloadWatch] { QObject::disconnect(reloadWatch); });
+    const ResetWatch catalogueReload(ConfigForm->tvConfig->Items());
     // The log is cleared once, before the requests: replies drained from here on all count.
     Progress::show(QStringLiteral("Запрос конфигурации прибора..."), smKeepOpen);
-    if (catalogueReloaded)
+    if (catalogueReload.happened())
         return 0;
     UsbCan.Log.clear();
 
@@ -142,7 +140,7 @@ int TMainForm::RequestConfiguration(TreeNode *device)
     } else {
         Progress::show(QStringLiteral("Не могу соединиться с прибором"), smKeepOpen);
     }
-    if (catalogueReloaded)
+    if (catalogueReload.happened())
         return 0;
     CurrentDevice = device;
     // The device node lives as long as the catalogue's nodes: a reload (New, Open, the service

@@ -1,6 +1,8 @@
 #include "app/MessageDialog.h"
 #include "catalogue/Action.h"
+#include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
+#include "catalogue/ResetWatch.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/MainForm.h"
 #include "editor/TablePages.h"
@@ -58,11 +60,10 @@ void TMainForm::actWriteExecute()
     // keeps the passwords, which no device holds.
     BufferShownKeys(*this);
     const auto passwords = shownPasswords(*this, device);
-    if (!CAction().SendPakets(list.frames))
-        return;
-    // Events ran between the frames: a command that reloaded the catalogue meanwhile took the
+    // Events run between the frames: a command that reloads the catalogue meanwhile takes the
     // device, and there is nothing left to read back into.
-    if (WholeShownDevice(*this) != device)
+    const ResetWatch catalogueReload(ConfigForm->tvConfig->Items());
+    if (!CAction().SendPakets(list.frames) || catalogueReload.happened() || WholeShownDevice(*this) != device)
         return;
     passwordsForReadBack_ = passwords;
     RequestConfiguration(device);

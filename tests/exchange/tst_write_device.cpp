@@ -1,6 +1,9 @@
 #include "ReadFixture.h"
 #include "app/MessageDialog.h"
 #include "catalogue/ConfigForm.h"
+#include "exchange/WriteFrames.h"
+#include "link/PaketRow.h"
+#include "link/PaketRowSink.h"
 #include "platform/SpinEdit.h"
 
 #include <QCheckBox>
@@ -51,6 +54,32 @@ QString simAnswer(ReadFixture &fixture, const QString &command)
 {
     return fixture.sim->command(command).mid(3);
 }
+
+// Reloads the catalogue once the last of a write's frames has gone out, as a command the user
+// clicks while its statuses show does. The command may then show a device whose new node sits
+// where the freed one was: the shown node is kept to stand for that.
+class ReloadAfterLastFrame : public PaketRowSink {
+public:
+    ReloadAfterLastFrame(TMainForm *form, qsizetype frames) : form_(form), left_(frames) { UsbCan.SetRowSink(this); }
+    ~ReloadAfterLastFrame() override { UsbCan.SetRowSink(nullptr); }
+    void AddPaketRow(const QString &, const QString &, const QString &, const QString &) override {}
+    void AddFrameRow(const PaketRow &, const QString &written) override
+    {
+        if (written.isNull() || --left_ != 0)
+            return;
+        QTimer::singleShot(0, form_, [form = form_] {
+            TreeNode *shown = form->CurrentDevice;
+            TreeNodes *catalogue = ConfigForm->tvConfig->Items();
+            emit catalogue->aboutToReset();
+            emit catalogue->reset();
+            form->CurrentDevice = shown;
+        });
+    }
+
+private:
+    TMainForm *form_;
+    qsizetype left_;
+};
 
 // Keeps a setting for one test.
 struct KeptSetting {
@@ -206,6 +235,25 @@ private slots:
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.pending(), 0);
         QVERIFY(!fixture.form->CurrentDevice);
+        QCOMPARE(fixture.form->Timer1->interval(), 0);
+        QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+    }
+
+    // A catalogue reloaded after the last frame ends the write, also when the device shown then
+    // is at the old device's address.
+    void aReloadAfterTheLastFrameReadsNothingBack()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        const qsizetype frames = WriteFrames::build(*fixture.form, fixture.form->CurrentDevice, 0).frames.size();
+        QVERIFY(frames > 0);
+        ReloadAfterLastFrame reload(fixture.form.get(), frames);
+        fixture.chooseDevice(1);
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.pending(), 0);
         QCOMPARE(fixture.form->Timer1->interval(), 0);
         QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
         QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
