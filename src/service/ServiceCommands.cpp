@@ -70,8 +70,9 @@ void TMainForm::DefaultSettings_Tornel_AClick()
     const std::shared_ptr<CDevice> device = shownDevice(*this);
     if (!device)
         return;
+    // Only Yes resets: a question closed unanswered leaves the device's settings alone.
     if (ShowMessageDialog(QStringLiteral("Вы уверены, что хотите восстановить заводские параметры прибора"),
-                          dkConfirmation, dbYes | dbNo) == drNo)
+                          dkConfirmation, dbYes | dbNo) != drYes)
         return;
     if (!hasBusAddress(*device)) {
         ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);

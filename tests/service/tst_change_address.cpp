@@ -262,10 +262,7 @@ private slots:
                                    << QStringList{ResetQuestion, QStringLiteral("Команда '%1' выполнена.").arg(caption)}
                                    << true;
         QTest::newRow("declined") << 1 << "btnNo" << false << QStringList{ResetQuestion} << false;
-        QTest::newRow("question closed") << 1 << "" << false
-                                         << QStringList{ResetQuestion,
-                                                        QStringLiteral("Команда '%1' выполнена.").arg(caption)}
-                                         << true;
+        QTest::newRow("question closed") << 1 << "" << false << QStringList{ResetQuestion} << false;
         QTest::newRow("address 0") << 0 << "btnYes" << false
                                    << QStringList{ResetQuestion, "Выбраный адрес не является корректным."} << false;
         QTest::newRow("address 256") << 256 << "btnYes" << false
