@@ -91,6 +91,26 @@ private slots:
         QVERIFY(!UsbCan.Connected);
     }
 
+    // Focus that comes into the list makes an entry current; the entry the commands then go to
+    // is the one shown chosen.
+    void focusMarksTheEntryItChooses()
+    {
+        ServiceFixture fixture(FourDevices);
+        QVERIFY(fixture.sim->isReady());
+        auto window = fixture.serviceWindow();
+        QVERIFY(fixture.openWithDevices(*window, 4));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->SpeedButton1->setFocus(Qt::TabFocusReason);
+        QVERIFY(!window->tvDevice->Selected());
+        window->tvDevice->setFocus(Qt::TabFocusReason);
+        const QModelIndex current = window->tvDevice->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(window->tvDevice->selectionModel()->selectedIndexes(), QModelIndexList{current});
+        QVERIFY(
+            window->Label_ver->text().startsWith(window->tvDevice->Selected()->text.section(QLatin1Char(' '), 0, 0)));
+    }
+
     // Replies from the broadcast address name no device; any other bus address does, and such
     // a device gets everything but its own address change.
     void aDeviceAbove127()
