@@ -335,7 +335,8 @@ private slots:
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
         QCOMPARE(fixture.messages().last(), QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор"));
         QCOMPARE(fixture.answerer.unexpected(), 0);
-        QCOMPARE(writeFramesSeen(fixture), 3);
+        // Sends go out behind the link's queue: the last may still be on its way.
+        QTRY_COMPARE_WITH_TIMEOUT(writeFramesSeen(fixture), 3, 5000);
         QCOMPARE(simAnswer(fixture, QStringLiteral("config-getkey 1 0")),
                  QStringLiteral("0 1 3 0 170 187 204 221 238 255"));
         QCOMPARE(fixture.key(Keys, 0)->key_code, QStringLiteral("AABBCCDDEEFF"));
@@ -360,7 +361,8 @@ private slots:
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
         QCOMPARE(fixture.answerer.pending(), 0);
         QCOMPARE(fixture.form->PageControl->count(), 0);
-        QCOMPARE(writeFramesSeen(fixture), 3);
+        // Sends go out behind the link's queue: the last may still be on its way.
+        QTRY_COMPARE_WITH_TIMEOUT(writeFramesSeen(fixture), 3, 5000);
     }
 
     // Connecting for a key read lets events run: a Read clicked meanwhile takes the page away,
