@@ -23,8 +23,11 @@ QString broadcastText(const QDateTime &localTime)
 
 bool isDeviceReply(const TPaket &frame)
 {
+    // A reply without its type byte names no device: reading d0 anyway would take whatever the
+    // frame buffer held for a type.
     const TextId &id = frame.Id;
-    return id[0] == 0x20 && id[1] == 0xFF && id[3] == 0x00 && id[2] != DeviceAddress::BroadcastBusAddress;
+    return id[0] == 0x20 && id[1] == 0xFF && id[3] == 0x00 && id[2] != DeviceAddress::BroadcastBusAddress &&
+           frame.Len >= 1;
 }
 
 } // namespace SearchFrame

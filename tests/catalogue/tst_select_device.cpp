@@ -350,27 +350,32 @@ private slots:
         QCOMPARE(SearchFrame::broadcastText(now), frame);
     }
 
-    // Replies are listed from every bus address but FF, the address every device listens to.
+    // Replies are listed from every bus address but FF, the address every device listens to, and
+    // only when they carry the type byte.
     void searchRepliesByBusAddress_data()
     {
         QTest::addColumn<uint8_t>("busAddress");
+        QTest::addColumn<uint8_t>("length");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("00") << uint8_t(0x00) << QStringList{"Торнел-А <1>"};
-        QTest::newRow("7E") << uint8_t(0x7E) << QStringList{"Торнел-А <127>"};
-        QTest::newRow("7F") << uint8_t(0x7F) << QStringList{"Торнел-А <128>"};
-        QTest::newRow("C7") << uint8_t(0xC7) << QStringList{"Торнел-А <200>"};
-        QTest::newRow("FE") << uint8_t(0xFE) << QStringList{"Торнел-А <255>"};
-        QTest::newRow("FF") << uint8_t(0xFF) << QStringList{};
+        QTest::newRow("00") << uint8_t(0x00) << uint8_t(1) << QStringList{"Торнел-А <1>"};
+        QTest::newRow("7E") << uint8_t(0x7E) << uint8_t(1) << QStringList{"Торнел-А <127>"};
+        QTest::newRow("7F") << uint8_t(0x7F) << uint8_t(1) << QStringList{"Торнел-А <128>"};
+        QTest::newRow("C7") << uint8_t(0xC7) << uint8_t(1) << QStringList{"Торнел-А <200>"};
+        QTest::newRow("FE") << uint8_t(0xFE) << uint8_t(1) << QStringList{"Торнел-А <255>"};
+        QTest::newRow("FF") << uint8_t(0xFF) << uint8_t(1) << QStringList{};
+        QTest::newRow("no type byte") << uint8_t(0x00) << uint8_t(0) << QStringList{};
     }
 
     void searchRepliesByBusAddress()
     {
         QFETCH(uint8_t, busAddress);
+        QFETCH(uint8_t, length);
         QFETCH(QStringList, listed);
         TSelectDeviceForm form(nullptr, false);
         TPaket reply;
         reply.Id = {0x20, 0xFF, busAddress, 0x00};
         reply.Data[0] = 14;
+        reply.Len = length;
         UsbCan.Log = {reply};
         form.TimerFindCanDevicesTimer();
         QCOMPARE(entryTexts(form), listed);
