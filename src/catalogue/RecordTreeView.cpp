@@ -98,6 +98,12 @@ RecordTreeView::RecordTreeView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->hide();
     setUniformRowHeights(true);
+    // Focus that comes into the tree by the keyboard or with its window makes a node current
+    // without marking it; the node the window's commands go to (Selected) is always shown chosen.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && !selectionModel()->isSelected(current))
+            selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    });
 }
 
 TreeNode *RecordTreeView::Selected() const

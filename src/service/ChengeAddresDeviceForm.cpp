@@ -112,13 +112,8 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
     ExceptionGuard::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     for (int index = 0; index < 2; ++index)
         ExceptionGuard::connect(sortButton(index), &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
-    // Choosing an entry, with the mouse or the keys, and clicking the chosen one again. Focus
-    // that comes into the list by the keyboard or with the window makes an entry current without
-    // marking it; the entry the commands go to is always shown chosen.
+    // Choosing an entry, with the mouse or the keys, and clicking the chosen one again.
     ExceptionGuard::connect(tvDevice->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        const QModelIndex current = tvDevice->currentIndex();
-        if (current.isValid() && !tvDevice->selectionModel()->isSelected(current))
-            tvDevice->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
         if (!closing_ && !sorting_)
             tvDeviceClick();
     });

@@ -133,6 +133,24 @@ private slots:
         QCOMPARE(catalogueDevice(0)->record<CDevice>()->device_addr, 1);
     }
 
+    // Focus that comes into the list by the keyboard makes an entry current: that entry, the one
+    // OK confirms, is shown chosen and its name and address are shown.
+    void focusMarksTheEntryItChooses()
+    {
+        TSelectDeviceForm form(nullptr, false);
+        listCatalogue(form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.btnCancel->setFocus(Qt::TabFocusReason);
+        QVERIFY(!form.SelectedDevice());
+        form.tvDevice->setFocus(Qt::TabFocusReason);
+        const QModelIndex current = form.tvDevice->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(form.tvDevice->selectionModel()->selectedIndexes(), QModelIndexList{current});
+        QCOMPARE(form.LabelNameDev->text(), QStringLiteral("Торнел-А"));
+        QCOMPARE(form.CSpinEdit_addrDev->value(), 1);
+    }
+
     // Every address of the whole byte is shown as stored; values set beyond it show the
     // nearest bound, and so does an address a hand-edited catalogue holds beyond it.
     void addressesRunOverTheWholeByte()
