@@ -26,8 +26,6 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-using ServiceFrames::LineDevice;
-
 namespace {
 
 // How long a device has to tell its firmware version.
@@ -79,13 +77,12 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
     btnClose = ui->btnClose;
     StatusBar = ui->StatusBar;
 
-    detectors_ = {
-        GroupBox_AddrDet,     StaticText_OldAddrDet, StaticText_NewAddrDet,
-        CSpinEdit_OldAddrDet, CSpinEdit_NewAddrDet,  sbSaveAddrDet,
-        cbAutoIncAddrDet,     LineDevice::Detector,  QStringLiteral("Выбранный адрес не является корректным.")};
-    modules_ = {GroupBox_AddrMod,     StaticText_OldAddrMod, StaticText_NewAddrMod,
-                CSpinEdit_OldAddrMod, CSpinEdit_NewAddrMod,  sbSaveAddrMod,
-                cbAutoIncAddrMod,     LineDevice::Module,    QStringLiteral("Выбраный адрес не является корректным.")};
+    detectors_ = {GroupBox_AddrDet,      StaticText_OldAddrDet,
+                  StaticText_NewAddrDet, CSpinEdit_OldAddrDet,
+                  CSpinEdit_NewAddrDet,  sbSaveAddrDet,
+                  cbAutoIncAddrDet,      QStringLiteral("Выбранный адрес не является корректным.")};
+    modules_ = {GroupBox_AddrMod,     StaticText_OldAddrMod, StaticText_NewAddrMod, CSpinEdit_OldAddrMod,
+                CSpinEdit_NewAddrMod, sbSaveAddrMod,         cbAutoIncAddrMod,      ServiceTexts::InvalidAddress};
 
     tvDevice->setFont(Tahoma::font(12));
     tvDevice->setHeaderHidden(true);

@@ -134,7 +134,6 @@ private:
         SpinEdit *newAddress;
         QPushButton *button;
         QCheckBox *autoIncrement;
-        ServiceFrames::LineDevice kind;
         QString invalidAddressMessage;
     };
     const LineGroup &group(ServiceFrames::LineDevice kind) const;

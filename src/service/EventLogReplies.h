@@ -55,10 +55,9 @@ public:
     // the reply under `key`; one that came earlier in this read is taken at once.
     Result Request(const QString &frameText, Key key);
 
-    // Frames sent and refused by the adapter, replies filed, since the window was made.
+    // Frames sent and refused by the adapter since the window was made.
     int requestsSent() const { return sent_; }
     int requestsRefused() const { return refused_; }
-    int repliesFiled() const { return int(replies_.size()); }
 
 private:
     // Files the frames logged since the last look; runs no events.
