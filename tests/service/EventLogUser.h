@@ -1,39 +1,19 @@
 #pragma once
 
-// A user of the event-log readers, as the modal windows meet one: the save dialog answered with
-// a typed name, and a reader window set up, read to its end, saved and closed.
+// A user of the event-log readers, as the modal windows meet one: a reader window set up, read to
+// its end, saved under a name typed into the save dialog, and closed.
 
 #include "platform/SpinEdit.h"
 #include "service/EventLogWindow.h"
+#include "support/FileChoice.h"
 #include "support/ModalAnswerer.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLineEdit>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
-
-// Answers the next save dialog with `name` typed into its name box in `folder`, as the dialog's
-// Save button takes it; `proposed` gets the name the dialog offered.
-inline void answerSaveDialog(ModalAnswerer &answerer, const QString &folder, const QString &name,
-                             QString *proposed = nullptr)
-{
-    answerer.handle([folder, name, proposed](QWidget *window) {
-        auto *dialog = qobject_cast<QFileDialog *>(window);
-        if (!dialog) {
-            window->close();
-            return;
-        }
-        if (proposed)
-            *proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-        dialog->setDirectory(folder);
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
-        static_cast<QDialog *>(dialog)->accept();
-    });
-}
 
 // Answers the next reader window: `setUp` prepares it, the read runs at a pause of 1 ms to its
 // end, the grid is saved as `fileName` in `folder`, and the window is closed. `reader` points at
@@ -55,7 +35,7 @@ inline void useReader(ModalAnswerer &answerer, QPointer<EventLogWindow> &reader,
             if (reader->SpeedButton_Load->isChecked())
                 return;
             poll->stop();
-            answerSaveDialog(answerer, folder, fileName);
+            answerer.handle(ChooseFile(QDir(folder).filePath(fileName)));
             reader->sbSaveAddrMod->click();
             reader->btnClose->click();
         });

@@ -11,7 +11,6 @@
 #include "support/ModalAnswerer.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,7 +144,7 @@ private slots:
         const auto form = shownReader<TArchiveASPTForm>();
         ModalAnswerer answerer;
         QString proposed;
-        answerSaveDialog(answerer, dir.path(), QStringLiteral("log.dat"), &proposed);
+        answerer.handle(ChooseFile(dir.filePath(QStringLiteral("log.dat")), &proposed));
         form->sbSaveAddrMod->click();
         QCOMPARE(proposed, QStringLiteral("Протокол событий АСПТ-3"));
         QVERIFY(FileContent::read(dir.filePath(QStringLiteral("log.txt")))
@@ -184,7 +183,7 @@ private slots:
         FileContent::write(path, "old content");
         const auto form = shownReader<TArchiveASPT_AForm>();
         ModalAnswerer answerer;
-        answerSaveDialog(answerer, dir.path(), QStringLiteral("old.log"));
+        answerer.handle(ChooseFile(dir.filePath(QStringLiteral("old.log"))));
         if (answer.isEmpty())
             answerer.close();
         else
@@ -208,7 +207,7 @@ private slots:
         FileContent::write(path, "old content");
         const auto form = shownReader<TArchiveASPTForm>();
         ModalAnswerer answerer;
-        answerSaveDialog(answerer, dir.path(), QStringLiteral("full.txt"));
+        answerer.handle(ChooseFile(path));
         answerer.click(QStringLiteral("btnYes"));
         answerer.close();
         {
