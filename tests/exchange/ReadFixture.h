@@ -15,6 +15,13 @@
 #include <QTest>
 #include <QTimer>
 
+// The pages a read of Торнел-А in the sample catalogue builds, in their order.
+constexpr int General = 0;
+constexpr int Loops = 1;
+constexpr int Outputs = 2;
+constexpr int Keys = 3;
+constexpr int Passwords = 4;
+
 class ReadFixture : public ProgramOnLine<ProgramFolder> {
 public:
     // Plays the sample catalogue's devices with the simulator's arguments; `catalogueText`

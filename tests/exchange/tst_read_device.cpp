@@ -6,12 +6,6 @@
 
 namespace {
 
-// Pages of Торнел-А in the sample catalogue, and a few of their rows.
-constexpr int General = 0;
-constexpr int Loops = 1;
-constexpr int Outputs = 2;
-constexpr int Keys = 3;
-
 // Clicks New when the read's tick shows the status window: the timer is off while its tick runs.
 class ClickDuringTick : public QObject {
 public:

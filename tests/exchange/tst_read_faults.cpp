@@ -5,11 +5,6 @@
 
 namespace {
 
-constexpr int General = 0;
-constexpr int Loops = 1;
-constexpr int Outputs = 2;
-constexpr int Keys = 3;
-
 QByteArray sampleCatalogue()
 {
     QFile file(QStringLiteral(TORNEL_SOURCE_DIR "/resources/catalogue/devices.xml"));

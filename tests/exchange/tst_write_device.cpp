@@ -13,13 +13,6 @@
 
 namespace {
 
-// Pages of Торнел-А in the sample catalogue.
-constexpr int General = 0;
-constexpr int Loops = 1;
-constexpr int Outputs = 2;
-constexpr int Keys = 3;
-constexpr int Passwords = 4;
-
 // The configuration write frames (01 .. and 02 ..) the simulator has seen.
 int writeFramesSeen(ReadFixture &fixture)
 {
