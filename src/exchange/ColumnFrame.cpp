@@ -29,15 +29,6 @@ void place(std::array<uint8_t, MaxDataSize> &data, int size, int32_t mask, int64
     }
 }
 
-void appendByte(QString &text, int byte)
-{
-    static const char16_t Digits[] = u"0123456789ABCDEF";
-    if (!text.isEmpty())
-        text += u' ';
-    text += QChar(Digits[byte >> 4 & 0xF]);
-    text += QChar(Digits[byte & 0xF]);
-}
-
 QString columnProblem(const CTable &table, const CParameter &parameter, int column, const QString &why)
 {
     return QStringLiteral("Таблица «%1», параметр «%2», столбец %3: %4")
@@ -138,13 +129,10 @@ Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) c
         }
     }
 
-    QString text;
-    text.reserve(3 * (4 + size));
-    for (int byte : {int(ConfigFrames::WriteMark), first->can_id_razdel, int(busAddress), record->can_type})
-        appendByte(text, byte);
+    QList<int> bytes{ConfigFrames::WriteMark, first->can_id_razdel, busAddress, record->can_type};
     for (int i = 0; i < size; ++i)
-        appendByte(text, data[std::size_t(i)]);
-    return {text, {}};
+        bytes << data[std::size_t(i)];
+    return {ConfigFrames::writeFrameText(bytes), {}};
 }
 
 } // namespace ColumnFrame

@@ -46,4 +46,18 @@ QString endOfWrite(uint8_t busAddress)
            QStringLiteral("000000000000000000");
 }
 
+QString writeFrameText(const QList<int> &bytes)
+{
+    static const char16_t Digits[] = u"0123456789ABCDEF";
+    QString text;
+    text.reserve(3 * bytes.size());
+    for (int byte : bytes) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += QChar(Digits[byte >> 4 & 0xF]);
+        text += QChar(Digits[byte & 0xF]);
+    }
+    return text;
+}
+
 } // namespace ConfigFrames

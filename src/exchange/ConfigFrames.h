@@ -45,4 +45,8 @@ QStringList readRequests(uint8_t busAddress, const QList<int32_t> &keyNumbers);
 // The frame that ends a write: the device takes the frames written before it.
 QString endOfWrite(uint8_t busAddress);
 
+// A write frame's text as the frame lists hold it: each value's low byte as two upper-case
+// hexadecimal digits, bytes apart by one blank.
+QString writeFrameText(const QList<int> &bytes);
+
 } // namespace ConfigFrames

@@ -5,7 +5,6 @@
 #include "editor/KeyPage.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/KeyNumber.h"
-#include "link/FrameText.h"
 
 namespace KeyFrames {
 
@@ -13,14 +12,6 @@ namespace {
 
 constexpr uint8_t KeyFrame = 0x00;
 constexpr uint8_t CodeFrame = 0x01;
-
-QString frameText(const QList<int> &bytes)
-{
-    QStringList digits;
-    for (int byte : bytes)
-        digits << FrameText::hexByte(byte);
-    return digits.join(u' ');
-}
 
 // Bit i is flag first + i, for i below `count`.
 int mask(const QList<bool> &flags, int first, int count)
@@ -72,7 +63,7 @@ Encoded encode(const CKey &key, uint8_t busAddress)
     second[1] = CodeFrame;
     for (int pair = 5; pair >= 0; --pair)
         second << key.key_code.mid(2 * pair, 2).toInt(nullptr, 16);
-    return {{frameText(first), frameText(second)}, {}};
+    return {{ConfigFrames::writeFrameText(first), ConfigFrames::writeFrameText(second)}, {}};
 }
 
 } // namespace KeyFrames
