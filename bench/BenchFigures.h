@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Bench {
@@ -23,14 +24,25 @@ struct Figures {
     double best;
 };
 
+inline double elapsedMs(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The median and best of measures already taken (a std::vector or a QList); at least one.
+template <class Times> Figures figuresOf(Times times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
+}
+
 // Runs `sample` `runs` times; each run returns its own measure in milliseconds.
 template <class Sample> Figures collect(Sample sample, int runs)
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run)
         times.push_back(sample());
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
+    return figuresOf(std::move(times));
 }
 
 // The wall-clock time of `work`, `runs` times over.
@@ -41,7 +53,7 @@ template <class Work> Figures time(Work work, int runs)
             QElapsedTimer clock;
             clock.start();
             work();
-            return double(clock.nsecsElapsed()) / 1e6;
+            return elapsedMs(clock);
         },
         runs);
 }

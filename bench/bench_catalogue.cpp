@@ -4,6 +4,7 @@
 // weighs on both alike. Prints the median and the best of each and their ratios; the target
 // is a load within 1.5 times the bare parse.
 
+#include "BenchFigures.h"
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
 
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <libxml/parser.h>
 #include <vector>
@@ -61,11 +61,6 @@ QByteArray generateCatalogue(int parameters)
     return text + "  </DeviceList>\n</Catalogue>\n";
 }
 
-double msSince(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -94,20 +89,19 @@ int main(int argc, char **argv)
             clock.start();
             xmlDocPtr document = xmlReadFile(localPath.constData(), nullptr, XML_PARSE_NONET);
             xmlFreeDoc(document);
-            bare.push_back(msSince(clock));
+            bare.push_back(Bench::elapsedMs(clock));
 
             nodes->clear();
             clock.restart();
             window.LoadXmlToTree(path, window.tvConfig);
-            load.push_back(msSince(clock));
+            load.push_back(Bench::elapsedMs(clock));
         }
-        std::sort(bare.begin(), bare.end());
-        std::sort(load.begin(), load.end());
-        const double bareMedian = bare[bare.size() / 2];
-        const double loadMedian = load[load.size() / 2];
+        const Bench::Figures bareTimes = Bench::figuresOf(bare);
+        const Bench::Figures loadTimes = Bench::figuresOf(load);
         std::printf("%-11d %8lld %10.1f /%8.1f %10.1f /%8.1f %7.2f /%5.2f %8d\n", parameters,
-                    static_cast<long long>(file.size() / 1024), bareMedian, bare.front(), loadMedian, load.front(),
-                    loadMedian / bareMedian, load.front() / bare.front(), nodes->totalCount());
+                    static_cast<long long>(file.size() / 1024), bareTimes.median, bareTimes.best, loadTimes.median,
+                    loadTimes.best, loadTimes.median / bareTimes.median, loadTimes.best / bareTimes.best,
+                    nodes->totalCount());
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // (a gigabyte once expanded), read the way the catalogue window reads devices.xml. Prints how
 // long it took, how much memory the process took at its peak, and how the read ended.
 
+#include "BenchFigures.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/XmlDocument.h"
 #include "platform/Exceptions.h"
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
     } catch (const PlatformError &error) {
         outcome = QStringLiteral("refused: ") + error.message();
     }
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double ms = Bench::elapsedMs(clock);
     std::printf("file %lld KB: %.1f ms, peak memory %.1f MB (%.1f MB over the start)\n%s\n",
                 static_cast<long long>(file.size() / 1024), ms, double(peakKilobytes()) / 1024,
                 double(peakKilobytes() - before) / 1024, qPrintable(outcome));

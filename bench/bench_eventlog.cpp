@@ -7,6 +7,7 @@
 // at most 1.25 times the bound, the same with the foreign frames as without.
 
 #include "BareReader.h"
+#include "BenchFigures.h"
 #include "link/FrameText.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
@@ -24,7 +25,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -65,12 +65,11 @@ int runBarePeer(const QString &interfaceName)
                            uint8_t(frame.payload()[1]) == (index & 0xFF);
         }
         if (i > 0 && replied) // the first one warms the path up
-            times << double(clock.nsecsElapsed()) / 1e6;
+            times << Bench::elapsedMs(clock);
     }
     if (times.isEmpty())
         return 1;
-    std::sort(times.begin(), times.end());
-    std::printf("%.6f\n", times[times.size() / 2]);
+    std::printf("%.6f\n", Bench::figuresOf(times).median);
     return 0;
 }
 
@@ -128,7 +127,7 @@ template <class Form> Figures readFully(int address, const std::function<void(Fo
     });
     form.SpeedButton_Load->click();
     loop.exec();
-    figures.ms = double(clock.nsecsElapsed()) / 1e6;
+    figures.ms = Bench::elapsedMs(clock);
     figures.requests = form.Replies.requestsSent();
     figures.received = UsbCan.FramesLogged() - before;
     figures.records = records;

@@ -42,11 +42,6 @@ constexpr int Runs = 9;
 constexpr int BusRuns = 5;
 constexpr uint8_t BusAddress = 4;
 
-double elapsedMs(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
 // Waits until the simulator has seen `frames` frames since its last "clear"; false on a timeout.
 bool simulatorCounted(DevSim &sim, int frames)
 {
@@ -66,7 +61,7 @@ template <class Send> double timeToSimulator(DevSim &sim, int frames, Send send)
     send();
     if (!simulatorCounted(sim, frames))
         return -1;
-    return elapsedMs(clock);
+    return Bench::elapsedMs(clock);
 }
 
 QCanBusFrame canFrame(const QString &text)

@@ -97,7 +97,7 @@ Bench::Figures measure(TMainForm &form, ParameterGrid *grid, int rows, int colum
                 else
                     press(grid, forward ? Qt::Key_Right : Qt::Key_Left);
             }
-            return double(clock.nsecsElapsed()) / 1e6 / StepCount;
+            return Bench::elapsedMs(clock) / StepCount;
         },
         Runs);
 }

@@ -4,6 +4,7 @@
 // (--bare-reader), so the two readers share no process-wide locks.
 
 #include "BareReader.h"
+#include "BenchFigures.h"
 #include "link/PaketRowSink.h"
 #include "link/UsbCan.h"
 
@@ -85,10 +86,7 @@ int main(int argc, char *argv[])
         ratios << linkRates.last() / bareRates.last();
     }
 
-    const auto median = [](QList<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
+    const auto median = [](const QList<double> &values) { return Bench::figuresOf(values).median; };
     std::printf("frames flooded:                %d x %d rounds, medians below\n", Frames, Rounds);
     std::printf("bare QCanBusDevice reader:     %.0f frames/s\n", median(bareRates));
     std::printf("libUsbCAN + ReceiveAll to log: %.0f frames/s\n", median(linkRates));

@@ -34,6 +34,7 @@ constexpr int Runs = 11;
 const QString Kinds[] = {QStringLiteral("числовой"), QStringLiteral("список"), QStringLiteral("логический"),
                          QStringLiteral("sys"), QStringLiteral("текстовый")};
 
+using Bench::elapsedMs;
 using Bench::record;
 
 int tableKind(int table)
@@ -111,11 +112,6 @@ QList<TPaket> largeLog()
                             : frame(uint8_t(0x20 + i % 16), 0xFF, uint8_t(i % 64), 0, random));
     std::shuffle(log.begin(), log.end(), std::mt19937(7));
     return QList<TPaket>(log.begin(), log.end());
-}
-
-double elapsedMs(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 double threadCpuMs()
