@@ -1,3 +1,4 @@
+#include "ExchangeFrames.h"
 #include "catalogue/RecordTree.h"
 #include "editor/CParam.h"
 #include "exchange/ColumnFrame.h"
@@ -97,16 +98,6 @@ std::shared_ptr<CKey> key(const QString &name, bool master, int loops, const QLi
     record->hos_count = loops;
     record->Key_hos = flags;
     return record;
-}
-
-TPaket reply(int part, const QByteArray &data)
-{
-    TPaket frame;
-    frame.Id = {0x10, uint8_t(part), 0x00, 0x03};
-    frame.Len = uint8_t(data.size());
-    for (int i = 0; i < data.size(); ++i)
-        frame.Data[std::size_t(i)] = uint8_t(data[i]);
-    return frame;
 }
 
 // The key table of the sample catalogue: "name/section/mask/type/formula/min/max".
@@ -326,8 +317,8 @@ private slots:
         TreeNodes tree;
         TreeNode *table = keyTable(tree, LoopKeyTable);
         const auto record = key(QStringLiteral("<ключ> №300"), false, 3, QList<bool>(6, false));
-        const CKey read = KeyReplies::decode(table, *record, reply(0, QByteArray::fromHex("2C011105000200")),
-                                             reply(1, QByteArray::fromHex("2C01BC9A78563412")));
+        const CKey read = KeyReplies::decode(table, *record, paket("10000003", "2C011105000200"),
+                                             paket("10010003", "2C01BC9A78563412"));
         QCOMPARE(read.key_type, 17);
         QCOMPARE(read.key_code, QStringLiteral("123456789ABC"));
         QCOMPARE(read.Key_hos, QList<bool>({true, false, true, false, true, false}));
@@ -343,8 +334,8 @@ private slots:
             keyTable(tree, {"Номер ключа/0/3/числовой", "Тип ключа/0/4/список", "Функция управления/0/8/числовой/0/0/3",
                             "Локальный уровень управления/0/16/числовой/1/0/99"});
         const auto record = key(QStringLiteral("<ключ> №2"), false, 0, {});
-        const CKey read = KeyReplies::decode(table, *record, reply(0, QByteArray::fromHex("0200020329")),
-                                             reply(1, QByteArray::fromHex("0200")));
+        const CKey read =
+            KeyReplies::decode(table, *record, paket("10000003", "0200020329"), paket("10010003", "0200"));
         QCOMPARE(read.key_type, 2);
         QCOMPARE(read.KeyVz_Sn, 3);
         QCOMPARE(read.KeyLocLevel, 42); // 41 plus the offset 1
@@ -372,8 +363,7 @@ private slots:
         TreeNode *table = keyTable(tree, {"Тип ключа/0/4/список", "ID ключа (код) №1/1/" + mask + "/числовой"});
         const auto record = key(QStringLiteral("<ключ> №1"), false, 0, {});
         try {
-            KeyReplies::decode(table, *record, reply(0, QByteArray::fromHex("01000203")),
-                               reply(1, QByteArray::fromHex("0100AB")));
+            KeyReplies::decode(table, *record, paket("10000003", "01000203"), paket("10010003", "0100AB"));
             QFAIL("decoded");
         } catch (const EConvertError &error) {
             QVERIFY2(error.message().contains(why), qPrintable(error.message()));
