@@ -28,6 +28,9 @@ struct SimTable {
     QList<SimParameter> parameters;
 
     bool isKeyTable() const { return kind == 3; }
+    // A one-column table whose first parameter is no system value uses d0 for data; any other
+    // table names the column in d0 with its table address.
+    bool namesColumn() const { return columns != 1 || parameters.isEmpty() || parameters.first().isSystem(); }
     // The sections of the parameters, in order of first use: one reply per section.
     QList<int> sections() const;
 };

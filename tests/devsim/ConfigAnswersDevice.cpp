@@ -21,13 +21,6 @@ void place(QByteArray &data, const SimParameter &parameter, qint64 value)
     }
 }
 
-// A one-column table whose first parameter is no system value uses d0 for data; any other
-// table names the column in d0 with its table address.
-bool namesColumn(const SimTable &table)
-{
-    return table.columns != 1 || table.parameters.isEmpty() || table.parameters.first().isSystem();
-}
-
 } // namespace
 
 SimConfiguration::SimConfiguration(SimDeviceType type) : type_(std::move(type))
@@ -112,7 +105,7 @@ QByteArray SimConfiguration::tableReply(const SimTable &table, int tableIndex, i
     for (int parameter = 0; parameter < table.parameters.size(); ++parameter)
         if (table.parameters[parameter].section == section)
             place(data, table.parameters[parameter], values_[tableIndex][column][parameter]);
-    if (namesColumn(table))
+    if (table.namesColumn())
         data[0] = char(table.tableAddresses.value(column));
     return data;
 }

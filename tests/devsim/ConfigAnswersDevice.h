@@ -41,11 +41,13 @@ public:
     // when the device does not hold it) or, for AllKeys, for every key held in number order.
     QList<Reply> answer(int kind, int keyNumber) const;
 
+    // The catalogue's key table of the device; none when it keeps no keys.
+    const SimTable *keyTable() const;
+
 private:
     qint64 defaultOf(const SimTable &table, int parameter, int column) const;
     QByteArray tableReply(const SimTable &table, int tableIndex, int column, int section) const;
     QByteArray keyReply(const SimTable &table, int number, const QList<qint64> &values, int section) const;
-    const SimTable *keyTable() const;
 
     SimDeviceType type_;
     QList<QList<QList<qint64>>> values_; // [table][column][parameter]

@@ -1,5 +1,7 @@
 #include "ConfigWrites.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t WriteMark = 0x01;
@@ -52,9 +54,7 @@ void takeColumn(const SimFrame &frame, SimConfiguration &configuration)
         const SimTable &table = tables[t];
         if (table.kind != frame.b3() || table.isKeyTable())
             continue;
-        const bool namesColumn =
-            table.columns != 1 || table.parameters.isEmpty() || table.parameters.first().isSystem();
-        const int column = namesColumn ? int(table.tableAddresses.indexOf(byteAt(frame.data, 0))) : 0;
+        const int column = table.namesColumn() ? int(table.tableAddresses.indexOf(byteAt(frame.data, 0))) : 0;
         if (column < 0 || column >= table.columns)
             return;
         for (int p = 0; p < table.parameters.size(); ++p) {
@@ -71,16 +71,11 @@ void takeColumn(const SimFrame &frame, SimConfiguration &configuration)
 void takeKey(const SimFrame &frame, SimConfiguration &configuration)
 {
     const int number = byteAt(frame.data, 0) | byteAt(frame.data, 1) << 8;
-    const SimDeviceType &type = configuration.type();
-    const SimTable *keys = nullptr;
-    bool loops = false;
-    for (const SimTable &table : type.tables) {
-        if (table.isKeyTable() && !keys)
-            keys = &table;
-        loops = loops || isLoopsTable(table);
-    }
+    const SimTable *keys = configuration.keyTable();
     if (!keys)
         return;
+    const QList<SimTable> &tables = configuration.type().tables;
+    const bool loops = std::any_of(tables.begin(), tables.end(), isLoopsTable);
     // A key the device does not hold starts from the catalogue's defaults.
     if (!configuration.key(number) && !configuration.setKey(number, {}))
         return;
