@@ -230,7 +230,8 @@ private slots:
         QVERIFY(!fixture.form->CurrentDevice);
         QCOMPARE(fixture.form->Timer1->interval(), 0);
         QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+        // No read-back follows: the write's last frames may still be behind the link's queue.
+        QTRY_COMPARE_WITH_TIMEOUT(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"), 5000);
     }
 
     // A catalogue reloaded after the last frame ends the write, also when the device shown then
@@ -249,7 +250,8 @@ private slots:
         QCOMPARE(fixture.answerer.pending(), 0);
         QCOMPARE(fixture.form->Timer1->interval(), 0);
         QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+        // No read-back follows: the write's last frames may still be behind the link's queue.
+        QTRY_COMPARE_WITH_TIMEOUT(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"), 5000);
     }
 
     void aDeviceIgnoringTheWriteReadsBackItsOldValues()
