@@ -18,6 +18,7 @@
 #include "editor/LabeledEdit.h"
 #include "editor/ListPage.h"
 #include "editor/MainForm.h"
+#include "editor/TablePages.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
 #include "platform/Tahoma.h"
@@ -26,7 +27,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpressionValidator>
-#include <QTabWidget>
 
 namespace {
 
@@ -138,7 +138,7 @@ struct PasswordPageOf {
 PasswordPageOf passwordPage(const TMainForm &form, const QString &number)
 {
     PasswordPageOf page{number};
-    page.list = qobject_cast<RecordTreeView *>(form.FindControlByName(ListPrefix + number, form.PageControl, 2));
+    page.list = pageControl<RecordTreeView>(form, ListPrefix, number);
     TreeNode *node = page.list ? page.list->Selected() : nullptr;
     page.entry = node ? node->record<CPass>() : nullptr;
     return page;
@@ -161,11 +161,6 @@ bool isTicked(const QObject *sender)
 {
     const auto *box = qobject_cast<const QCheckBox *>(sender);
     return box && box->isChecked();
-}
-
-QWidget *panelOf(const TMainForm &form, const QString &prefix, const QString &number)
-{
-    return qobject_cast<QWidget *>(form.FindControlByName(prefix + number, form.PageControl, 2));
 }
 
 // The loop boxes 1 .. loops of a page's operator panel, as far as they are there.
@@ -242,8 +237,8 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
 void TMainForm::tvPassChange(QObject *sender)
 {
     const PasswordPageOf page = passwordPageOf(*this, sender, ListPrefix);
-    QWidget *administrator = panelOf(*this, AdministratorPanelPrefix, page.number);
-    QWidget *operatorPanel = panelOf(*this, OperatorPanelPrefix, page.number);
+    QWidget *administrator = pageControl<QWidget>(*this, AdministratorPanelPrefix, page.number);
+    QWidget *operatorPanel = pageControl<QWidget>(*this, OperatorPanelPrefix, page.number);
     if (!page.entry || !administrator || !operatorPanel)
         return;
     // Every editor's own handler writes what it shows back into the entry: copy what is shown
@@ -316,7 +311,7 @@ void TMainForm::chkPassHosClick(QObject *sender)
         return;
     page.entry->hos_key = isTicked(sender);
     // Loops the entry no longer controls keep their flags; they are only greyed.
-    if (QWidget *operatorPanel = panelOf(*this, OperatorPanelPrefix, page.number))
+    if (QWidget *operatorPanel = pageControl<QWidget>(*this, OperatorPanelPrefix, page.number))
         for (QCheckBox *box : loopBoxes(*this, operatorPanel, page.number, LoopCount))
             box->setEnabled(page.entry->hos_key);
 }
