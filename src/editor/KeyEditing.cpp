@@ -41,17 +41,7 @@ KeyPageOf keyPage(const TMainForm &form, const QString &number)
 // The page of a control named by its prefix and the page number.
 KeyPageOf keyPageOf(const TMainForm &form, const QObject *sender, const QString &prefix)
 {
-    return keyPage(form, sender->objectName().mid(prefix.size()));
-}
-
-// The page of a loop or key-function box, named prefix + N + "_" + index, and the index.
-KeyPageOf boxPageOf(const TMainForm &form, const QObject *sender, const QString &prefix, bool &hasIndex, int &index)
-{
-    const QString rest = sender->objectName().mid(prefix.size());
-    const qsizetype underscore = rest.indexOf(u'_');
-    index = underscore < 0 ? 0 : rest.mid(underscore + 1).toInt(&hasIndex);
-    hasIndex = hasIndex && underscore >= 0;
-    return keyPage(form, rest.left(underscore));
+    return keyPage(form, PageNumberOf(sender, prefix));
 }
 
 CKey *selectedKey(const KeyPageOf &page)
@@ -305,23 +295,21 @@ void TMainForm::editKeyNumberChange(QObject *sender)
 
 void TMainForm::chkHosClick(QObject *sender)
 {
-    bool hasIndex = false;
-    int box = 0;
-    CKey *key = selectedKey(boxPageOf(*this, sender, QStringLiteral("chkHos"), hasIndex, box));
+    const IndexedPageControl box = IndexedPageControlOf(sender, QStringLiteral("chkHos"));
+    CKey *key = selectedKey(keyPage(*this, box.number));
     auto *check = qobject_cast<QCheckBox *>(sender);
-    if (key && check && hasIndex && box >= 1 && box <= key->Key_hos.size())
-        key->Key_hos[box - 1] = check->isChecked();
+    if (key && check && box.index && *box.index >= 1 && *box.index <= key->Key_hos.size())
+        key->Key_hos[*box.index - 1] = check->isChecked();
 }
 
 void TMainForm::chkKeyVz_SnClick(QObject *sender)
 {
-    bool hasIndex = false;
-    int bit = 0;
-    CKey *key = selectedKey(boxPageOf(*this, sender, QStringLiteral("chkKeyVz_Sn"), hasIndex, bit));
+    const IndexedPageControl box = IndexedPageControlOf(sender, QStringLiteral("chkKeyVz_Sn"));
+    CKey *key = selectedKey(keyPage(*this, box.number));
     auto *check = qobject_cast<QCheckBox *>(sender);
-    if (!key || !check || !hasIndex || bit < 0 || bit > 7)
+    if (!key || !check || !box.index || *box.index < 0 || *box.index > 7)
         return;
-    const auto mask = uint8_t(1u << bit);
+    const auto mask = uint8_t(1u << *box.index);
     key->KeyVz_Sn = check->isChecked() ? uint8_t(key->KeyVz_Sn | mask) : uint8_t(key->KeyVz_Sn & ~mask);
 }
 

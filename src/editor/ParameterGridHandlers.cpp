@@ -31,12 +31,6 @@ const QString CaptionSeparator = QStringLiteral(":    ");
 // The up-down button's width at the numeric editor's right.
 constexpr int UpDownWidth = 16;
 
-// The page number a generated control carries after its prefix.
-QString pageNumberOf(const QObject *control, const QString &prefix)
-{
-    return control->objectName().mid(prefix.size());
-}
-
 // A cell read as a number: a text that is no integer counts as 0.
 int32_t cellInteger(const QString &text)
 {
@@ -70,7 +64,7 @@ bool isEnterOrEsc(int key)
 // The grid an editor belongs to, when that editor is the grid's open one.
 ParameterGrid *gridWithOpenEditor(const TMainForm &form, const QObject *editor, const QString &prefix)
 {
-    auto *grid = pageControl<ParameterGrid>(form, GridPrefix, pageNumberOf(editor, prefix));
+    auto *grid = pageControl<ParameterGrid>(form, GridPrefix, PageNumberOf(editor, prefix));
     return grid && grid->OpenEditor().editor == editor ? grid : nullptr;
 }
 
@@ -285,7 +279,7 @@ void TMainForm::lvQDblClick(ParameterGrid *grid)
     const CParam *param = grid->RowParam(SelRow);
     if (!param)
         return;
-    const QString number = pageNumberOf(grid, GridPrefix);
+    const QString number = PageNumberOf(grid, GridPrefix);
     const QString cell = grid->CellText(SelRow, SelColumn);
     const int left = CellRect[0];
     const int top = CellRect[1];
@@ -421,7 +415,7 @@ void TMainForm::meditExit(QObject *sender)
         grid->SetCellText(cell.row, cell.column, QString::number(value));
     }
     editor->hide();
-    if (auto *upDown = pageControl<QWidget>(*this, UpDownPrefix, pageNumberOf(sender, NumericEditorPrefix)))
+    if (auto *upDown = pageControl<QWidget>(*this, UpDownPrefix, PageNumberOf(sender, NumericEditorPrefix)))
         upDown->hide();
 }
 
@@ -442,7 +436,7 @@ namespace {
 
 void stepNumericEditor(TMainForm &form, QObject *upDown, int step)
 {
-    const QString number = pageNumberOf(upDown, UpDownPrefix);
+    const QString number = PageNumberOf(upDown, UpDownPrefix);
     auto *editor = pageControl<QLineEdit>(form, NumericEditorPrefix, number);
     ParameterGrid *grid = editor ? gridWithOpenEditor(form, editor, NumericEditorPrefix) : nullptr;
     const CParam *param = grid ? grid->RowParam(grid->OpenEditor().row) : nullptr;

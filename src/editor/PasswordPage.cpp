@@ -146,7 +146,7 @@ PasswordPageOf passwordPage(const TMainForm &form, const QString &number)
 
 PasswordPageOf passwordPageOf(const TMainForm &form, const QObject *sender, const QString &prefix)
 {
-    return passwordPage(form, sender->objectName().mid(prefix.size()));
+    return passwordPage(form, PageNumberOf(sender, prefix));
 }
 
 // A password edit's text into the selected entry.
@@ -318,11 +318,8 @@ void TMainForm::chkPassHosClick(QObject *sender)
 
 void TMainForm::chkPHosClick(QObject *sender)
 {
-    const QString rest = sender->objectName().mid(LoopPrefix.size());
-    const qsizetype underscore = rest.indexOf(u'_');
-    bool isNumber = false;
-    const int loop = rest.mid(underscore + 1).toInt(&isNumber);
-    const PasswordPageOf page = passwordPage(*this, rest.left(underscore));
-    if (page.entry && underscore >= 0 && isNumber && loop >= 1 && loop <= page.entry->Pass_hos.size())
-        page.entry->Pass_hos[loop - 1] = isTicked(sender);
+    const IndexedPageControl box = IndexedPageControlOf(sender, LoopPrefix);
+    const PasswordPageOf page = passwordPage(*this, box.number);
+    if (page.entry && box.index && *box.index >= 1 && *box.index <= page.entry->Pass_hos.size())
+        page.entry->Pass_hos[*box.index - 1] = isTicked(sender);
 }

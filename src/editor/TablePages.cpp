@@ -9,6 +9,22 @@ QObject *FindPageControl(const TMainForm &form, const QString &name)
     return form.FindControlByName(name, form.PageControl, 3);
 }
 
+QString PageNumberOf(const QObject *control, const QString &prefix)
+{
+    return control->objectName().mid(prefix.size());
+}
+
+IndexedPageControl IndexedPageControlOf(const QObject *control, const QString &prefix)
+{
+    const QString rest = PageNumberOf(control, prefix);
+    const qsizetype underscore = rest.indexOf(u'_');
+    if (underscore < 0)
+        return {rest, std::nullopt};
+    bool isNumber = false;
+    const int index = rest.mid(underscore + 1).toInt(&isNumber);
+    return {rest.left(underscore), isNumber ? std::optional<int>(index) : std::nullopt};
+}
+
 bool IsPageTableType(const QString &type)
 {
     return type == QLatin1String("table") || type == QLatin1String("key") || type == QLatin1String("pass");

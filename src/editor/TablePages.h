@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <cstdint>
+#include <optional>
 
 class TMainForm;
 
@@ -31,6 +32,17 @@ inline const QString NoDeviceShown = QStringLiteral("Нет данных, выб
 // The control of a page named by a prefix and the page's number ("lvQ3", "tvKey3"); none when
 // the page has none of that name. The page control holds each within three levels.
 QObject *FindPageControl(const TMainForm &form, const QString &name);
+
+// The page number a generated control's name carries after its prefix ("lvQ3" gives "3").
+QString PageNumberOf(const QObject *control, const QString &prefix);
+
+// A control of a row of boxes on a page, named prefix + page number + "_" + index ("chkHos3_5").
+struct IndexedPageControl {
+    QString number;
+    // None when the name carries no "_" or no number after it.
+    std::optional<int> index;
+};
+IndexedPageControl IndexedPageControlOf(const QObject *control, const QString &prefix);
 
 template <class T> T *pageControl(const TMainForm &form, const QString &prefix, const QString &number)
 {
