@@ -1,4 +1,5 @@
 #include "PageTrees.h"
+#include "Typing.h"
 
 #include "catalogue/RecordTreeView.h"
 #include "editor/CardCode.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -96,17 +96,6 @@ struct StoredKeys {
 
     CKey *add(int id, const QString &name) { return key(tree, keys, id, name, 0)->record<CKey>(); }
 };
-
-// Types text as a user does, one key press per character (any alphabet).
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 QString fakeReader()
 {
@@ -323,7 +312,7 @@ private slots:
         keys.select(1);
         auto *name = keys.control<QLineEdit>(QStringLiteral("editKeyName"));
         name->selectAll();
-        type(name, QStringLiteral("Вход"));
+        typeText(name, QStringLiteral("Вход"));
         QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №6"));
         QCOMPARE(keys.texts()[1], QStringLiteral("2. <Вход> №6"));
         keys.control<QSpinBox>(QStringLiteral("editKeyNo"))->setValue(7);
@@ -341,7 +330,7 @@ private slots:
         keys.select(0);
         auto *name = keys.control<QLineEdit>(QStringLiteral("editKeyName"));
         name->selectAll();
-        type(name, QStringLiteral("А>Б№В"));
+        typeText(name, QStringLiteral("А>Б№В"));
         QCOMPARE(name->text(), QStringLiteral("АБВ"));
         QCOMPARE(keys.key(0)->name, QStringLiteral("<АБВ> №1"));
         QCOMPARE(KeyPage::DeviceNumber(*keys.key(0)), 1);
@@ -369,7 +358,7 @@ private slots:
         keys.select(0);
         auto *edit = keys.control<QLineEdit>(QStringLiteral("editKeyNumber"));
         edit->clear();
-        type(edit, typed);
+        typeText(edit, typed);
         QCOMPARE(edit->text(), code);
         QCOMPARE(keys.key(0)->key_code, code);
     }

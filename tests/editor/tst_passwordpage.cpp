@@ -1,4 +1,5 @@
 #include "PageTrees.h"
+#include "Typing.h"
 
 #include "app/Settings.h"
 #include "catalogue/RecordTreeView.h"
@@ -89,15 +90,6 @@ struct PasswordForm {
         return result;
     }
 };
-
-// Types text as a user does, one key press per character (any alphabet).
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-    }
-}
 
 } // namespace
 
@@ -296,7 +288,7 @@ private slots:
         page.form.show();
         page.select(1);
         auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
-        type(password, QStringLiteral("пароль-1234567890"));
+        typeText(password, QStringLiteral("пароль-1234567890"));
         // The 17th character is refused.
         QCOMPARE(password->text(), QStringLiteral("пароль-123456789"));
         QCOMPARE(page.entry(1)->password, QStringLiteral("пароль-123456789"));
@@ -328,7 +320,7 @@ private slots:
         page.select(0);
         auto *password = page.control<QLineEdit>(QStringLiteral("editAdministratorPassword"));
         password->clear();
-        type(password, QStringLiteral("2024"));
+        typeText(password, QStringLiteral("2024"));
         QCOMPARE(page.entry(0)->password, QStringLiteral("2024"));
         QCOMPARE(page.entry(1)->password, QString());
     }
