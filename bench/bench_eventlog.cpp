@@ -6,7 +6,7 @@
 // Qt SerialBus peer asking the simulator (this program again, in a child process). The target is
 // at most 1.25 times the bound, the same with the foreign frames as without.
 
-#include "BareReader.h"
+#include "LineReader.h"
 #include "BenchFigures.h"
 #include "link/FrameText.h"
 #include "link/UsbCan.h"

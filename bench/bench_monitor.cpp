@@ -1,11 +1,21 @@
 // The CAN monitor under a flood: the device simulator floods the virtual bus while the program's
-// link and monitor (window shown offscreen, monitoring on) take every frame, side by side with a
-// bare Qt SerialBus reader on the same bus (this program again in a child process). Prints both
-// rates, frames lost, the longest stall of the event loop (lateness of a 10 ms probe timer), the
-// memory held per frame (resident growth over the flood, exchange log included) and the time to
-// save the captured rows as a text file.
+// link and monitor (window shown, monitoring on) take every frame, beside the fastest plain
+// reader of the same bus (a socket that splits lines, this program again in a child process).
+// Prints, each beside its target:
+// - the longest stall of the GUI thread, as a probe sees it: another thread posts an event and
+//   waits for the GUI thread to answer it (target at most 50 ms in a real window);
+// - frames lost (target 0);
+// - the memory held per frame: resident growth over the flood, exchange log included (target
+//   at most 100 bytes);
+// - the time from the last frame on the bus (when the plain reader has it) to the last row
+//   shown; the 1 s receive timer bounds it;
+// and the time to save the captured rows as a text file.
+//
+// The window is a real one: without a display the benchmark runs itself again under xvfb-run
+// (-a, a screen of 1280x1024x24); under a display it uses that one. --offscreen measures the
+// offscreen platform instead.
 
-#include "BareReader.h"
+#include "LineReader.h"
 #include "link/PaketGridModel.h"
 #include "link/SaveGridToTextFile.h"
 #include "link/ShowPaketsForm.h"
@@ -15,17 +25,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int Frames = 1000000;
-constexpr int ProbeMs = 10;
+constexpr double TargetStallMs = 50;
+constexpr double TargetBytesPerFrame = 100;
+constexpr int ReceiveIntervalMs = 1000;
 
 qint64 residentBytes()
 {
@@ -43,35 +60,59 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// How late a timer of ProbeMs ticks: the longest time the event loop was kept from running.
-// On a machine shared with other work much of a late tick may be time the scheduler gave to
-// others, so the probe also tells how much of each interval the GUI thread itself was busy.
-class StallProbe {
+// The longest time the GUI thread kept a posted event waiting. A thread of its own posts one
+// event at a time, a moment after the last was answered, and the GUI thread's event loop answers
+// it when it comes round. On a machine shared with other work some of a long wait may be time
+// the scheduler gave to others, so the probe also tells how much CPU time the GUI thread itself
+// spent between two answers.
+class StallProbe : public QObject {
 public:
-    StallProbe()
+    StallProbe() : poster_([this] { post(); }) {}
+    ~StallProbe() override
     {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = Bench::nowNs();
-            const qint64 cpu = threadCpuNs();
-            if (last_ != 0) {
-                longestNs_ = std::max(longestNs_, now - last_ - qint64(ProbeMs) * 1000000);
-                longestBusyNs_ = std::max(longestBusyNs_, cpu - lastCpu_);
-            }
-            last_ = now;
-            lastCpu_ = cpu;
-        });
-        timer_.start(ProbeMs);
+        stop_ = true;
+        poster_.join();
+        QCoreApplication::removePostedEvents(this);
     }
     double longestMs() const { return longestNs_ / 1e6; }
     double longestBusyMs() const { return longestBusyNs_ / 1e6; }
 
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != ProbeType)
+            return QObject::event(event);
+        const qint64 cpu = threadCpuNs();
+        longestNs_ = std::max(longestNs_, Bench::nowNs() - static_cast<Probe *>(event)->postedNs);
+        if (lastCpu_ != 0)
+            longestBusyNs_ = std::max(longestBusyNs_, cpu - lastCpu_);
+        lastCpu_ = cpu;
+        answered_ = true;
+        return true;
+    }
+
 private:
-    QTimer timer_;
-    qint64 last_ = 0;
-    qint64 lastCpu_ = 0;
+    static inline const QEvent::Type ProbeType = QEvent::Type(QEvent::registerEventType());
+    struct Probe : QEvent {
+        Probe() : QEvent(ProbeType) {}
+        qint64 postedNs = Bench::nowNs();
+    };
+
+    void post()
+    {
+        while (!stop_) {
+            if (answered_.exchange(false))
+                QCoreApplication::postEvent(this, new Probe);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> answered_{true};
     qint64 longestNs_ = 0;
+    qint64 lastCpu_ = 0;
     qint64 longestBusyNs_ = 0;
+    std::thread poster_;
 };
 
 // Runs the event loop until `done` or the deadline.
@@ -84,80 +125,91 @@ template <class Done> bool runUntil(Done done, int timeoutMs)
     return done();
 }
 
+// Without a display, the benchmark again under xvfb-run; returns only when that cannot start.
+void runUnderXvfb(char *argv[])
+{
+    std::vector<char *> arguments{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"),
+                                  const_cast<char *>("-s"), const_cast<char *>("-screen 0 1280x1024x24")};
+    for (char **argument = argv; *argument != nullptr; ++argument)
+        arguments.push_back(*argument);
+    arguments.push_back(nullptr);
+    execvp("xvfb-run", arguments.data());
+    std::fprintf(stderr, "bench_monitor: xvfb-run did not start; run under a display or with --offscreen\n");
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_LOGGING_RULES", "qt.canbus*=false");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (const std::optional<int> code = Bench::runAsBareReader())
+    if (const std::optional<int> code = Bench::runAsLineReader(argc, argv))
         return *code;
+    const bool offscreen = argc > 1 && std::strcmp(argv[1], "--offscreen") == 0;
+    if (!offscreen && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        runUnderXvfb(argv);
+        return 1;
+    }
+    qputenv("QT_LOGGING_RULES", "qt.canbus*=false");
+    qputenv("QT_QPA_PLATFORM", offscreen ? "offscreen" : "xcb");
+    QApplication app(argc, argv);
 
     DevSim sim;
-    std::optional<Bench::BareReader> bare;
-    if (const char *failure = Bench::startFlood(sim, bare, Frames))
+    std::optional<Bench::LineReader> reader;
+    if (const char *failure = Bench::startFlood(sim, reader, UsbCan, Frames))
         return Bench::fail(failure);
-    if (!UsbCan.LoadDll() || UsbCan.Connect() != 0)
-        return Bench::fail("the link did not connect");
 
     TShowPaketsForm monitor;
     monitor.show();
+    if (!QTest::qWaitForWindowExposed(&monitor, 10000))
+        return Bench::fail("the monitor's window did not show");
     monitor.CheckBox_CanMonitor->click();
-    // Both readers are on the bus once each has had a first frame.
-    sim.command(QStringLiteral("send ") + Bench::FloodFrame);
-    if (!runUntil([&] { return monitor.Rows->frameRows() > 0; }, 10000) ||
-        bare->waitFor(QStringLiteral("warm"), 5000).isNull())
-        return Bench::fail("a reader missed the first frame");
-    monitor.ClearClick();
-    UsbCan.Log.clear();
-    UsbCan.Log.squeeze();
     // The flood starts just after a drain, so the timer's phase is the same in every run.
     bool drained = false;
     const auto drains = QObject::connect(monitor.Timer_checkRx, &Timer::timeout, [&] { drained = true; });
     runUntil([&] { return drained; }, 3000);
     QObject::disconnect(drains);
+    runUntil([] { return false; }, 100);
+    monitor.ClearClick();
+    UsbCan.Log.clear();
+    UsbCan.Log.squeeze();
 
     const qint64 residentBefore = residentBytes();
-    StallProbe probe;
+    std::optional<StallProbe> probe(std::in_place);
     const qint64 startNs = Bench::nowNs();
     if (!Bench::flood(sim, Frames))
         return Bench::fail("the simulator refused the flood");
-    // Each batch of rows the monitor shows: when, and how many it has by then.
-    QList<std::pair<qint64, qsizetype>> batches;
-    QObject::connect(monitor.Rows, &PaketGridModel::published, [&] {
-        batches.append({Bench::nowNs(), monitor.Rows->frameRows()});
-    });
+    qint64 lastRowNs = 0;
+    QObject::connect(monitor.Rows, &PaketGridModel::published, [&] { lastRowNs = Bench::nowNs(); });
     runUntil([&] { return monitor.Rows->frameRows() >= Frames; }, 120000);
-    const qint64 monitorDoneNs = batches.isEmpty() ? 0 : batches.last().first;
-    const double stallMs = probe.longestMs();
-    const double busyMs = probe.longestBusyMs();
+    // A moment more, so a stall right after the last row is seen too.
+    runUntil([] { return false; }, 200);
+    const double stallMs = probe->longestMs();
+    const double busyMs = probe->longestBusyMs();
+    probe.reset();
     const qint64 residentAfter = residentBytes();
     const qsizetype shown = monitor.Rows->frameRows();
-    const qint64 bareDoneNs = bare->waitFor(QStringLiteral("done"), 60000).toLongLong();
-    if (bareDoneNs == 0)
-        return Bench::fail("the bare reader did not get every frame");
+    const qint64 plainDoneNs = reader->waitFor(QStringLiteral("done"), 60000).toLongLong();
+    if (plainDoneNs == 0)
+        return Bench::fail("the plain reader did not get every frame");
+    const double bytesPerFrame = double(residentAfter - residentBefore) / std::max<qsizetype>(shown, 1);
 
-    const double bareRate = Frames / ((bareDoneNs - startNs) / 1e9);
-    const double monitorRate = shown / ((monitorDoneNs - startNs) / 1e9);
-    // The receive timer drains once a second, so the last frames wait up to a second for it;
-    // between the first and the last full drain the monitor keeps pace with the bus.
-    double steadyRate = 0;
-    for (qsizetype i = 1; i + 1 < batches.size(); ++i)
-        if (batches[i].second - batches[0].second > 0 && batches[i].second < Frames)
-            steadyRate = (batches[i].second - batches[0].second) / ((batches[i].first - batches[0].first) / 1e9);
-
+    std::printf("platform:                        %s\n", offscreen ? "offscreen" : "xcb (a real X11 window)");
     std::printf("frames flooded:                  %d\n", Frames);
-    std::printf("bare QCanBusDevice reader:       %.0f frames/s\n", bareRate);
-    std::printf("link + monitor (1000 ms timer):  %.0f frames/s to the last row shown\n", monitorRate);
-    std::printf("ratio monitor / bare:            %.3f\n", monitorRate / bareRate);
-    if (steadyRate > 0)
-        std::printf("monitor between full drains:     %.0f frames/s (ratio %.3f)\n", steadyRate, steadyRate / bareRate);
-    std::printf("frames lost:                     %lld\n", qint64(Frames - shown));
-    std::printf("longest event-loop stall:        %.1f ms (10 ms probe timer's lateness)\n", stallMs);
-    std::printf("  of it the GUI thread's work:   %.1f ms at most in one probe interval\n", busyMs);
-    std::printf("held per frame:                  %.1f bytes (resident growth, exchange log included)\n",
-                double(residentAfter - residentBefore) / shown);
+    std::printf("plain socket line reader:        %.0f frames/s\n", Frames / ((plainDoneNs - startNs) / 1e9));
+    std::printf("frames lost:                     %lld (target 0: %s)\n", qint64(Frames - shown),
+                verdict(shown == Frames));
+    std::printf("longest stall of the GUI thread: %.1f ms (posted-event probe; target <= %.0f ms: %s)\n", stallMs,
+                TargetStallMs, verdict(stallMs <= TargetStallMs));
+    std::printf("  its own CPU time between two answers: %.1f ms at most\n", busyMs);
+    std::printf("held per frame:                  %.1f bytes (resident growth, exchange log included; target <= %.0f: "
+                "%s)\n",
+                bytesPerFrame, TargetBytesPerFrame, verdict(bytesPerFrame <= TargetBytesPerFrame));
+    std::printf("last frame on the bus to the last row shown: %.0f ms (the receive timer ticks every %d ms)\n",
+                (lastRowNs - plainDoneNs) / 1e6, ReceiveIntervalMs);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("capture.txt"));
