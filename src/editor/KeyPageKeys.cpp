@@ -133,21 +133,7 @@ void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopC
         key->key_code = read.code;
         key->key_type = read.type;
         key->hos_count = loopCount;
-        if (read.number == 0) {
-            // Key number 0 is the master key; a list holds one at most.
-            if (MasterMark(tree) == 1)
-                continue;
-            key->id = 1;
-            key->name = MasterKeyName;
-            key->master = true;
-            key->Key_hos = QList<bool>(2 * loops, true);
-            AddKeyNode(tree, 1, key, nodes->firstTop());
-            SetMasterMark(tree, 1);
-            continue;
-        }
-        const int count = nodes->topCount();
-        key->id = count + (MasterMark(tree) == 1 ? 1 : 2);
-        key->name = ReadKeyNamePrefix + QString::number(read.number);
+        // Every key, the master key too, shows what the device holds: a write sends it back so.
         if (loops > 0) {
             for (int i = 0; i < loops; ++i)
                 key->Key_hos.append(bit(read.arm, i));
@@ -157,6 +143,20 @@ void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopC
             key->KeyVz_Sn = uint8_t(read.arm);
             key->KeyLocLevel = uint8_t(read.disarm);
         }
+        if (read.number == 0) {
+            // Key number 0 is the master key; a list holds one at most.
+            if (MasterMark(tree) == 1)
+                continue;
+            key->id = 1;
+            key->name = MasterKeyName;
+            key->master = true;
+            AddKeyNode(tree, 1, key, nodes->firstTop());
+            SetMasterMark(tree, 1);
+            continue;
+        }
+        const int count = nodes->topCount();
+        key->id = count + (MasterMark(tree) == 1 ? 1 : 2);
+        key->name = ReadKeyNamePrefix + QString::number(read.number);
         AddKeyNode(tree, count + 1, key);
     }
 }

@@ -290,8 +290,16 @@ private slots:
                                << QList<bool>{true, false, true, false, true, false} << 0 << 0 << "01020304AB12C";
         QTest::newRow("no loops, type missing")
             << 0 << QStringList{"5", "", "258", "42", "255", "", "16"} << 1 << QList<bool>() << 2 << 42 << "FF10";
-        QTest::newRow("master key") << 2 << QStringList{"0", "3", "0", "0", "0", "0", "0", "0", "0", "1"} << 3
-                                    << QList<bool>(4, true) << 0 << 0 << "000000000001";
+        // The master key shows what the device holds, as every key does.
+        QTest::newRow("master key, no loops armed")
+            << 2 << QStringList{"0", "3", "0", "0", "0", "0", "0", "0", "0", "1"} << 3 << QList<bool>(4, false) << 0
+            << 0 << "000000000001";
+        QTest::newRow("master key with loops")
+            << 2 << QStringList{"0", "1", "1", "2", "0", "0", "0", "0", "0", "0"} << 1
+            << QList<bool>{true, false, false, true} << 0 << 0 << "000000000000";
+        QTest::newRow("master key without loops")
+            << 0 << QStringList{"0", "1", "3", "7", "0", "0", "0", "0", "0", "0"} << 1 << QList<bool>() << 3 << 7
+            << "000000000000";
     }
 
     void readKeyFields()
