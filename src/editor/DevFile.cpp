@@ -101,8 +101,12 @@ void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &g
             lines.begin("ItemValue");
             lines.attribute("id", column);
             lines.attribute("name", QString());
-            lines.attribute("value",
-                            StoredValue(parameter, binding ? *binding : noBinding, grid.CellText(row, column)));
+            // A cell the user has not changed keeps the value it was read or opened with: its
+            // shown text would be wrapped into the range once more on every save.
+            const std::optional<QString> held = grid.HeldValue(row, column);
+            lines.attribute("value", held ? *held
+                                          : StoredValue(parameter, binding ? *binding : noBinding,
+                                                        grid.CellText(row, column)));
             lines.end();
             lines.close("ItemValue");
         }
@@ -173,6 +177,8 @@ QString StoredValue(const TreeNode *parameter, const CParam &row, const QString 
 {
     const CParameter *record = parameter->record<CParameter>();
     const int32_t formula = record ? record->formula : 0;
+    if (row.Kind == CParam::TextKind)
+        return text;
     if (row.Kind == CParam::ListKind) {
         const qsizetype item = row.ShownItem(text, formula);
         if (row.IsNumberNamed(item))

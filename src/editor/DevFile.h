@@ -19,10 +19,11 @@ namespace DevFile {
 // hold, tab and line ends aside, is left out).
 QByteArray Content(const TMainForm &form, const TreeNode *device);
 
-// What the file stores for a grid cell: a number as the raw device value (the shown value
-// wrapped into the parameter's range, less its offset); a list cell that shows an item named
-// by a number as that item's value, which opens as the same item again; any other text as it
-// is shown.
+// What the file stores for a grid cell the user has changed (one that is not changed keeps the
+// value it was read or opened with): a number as the raw device value (the shown value wrapped
+// into the parameter's range, less its offset); a list cell that shows an item named by a number
+// as that item's value, which opens as the same item again; a text row, and any other text, as
+// it is shown.
 QString StoredValue(const TreeNode *parameter, const CParam &row, const QString &text);
 
 // "name.DEV": the extension of the file name's last part (from its last point on) replaced,

@@ -231,6 +231,14 @@ QString ParameterGrid::CellText(int row, int column) const
     return cell ? cell->text : QString();
 }
 
+std::optional<QString> ParameterGrid::HeldValue(int row, int column) const
+{
+    const GridCell *cell = model_->cell(row, column);
+    if (!cell || !cell->held || cell->text != cell->heldShownAs)
+        return std::nullopt;
+    return cell->held;
+}
+
 int ParameterGrid::CellImage(int row, int column) const
 {
     const GridCell *cell = model_->cell(row, column);

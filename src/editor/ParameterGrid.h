@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One value cell of a parameter grid: the text as the user sees it and its image. Only the
@@ -20,6 +21,12 @@ struct GridCell {
 
     QString text;
     int image = NoImage;
+    // The value the cell was built from, as the device or the file holds it, and the text it
+    // was shown as. The shown text is the value wrapped into the parameter's range or named by
+    // an item, which cannot always be turned back into the value: while the cell still shows
+    // that text the user has not changed it, and it is kept and sent as held.
+    std::optional<QString> held;
+    QString heldShownAs;
 };
 
 // One row: the parameter's name, its binding and one cell per value column.
@@ -119,6 +126,9 @@ public:
     QString CellText(int row, int column) const;
     int CellImage(int row, int column) const;
     bool IsNotRead(int row, int column) const { return CellImage(row, column) == GridCell::NotRead; }
+    // The value the cell was built from, while the cell still shows what it showed then; none
+    // once the user has changed it (its text is then the value) or for a cell built without one.
+    std::optional<QString> HeldValue(int row, int column) const;
     bool SetCellText(int row, int column, const QString &text) { return model_->setCellText(row, column, text); }
     QString RowCaption(int row) const;
     // The row's binding; null for a row that does not exist.

@@ -109,10 +109,11 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
         row.param = param;
 
         // Numbers are shown shifted by the parameter's offset and wrapped into its range;
-        // anything that is no integer (an item's name, "+", free text) stays as it is.
+        // anything that is no integer (an item's name, "+") stays as it is, and so does a text
+        // row, whatever it holds ("007" is a name, not the number 7).
         const auto shown = [&](const QString &text) {
             int32_t value = 0;
-            if (!record || !CParam::CellInteger(text, value))
+            if (!record || param->Kind == CParam::TextKind || !CParam::CellInteger(text, value))
                 return text;
             const auto shifted = int32_t(uint32_t(value) + uint32_t(record->formula));
             return QString::number(action.WrapValue(shifted, parameter));
@@ -123,18 +124,20 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
         row.cells.reserve(std::size_t(columns));
         for (int column = 0; column < columns; ++column) {
             GridCell cell;
+            QString held;
             if (value) {
-                cell.text = shown(ValueToItemName(*param, value->record<CItem>()->value));
+                held = value->record<CItem>()->value;
                 cell.image = value->imageIndex;
                 value = nextValueNode(value->nextSibling());
+            } else if (param->Kind == CParam::SystemKind ||
+                       (columns > 1 && firstParameter && parameter->text == firstParameter->name)) {
+                held = columnAddress(*tableRecord, column);
             } else {
-                QString text = ValueToItemName(*param, record ? record->default_value : QString());
-                if (param->Kind == CParam::SystemKind)
-                    text = columnAddress(*tableRecord, column);
-                else if (columns > 1 && firstParameter && parameter->text == firstParameter->name)
-                    text = ValueToItemName(*param, columnAddress(*tableRecord, column));
-                cell.text = shown(text);
+                held = record ? record->default_value : QString();
             }
+            cell.text = shown(ValueToItemName(*param, held));
+            cell.heldShownAs = cell.text;
+            cell.held = std::move(held);
             row.cells.push_back(std::move(cell));
         }
         rows.push_back(std::move(row));

@@ -87,10 +87,11 @@ Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) c
             continue;
         const CParameter &p = *parameter.record;
         const Cell cell = cells.value(qsizetype(row));
-        // A number is sent as the device holds it: the shown value wrapped, less the offset.
+        // A number is sent as the device holds it: a held value as it is, a shown one wrapped
+        // and less the offset.
         int32_t number = 0;
         const bool isNumber = Numbers::tryStrToInt(cell.text, number);
-        if (isNumber)
+        if (isNumber && !cell.held)
             number = int32_t(uint32_t(action.WrapValue(number, parameter.node)) - uint32_t(p.formula));
 
         switch (parameter.kind) {
@@ -98,7 +99,9 @@ Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) c
             place(data, size, parameter.mask, isNumber ? number : 0);
             break;
         case Kind::List: {
-            const qsizetype item = cell.row ? cell.row->ShownItem(cell.text, p.formula) : -1;
+            // A held number is the device's value itself, even where an item is named like it.
+            const qsizetype item =
+                cell.row && !(cell.held && isNumber) ? cell.row->ShownItem(cell.text, p.formula) : -1;
             int32_t value = number;
             if (item >= 0) {
                 if (!Numbers::tryStrToInt(cell.row->ItemValues[item], value))

@@ -17,10 +17,13 @@ class TreeNode;
 // parameter sets stay 00. It is the inverse of reading a reply.
 namespace ColumnFrame {
 
-// One row's cell in the column: the row's binding (its list items) and the text it shows.
+// One row's cell in the column: the row's binding (its list items) and the text it shows, or,
+// for a cell the user has not changed, the value it was read or opened with (`held`), which
+// goes out as it is: no wrap into the range, no offset, a number before an item's name.
 struct Cell {
     const CParam *row = nullptr;
     QString text;
+    bool held = false;
 };
 
 struct Built {

@@ -17,8 +17,10 @@ QString addColumns(QStringList &frames, const TablePage &page, const ParameterGr
     const ColumnFrame::Encoder encoder(page.table);
     QList<ColumnFrame::Cell> cells(grid.RowCount());
     for (int column = 0; column < page.record->columns; ++column) {
-        for (int row = 0; row < grid.RowCount(); ++row)
-            cells[row] = {grid.RowParam(row), grid.CellText(row, column + 1)};
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            const std::optional<QString> held = grid.HeldValue(row, column + 1);
+            cells[row] = {grid.RowParam(row), held ? *held : grid.CellText(row, column + 1), held.has_value()};
+        }
         const ColumnFrame::Built built = encoder.frame(column, busAddress, cells);
         if (!built.problem.isEmpty())
             return built.problem;

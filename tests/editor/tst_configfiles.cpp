@@ -157,10 +157,15 @@ const QStringList StoredLines{
     R"(</Root>)",
 };
 
-QByteArray storedFile()
+QByteArray storedFile(const QStringList &lines = StoredLines)
 {
-    return (StoredLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
+
+// Lines of StoredLines that hold one value each.
+constexpr int DelayLine = 18; // "Задержка, с", column 1: a number 0..10 shown with the offset 1
+constexpr int TextLine = 32;  // "Название": a text
+constexpr int ModeLine = 36;  // "Режим": a list of the items Авто = 0 and Ручной = 1
 
 } // namespace
 
@@ -306,6 +311,12 @@ private slots:
                                     << " ";
         QTest::newRow("text") << "текстовый" << 0 << "Склад №1"
                               << "Склад №1";
+        QTest::newRow("text of digits") << "текстовый" << 0 << "007"
+                                        << "007";
+        QTest::newRow("text in hexadecimal") << "текстовый" << 0 << "0x1F"
+                                             << "0x1F";
+        QTest::newRow("text of a signed number") << "текстовый" << 0 << "+5"
+                                                 << "+5";
     }
 
     void storedValue()
@@ -372,6 +383,49 @@ private slots:
         QVERIFY(save(path(QStringLiteral("saved"))));
         QCOMPARE(FileContent::read(path(QStringLiteral("saved.DEV"))), storedFile());
         QVERIFY(!UsbCan.Connected);
+    }
+
+    // A value the user did not change is shown by the rules of its row and saved as it was
+    // opened: a number is not wrapped into its range once more, a text stays as typed.
+    void unchangedValuesSaveAsOpened_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("cell"); // its place among cells()
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("number far past its range") << DelayLine << "65535" << 4 << "65525";
+        QTest::newRow("number below its range") << DelayLine << "-5" << 4 << "7";
+        QTest::newRow("number at the top of its range") << DelayLine << "10" << 4 << "0";
+        QTest::newRow("number in hexadecimal") << DelayLine << "$A" << 4 << "0";
+        QTest::newRow("list value no item names") << ModeLine << "7" << 9 << "7";
+        QTest::newRow("list value with a blank") << ModeLine << " 1" << 9 << "Ручной";
+        QTest::newRow("text of digits") << TextLine << "007" << 8 << "007";
+        QTest::newRow("text in hexadecimal") << TextLine << "0x1F" << 8 << "0x1F";
+        QTest::newRow("text in the other hexadecimal") << TextLine << "$10" << 8 << "$10";
+        QTest::newRow("text with a leading blank") << TextLine << " 5" << 8 << " 5";
+        QTest::newRow("text of a signed number") << TextLine << "+5" << 8 << "+5";
+    }
+
+    void unchangedValuesSaveAsOpened()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, value);
+        QFETCH(int, cell);
+        QFETCH(QString, shown);
+        QStringList lines = StoredLines;
+        lines[line] = QStringLiteral(R"(<ItemValue id="1" name="" value="%1">)").arg(value);
+        const QString name = QString::number(QTest::currentDataTag() ? qHash(QTest::currentDataTag()) : 0);
+        QVERIFY(FileContent::write(path(name + QStringLiteral("-awkward.DEV")), storedFile(lines)));
+        open(path(name + QStringLiteral("-awkward.DEV")));
+        QCOMPARE(cells().value(cell), shown);
+        QVERIFY(save(path(name + QStringLiteral("-once.DEV"))));
+        QCOMPARE(FileContent::read(path(name + QStringLiteral("-once.DEV"))), storedFile(lines));
+        open(path(name + QStringLiteral("-once.DEV")));
+        QCOMPARE(cells().value(cell), shown);
+        QVERIFY(save(path(name + QStringLiteral("-twice.DEV"))));
+        // The pages are numbered on: only the value is compared.
+        QCOMPARE(QString::fromUtf8(FileContent::read(path(name + QStringLiteral("-twice.DEV")))).split("\r\n")[line],
+                 lines[line]);
     }
 
     // What the user edits in a new configuration comes back after Save and Open.

@@ -79,11 +79,12 @@ struct TableFixture {
         }
     }
 
-    ColumnFrame::Built build(const QStringList &texts, int column = 0)
+    // `held`: the texts are the values the cells were read or opened with, not changed since.
+    ColumnFrame::Built build(const QStringList &texts, int column = 0, bool held = false)
     {
         QList<ColumnFrame::Cell> cells;
         for (int i = 0; i < texts.size(); ++i)
-            cells.append({&rows[i], texts[i]});
+            cells.append({&rows[i], texts[i], held});
         return ColumnFrame::Encoder(table).frame(column, 0x04, cells);
     }
 };
@@ -186,6 +187,41 @@ private slots:
         QFETCH(QString, frame);
         TableFixture table(parameters, dataSize);
         const ColumnFrame::Built built = table.build(cells);
+        QCOMPARE(built.problem, QString());
+        QCOMPARE(built.frame, frame);
+    }
+
+    // A cell the user has not changed goes out as the device or the file held it: no second
+    // wrap into the range, no offset taken off, a number that an item is named like is no item.
+    void heldCells_data()
+    {
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("dataSize");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("a number past its range") << QStringList{"числовой/12/0/0/0/3600"} << "65535" << 4
+                                                 << "01 00 04 02 00 00 FF FF";
+        QTest::newRow("a number with an offset") << QStringList{"числовой/1/0/1/1/15"} << "200" << 1
+                                                 << "01 00 04 02 C8";
+        QTest::newRow("a number below its range") << QStringList{"числовой/1/0/0/1/30"} << "0" << 1
+                                                  << "01 00 04 02 00";
+        QTest::newRow("a list value an item is named like")
+            << QStringList{"список/1/0/0/0/3|5=2"} << "5" << 1 << "01 00 04 02 05";
+        QTest::newRow("a list value no item names")
+            << QStringList{"список/1/0/0/0/3|Охранный=1"} << "7" << 1 << "01 00 04 02 07";
+        QTest::newRow("an item's name, as a file holds it")
+            << QStringList{"список/1/0/0/0/3|Охранный=1,Пожарный=2"} << "Пожарный" << 1 << "01 00 04 02 02";
+        QTest::newRow("a flag") << QStringList{"логический/1/4"} << "+" << 1 << "01 00 04 02 04";
+    }
+
+    void heldCells()
+    {
+        QFETCH(QStringList, parameters);
+        QFETCH(QString, held);
+        QFETCH(int, dataSize);
+        QFETCH(QString, frame);
+        TableFixture table(parameters, dataSize);
+        const ColumnFrame::Built built = table.build({held}, 0, true);
         QCOMPARE(built.problem, QString());
         QCOMPARE(built.frame, frame);
     }
