@@ -12,7 +12,6 @@
 #include <poll.h>
 #include <string>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 #define KEYDLL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -24,8 +23,6 @@ constexpr int CodeDigits = 2 * CodeBytes;
 constexpr auto LineWait = std::chrono::seconds(5);
 // A line this long without its end is no code, however it ends.
 constexpr std::size_t MaxLineLength = 64;
-// How long to look again at a file that has nothing more to give (a pipe without a writer).
-constexpr int EndOfFilePauseMs = 20;
 
 // The last code read, as DLL_Key_Data hands it out.
 std::string lastData;
@@ -102,7 +99,10 @@ private:
 
 enum class LineResult { Read, Timeout, Failed };
 
-// The next non-empty line, without its end.
+// The next non-empty line, without its end. Readers end their lines with CR, LF or CR LF; the
+// empty line between CR and LF is skipped like any other. A reader that hung up (end of file:
+// a pipe whose writer closed, a terminal whose other side went away) sends nothing more, so
+// the wait ends at once.
 LineResult readLine(int fd, std::string &line)
 {
     using Clock = std::chrono::steady_clock;
@@ -125,15 +125,11 @@ LineResult readLine(int fd, std::string &line)
                 continue;
             return LineResult::Failed;
         }
-        if (count == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(EndOfFilePauseMs));
-            continue;
-        }
+        if (count == 0)
+            return LineResult::Failed;
         for (ssize_t i = 0; i < count; ++i) {
             const char c = buffer[i];
-            if (c == '\n') {
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
+            if (c == '\r' || c == '\n') {
                 if (!line.empty())
                     return LineResult::Read;
             } else if (line.size() < MaxLineLength) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <future>
 #include <stdlib.h>
 #include <termios.h>
@@ -95,6 +96,7 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("code, CR LF") << "" << QByteArray("0A0B0C0D0E0F\r\n") << 1 << QByteArray("060F0E0D0C0B0A01");
+        QTest::newRow("code, CR") << "" << QByteArray("0A0B0C0D0E0F\r") << 1 << QByteArray("060F0E0D0C0B0A01");
         QTest::newRow("lower case, LF") << "" << QByteArray("a1b2c3d4e5f6\n") << 1 << QByteArray("06F6E5D4C3B2A117");
         QTest::newRow("baud rate given") << ",19200" << QByteArray("FF0504030201\n") << 1
                                          << QByteArray("060102030405FFFE");
@@ -185,6 +187,33 @@ private slots:
         qunsetenv("KEYDLL_DEVICE");
         QCOMPARE(CKeyDll().ReadKeyCode(), QStringLiteral("Ошибка - 0"));
         CKeyDll().Unload();
+    }
+
+    // A reader that hangs up sends nothing more: the wait ends then, not after 5 seconds. The
+    // reader is a pipe whose writer opens only once the library has opened the reading end.
+    void hungUpReaderEndsTheWait_data()
+    {
+        QTest::addColumn<QByteArray>("sent"); // before hanging up
+        QTest::newRow("nothing sent") << QByteArray();
+        QTest::newRow("half a line") << QByteArray("0A0B0C");
+    }
+
+    void hungUpReaderEndsTheWait()
+    {
+        QFETCH(QByteArray, sent);
+        QTemporaryDir folder;
+        const QByteArray pipe = folder.filePath(QStringLiteral("reader")).toLocal8Bit();
+        QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+        qputenv("KEYDLL_DEVICE", pipe);
+        const auto start = std::chrono::steady_clock::now();
+        auto result = std::async(std::launch::async, [this] { return library.init(1, 6); });
+        const int writer = open(pipe.constData(), O_WRONLY); // waits for the library's open
+        QVERIFY(writer >= 0);
+        QCOMPARE(write(writer, sent.constData(), size_t(sent.size())), ssize_t(sent.size()));
+        close(writer);
+        QCOMPARE(result.get(), 2);
+        QVERIFY(std::chrono::steady_clock::now() - start < 4s);
+        QCOMPARE(QByteArray(library.data()), QByteArray());
     }
 
     // A reader that stays silent ends the wait after 5 seconds.
