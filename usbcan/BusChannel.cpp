@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
+#include <dlfcn.h>
 #include <future>
 
 namespace {
@@ -61,6 +62,22 @@ template <class Done> void runEventsUntil(Done done, std::chrono::milliseconds l
     while (!done() && !deadline.hasExpired() && QCoreApplication::instance())
         if (!dispatcher->processEvents(QEventLoop::AllEvents))
             QThread::msleep(1);
+}
+
+// Qt makes one CAN bus object per process, at its first use, and never frees it. When the host
+// unloads this library, Qt's SerialBus would go with it and the object would be lost, a new one
+// made after every reload: SerialBus stays loaded for the rest of the process instead, and the
+// one object with it.
+QCanBus *canBus()
+{
+    static const bool kept = [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void *>(&QCanBus::instance), &info) && info.dli_fname)
+            dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return true;
+    }();
+    Q_UNUSED(kept);
+    return QCanBus::instance();
 }
 
 } // namespace
@@ -146,7 +163,7 @@ int32_t BusChannel::createDevice(const BusSetting &setting)
         const Peer peer = device->checkPeer(PeerCheckTimeout);
         return peer == Peer::Bus ? USBCAN_OK : peer == Peer::Nothing ? USBCAN_CONNECT_FAILED : USBCAN_NOT_A_BUS;
     }
-    QCanBus *bus = QCanBus::instance();
+    QCanBus *bus = canBus();
     if (!bus->plugins().contains(setting.plugin))
         return USBCAN_NO_SUCH_PLUGIN;
     QString error;

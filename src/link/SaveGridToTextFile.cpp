@@ -5,38 +5,25 @@
 #include "platform/Exceptions.h"
 #include "platform/WholeFile.h"
 
-namespace {
-
-// Chunks of this size keep a capture of millions of rows out of memory.
-constexpr qsizetype ChunkBytes = 1 << 20;
-
-} // namespace
-
 void SaveGridToTextFile(const QString &fileName, const PaketGridModel &grid)
 {
-    WholeFile file(fileName);
-    QByteArray chunk;
-    chunk.reserve(ChunkBytes + 256);
+    // The text is built whole before the new file is made: building a long capture takes far
+    // longer than writing it, and a program killed meanwhile leaves no file behind.
+    QByteArray text;
     const int columns = grid.columnCount();
     for (int column = 0; column < columns; ++column)
-        chunk += Cp1251::encode(grid.headerData(column, Qt::Horizontal).toString()) + '|';
-    chunk += "\r\n";
+        text += Cp1251::encode(grid.headerData(column, Qt::Horizontal).toString()) + '|';
+    text += "\r\n";
     // The frame rows and the empty last row.
     const qsizetype rows = grid.frameRows() + 1;
     for (qsizetype row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            grid.appendCell(chunk, row, column);
-            chunk += '|';
+            grid.appendCell(text, row, column);
+            text += '|';
         }
-        chunk += "\r\n";
-        if (chunk.size() >= ChunkBytes) {
-            if (!file.write(chunk))
-                break;
-            chunk.resize(0);
-        }
+        text += "\r\n";
     }
-    file.write(chunk);
-    const QString failure = file.commit();
+    const QString failure = writeWholeFile(fileName, text);
     if (!failure.isEmpty())
         throw EWriteError(QStringLiteral("Не удалось записать файл '%1': %2").arg(fileName, failure));
 }

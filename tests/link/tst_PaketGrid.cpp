@@ -237,6 +237,28 @@ private slots:
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"taken.txt"});
     }
+
+    // The text is built before any file is made, so a program killed while building leaves
+    // nothing behind: the grid looks at the folder each time the save asks it for a title.
+    void noFileWhileTheTextIsBuilt()
+    {
+        struct WatchedGrid : PaketGridModel {
+            QDir folder;
+            mutable QStringList seen;
+            QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+            {
+                seen += folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+                return PaketGridModel::headerData(section, orientation, role);
+            }
+        } grid;
+        grid.append(received(0x10), QString());
+        grid.publish();
+        QTemporaryDir dir;
+        grid.folder.setPath(dir.path());
+        SaveGridToTextFile(dir.filePath(QStringLiteral("log.txt")), grid);
+        QCOMPARE(grid.seen, QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"log.txt"});
+    }
 };
 
 QTEST_GUILESS_MAIN(PaketGridTest)

@@ -91,10 +91,10 @@ bool receivedInOrder(DevSim &sim, uint32_t rawId, int count)
     return next == count;
 }
 
-bool libraryMapped()
+bool mapped(const char *library)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libUsbCAN.so");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
 } // namespace
@@ -105,6 +105,8 @@ class tst_UsbCanLibrary : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    // First: a connect that loads one of Qt's bus plugins keeps SerialBus loaded by itself.
+    void canBusObjectOutlivesAnUnload();
     void connectFailures_data();
     void connectFailures();
     void sendRefusals();
@@ -299,7 +301,7 @@ void tst_UsbCanLibrary::unloadWhileConnected()
         QVERIFY(sim.isReady());
         QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_OK));
         QVERIFY(can_.library.unload());
-        QVERIFY(!libraryMapped());
+        QVERIFY(!mapped("libUsbCAN.so"));
     }
     // Loaded again, it works again.
     DevSim sim;
@@ -309,6 +311,21 @@ void tst_UsbCanLibrary::unloadWhileConnected()
     const uint8_t data[2] = {0xAB, 0xCD};
     QCOMPARE(can_.send(0x00000003, data, 2), int(USBCAN_OK));
     QVERIFY(sim.waitForRx(DevSim::frameIs(0x00000003, QByteArray::fromHex("ABCD"))));
+}
+
+// Qt makes its CAN bus object once per process, at a connect to any bus but the virtual one,
+// and never frees it: unloading the library must not take Qt's SerialBus, and with it the only
+// pointer to that object, away.
+void tst_UsbCanLibrary::canBusObjectOutlivesAnUnload()
+{
+    qputenv("USBCAN_BUS", "nosuchplugin:can0");
+    QCOMPARE(can_.connect(1, 50, 1, 1), int(USBCAN_NO_SUCH_PLUGIN));
+    QVERIFY(can_.library.unload());
+    const bool unloaded = !mapped("libUsbCAN.so");
+    const bool busKept = mapped("libQt6SerialBus.so");
+    QVERIFY(can_.load());
+    QVERIFY(unloaded);
+    QVERIFY(busKept);
 }
 
 void tst_UsbCanLibrary::hostEndsWhileConnected_data()
