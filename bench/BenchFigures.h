@@ -22,6 +22,7 @@ template <class R> std::shared_ptr<R> record(const QString &element)
 struct Figures {
     double median;
     double best;
+    double worst;
 };
 
 inline double elapsedMs(const QElapsedTimer &clock)
@@ -33,7 +34,7 @@ inline double elapsedMs(const QElapsedTimer &clock)
 template <class Times> Figures figuresOf(Times times)
 {
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
+    return {times[times.size() / 2], times.front(), times.back()};
 }
 
 // Runs `sample` `runs` times; each run returns its own measure in milliseconds.
@@ -61,6 +62,22 @@ template <class Work> Figures time(Work work, int runs)
 inline void print(const char *what, Figures figures)
 {
     std::printf("  %-46s median %8.2f ms   best %8.2f ms\n", what, figures.median, figures.best);
+}
+
+// The figures with their spread.
+inline void printSpread(const char *what, Figures figures, const char *remark = "")
+{
+    std::printf("  %-46s median %8.2f ms   best %8.2f ms   worst %8.2f ms%s\n", what, figures.median, figures.best,
+                figures.worst, remark);
+}
+
+// ... and whether the median keeps within the target.
+inline void printAgainst(const char *what, Figures figures, double targetMs)
+{
+    char remark[48];
+    std::snprintf(remark, sizeof remark, "   target <= %.0f ms: %s", targetMs,
+                  figures.median <= targetMs ? "met" : "NOT MET");
+    printSpread(what, figures, remark);
 }
 
 } // namespace Bench

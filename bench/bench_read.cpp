@@ -1,9 +1,11 @@
 // Configuration read of a large device: 8 parameter tables of 64 columns and 100 parameters
 // (51,200 values in 4 sections, 2,048 replies) with 50,000 foreign frames mixed into the
-// exchange log. Prints the time of the decoding (TConfigForm::BuildReadTree) and of the page
-// build from its tree (TMainForm::BuildPages); the target for both together is 50 ms. Then the
-// reply matcher over logs of growing length: the CPU time of a wait that finds nothing, and the
-// time to find a reply that stands last in the log; the cost of a pass must not grow with the log.
+// exchange log. Prints the time of the decoding (TConfigForm::BuildReadTree, the tree freed too)
+// and of the page build from its tree (TMainForm::BuildPages), then of both as the read's last
+// timer tick runs them, hidden and shown up to the first paint; the target for the last two is
+// 25 ms. Then the reply matcher over logs of growing length: the CPU time of a wait that finds
+// nothing, and the time to find a reply that stands last in the log; the cost of a pass must not
+// grow with the log.
 
 #include "BenchFigures.h"
 #include "catalogue/Action.h"
@@ -30,6 +32,8 @@ constexpr int Sections = 4;
 constexpr int ForeignFrames = 50000;
 constexpr uint8_t BusAddress = 4;
 constexpr int Runs = 11;
+// What the user waits for at the end of a read, from the last reply to the page they see.
+constexpr double TargetMs = 25;
 
 const QString Kinds[] = {QStringLiteral("числовой"), QStringLiteral("список"), QStringLiteral("логический"),
                          QStringLiteral("sys"), QStringLiteral("текстовый")};
@@ -121,21 +125,43 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The read timer's last tick: the read tree is built from the log, the pages from the tree, and
+// the tree freed; with `paint`, until the window has painted them. The pages shown before were
+// freed when the read sent its requests.
+double lastTick(TMainForm &form, TreeNode *device, bool paint)
+{
+    form.FreePages();
+    if (paint)
+        QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TreeNodes readTree;
+        TConfigForm::BuildReadTree(&readTree, device, nullptr);
+        form.BuildPages(device, readTree.firstTop(), true);
+    }
+    if (paint)
+        QApplication::processEvents();
+    return elapsedMs(clock);
+}
+
 void benchDecodeAndBuild()
 {
     TreeNodes catalogue;
     TreeNode *device = largeDevice(catalogue);
     UsbCan.Log = largeLog();
     TMainForm form;
-    std::printf("Read of %d tables x %d columns x %d parameters (%d values), log of %lld frames\n", Tables, Columns,
-                Parameters, Tables * Columns * Parameters, qlonglong(UsbCan.Log.size()));
+    std::printf("Read of %d tables x %d columns x %d parameters (%d values), log of %lld frames, %d runs\n", Tables,
+                Columns, Parameters, Tables * Columns * Parameters, qlonglong(UsbCan.Log.size()), Runs);
 
     const Bench::Figures decode = Bench::collect(
         [&] {
-            TreeNodes readTree;
             QElapsedTimer clock;
             clock.start();
-            TConfigForm::BuildReadTree(&readTree, device, nullptr);
+            {
+                TreeNodes readTree;
+                TConfigForm::BuildReadTree(&readTree, device, nullptr);
+            }
             return elapsedMs(clock);
         },
         Runs);
@@ -143,25 +169,33 @@ void benchDecodeAndBuild()
     TConfigForm::BuildReadTree(&readTree, device, nullptr);
     const Bench::Figures build = Bench::collect(
         [&] {
+            form.FreePages();
             QElapsedTimer clock;
             clock.start();
             form.BuildPages(device, readTree.firstTop(), true);
             return elapsedMs(clock);
         },
         Runs);
-    const Bench::Figures both = Bench::collect(
+    const Bench::Figures freePages = Bench::collect(
         [&] {
-            TreeNodes tree;
+            form.BuildPages(device, readTree.firstTop(), true);
             QElapsedTimer clock;
             clock.start();
-            TConfigForm::BuildReadTree(&tree, device, nullptr);
-            form.BuildPages(device, tree.firstTop(), true);
+            form.FreePages();
             return elapsedMs(clock);
         },
         Runs);
-    Bench::print("BuildReadTree (decode)", decode);
-    Bench::print("BuildPages (from the read tree)", build);
-    Bench::print("decode + build (target < 50 ms)", both);
+    const Bench::Figures both = Bench::collect([&] { return lastTick(form, device, false); }, Runs);
+    form.show();
+    QApplication::processEvents();
+    const Bench::Figures shown = Bench::collect([&] { return lastTick(form, device, true); }, Runs);
+    form.hide();
+
+    Bench::printSpread("decode (read tree built and freed)", decode);
+    Bench::printSpread("page build from the read tree", build);
+    Bench::printSpread("(pages freed, when the read sends its requests)", freePages);
+    Bench::printAgainst("decode + build", both, TargetMs);
+    Bench::printAgainst("decode + build, shown and painted", shown, TargetMs);
     UsbCan.Log.clear();
 }
 

@@ -57,6 +57,12 @@ TreeNode *TreeNodes::addChild(TreeNode *parent, const QString &text, NodeData da
     return made;
 }
 
+void TreeNodes::reserveChildren(TreeNode *parent, int count)
+{
+    auto &siblings = parent ? parent->children_ : top_;
+    siblings.reserve(siblings.size() + std::size_t(qMax(count, 0)));
+}
+
 TreeNode *TreeNodes::insertBefore(TreeNode *sibling, const QString &text, NodeData data)
 {
     auto &siblings = siblingsOf(sibling);

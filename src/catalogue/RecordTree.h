@@ -79,6 +79,8 @@ public:
     TreeNode *addChild(TreeNode *parent, const QString &text, NodeData data = {});
     // Inserts a node before `sibling` (which must belong to this tree).
     TreeNode *insertBefore(TreeNode *sibling, const QString &text, NodeData data = {});
+    // Makes room for `count` children of `parent` (the top level when null) ahead of adding them.
+    void reserveChildren(TreeNode *parent, int count);
     // Deletes a node with everything under it.
     void remove(TreeNode *node);
     // Frees every node; the records stay alive while anything else holds them.

@@ -67,8 +67,7 @@ void closeShownDocument(TMainForm &form)
 {
     form.CommitOpenEditor();
     UsbCan.Disconnect();
-    while (form.PageControl->count() > 0)
-        delete form.PageControl->widget(0);
+    form.FreePages();
     form.SelColumn = -1;
     form.SelRow = -1;
 }

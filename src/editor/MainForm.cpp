@@ -114,8 +114,7 @@ TMainForm::TMainForm(QWidget *owner) : QMainWindow(owner), ui(new Ui::TMainForm)
     setWindowTitle(Caption);
     PageCounter = 0;
     StartDir = QDir::currentPath();
-    while (PageControl->count() > 0)
-        delete PageControl->widget(0);
+    FreePages();
 
     MainWindowSettings = {this, actPakets, actChangeAddrDev};
     FormCreate();
@@ -255,8 +254,7 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
         ~Restore() { flag = false; }
     } restore{buildingPages_};
 
-    while (PageControl->count() > 0)
-        delete PageControl->widget(0);
+    FreePages();
 
     for (TreeNode *table = device->firstChild(); table; table = table->nextSibling()) {
         auto *page = new QWidget;
@@ -297,6 +295,12 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
     }
     if (PageControl->count() > 0)
         ActivePageNumber = PageControl->currentWidget()->property("tag").toInt();
+}
+
+void TMainForm::FreePages()
+{
+    while (PageControl->count() > 0)
+        delete PageControl->widget(0);
 }
 
 void TMainForm::PageControlChange()

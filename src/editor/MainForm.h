@@ -79,6 +79,8 @@ public:
     void FormCreate();
     void FormDestroy();
     void BuildPages(TreeNode *device, TreeNode *data, bool withData);
+    // Frees every page with all controls on it.
+    void FreePages();
     void PageControlChange();
     QObject *FindControlByName(const QString &name, const QObject *root, int32_t depth) const;
 

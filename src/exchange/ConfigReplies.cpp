@@ -4,7 +4,8 @@
 
 ConfigReplies::ConfigReplies(std::span<const TPaket> log, uint8_t busAddress) : log_(log)
 {
-    for (qsizetype position = 0; position < qsizetype(log.size()); ++position) {
+    // From the last frame back: an earlier reply replaces a later one, and the first remains.
+    for (qsizetype position = qsizetype(log.size()) - 1; position >= 0; --position) {
         const TPaket &frame = log[std::size_t(position)];
         if (frame.Id[0] != ConfigFrames::ReplyMark || frame.Id[2] != busAddress)
             continue;
@@ -33,7 +34,7 @@ std::optional<quint64> ConfigReplies::keyOf(Lookup lookup, int section, int tabl
 
 void ConfigReplies::remember(Lookup lookup, int section, int tableKind, int number, qsizetype position)
 {
-    if (const auto key = keyOf(lookup, section, tableKind, number); key && !first_.contains(*key))
+    if (const auto key = keyOf(lookup, section, tableKind, number))
         first_.insert(*key, position);
 }
 

@@ -27,6 +27,7 @@ public:
 private:
     enum class Lookup : quint64 { Section, TableAddress, AnyKey, Key };
     static std::optional<quint64> keyOf(Lookup lookup, int section, int tableKind, int number);
+    // Called from the log's end back to its start: the earliest position stays.
     void remember(Lookup lookup, int section, int tableKind, int number, qsizetype position);
     const TPaket *find(Lookup lookup, int section, int tableKind, int number) const;
 

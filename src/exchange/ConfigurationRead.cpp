@@ -109,8 +109,7 @@ void TMainForm::actReadExecute()
 int TMainForm::RequestConfiguration(TreeNode *device)
 {
     CurrentDevice = nullptr;
-    while (PageControl->count() > 0)
-        delete PageControl->widget(0);
+    FreePages();
     SelColumn = -1;
     SelRow = -1;
     const uint8_t busAddress = ConfigFrames::busAddress(*device->record<CDevice>());

@@ -1,9 +1,12 @@
 #include "exchange/ReadTree.h"
 
+#include "catalogue/CatalogueReader.h"
 #include "catalogue/ConfigForm.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/ReplyValue.h"
 #include "platform/Numbers.h"
+
+#include <vector>
 
 namespace ReadTree {
 
@@ -78,7 +81,7 @@ QString Table::notReceivedText(const CParameter &parameter, int column) const
     // The first parameter of a multi-column table numbers the columns.
     if (table->columns > 1 && parameter.name == firstParameterName && column < tableAddresses.size() &&
         tableAddresses[column])
-        return QString::number(*tableAddresses[column]);
+        return Numbers::decimalText(*tableAddresses[column]);
     return parameter.default_value;
 }
 
@@ -93,10 +96,36 @@ std::optional<QString> valueText(const TPaket &reply, int32_t mask, const CParam
         if (parameter.type == QStringLiteral("логический"))
             return *value != 0 ? QStringLiteral("+") : QStringLiteral(" ");
     }
-    return QString::number(*value);
+    return Numbers::decimalText(*value);
 }
 
 } // namespace ReadTree
+
+namespace {
+
+// The value records of one parameter by their texts. A parameter takes few values over its
+// columns; one that takes many stops sharing rather than search long.
+class ValueRecords {
+public:
+    const NodeData *find(const QString &text) const
+    {
+        for (const auto &[kept, record] : records_)
+            if (kept == text)
+                return &record;
+        return nullptr;
+    }
+    void keep(const QString &text, const NodeData &record)
+    {
+        if (records_.size() < Most)
+            records_.emplace_back(text, record);
+    }
+
+private:
+    static constexpr std::size_t Most = 16;
+    std::vector<std::pair<QString, NodeData>> records_;
+};
+
+} // namespace
 
 void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table &table, const TreeNode *parameter,
                              int32_t keyNumber, TreeNodes *view, TreeNode *parameterNode, QStringList &problems)
@@ -119,6 +148,9 @@ void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table
             break;
         }
     const NodeData valueName = valueItem;
+    // The tree is only read once built: columns that show the same value share its record.
+    ValueRecords records;
+    view->reserveChildren(parameterNode, table.table->columns);
 
     for (int column = 0; column < table.table->columns; ++column) {
         std::optional<QString> text;
@@ -132,6 +164,12 @@ void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table
                 return;
             text = table.notReceivedText(*record, column);
         }
-        TConfigForm::CopyCatalogueNode(valueName, *text, !received, parameterNode, view);
+        if (const NodeData *shared = records.find(*text)) {
+            TreeNode *node = view->addChild(parameterNode, valueItem->name, *shared);
+            node->imageIndex = received ? CatalogueReader::ItemImage : ReadTree::NotReadImageIndex;
+            node->selectedIndex = CatalogueReader::ItemImage;
+        } else if (TreeNode *node = TConfigForm::CopyCatalogueNode(valueName, *text, !received, parameterNode, view)) {
+            records.keep(*text, node->data);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,19 @@ int32_t varToInt(const QString &text)
             return int32_t(rounded);
     }
     throw EConvertError(QStringLiteral("Could not convert variant of type (String) into type (Integer)"));
+}
+
+QString decimalText(int32_t value)
+{
+    // Bytes, table addresses and other small values; each text is made when first asked for.
+    constexpr int32_t Shared = 4096;
+    static std::array<QString, Shared> texts;
+    if (value < 0 || value >= Shared)
+        return QString::number(value);
+    QString &text = texts[std::size_t(value)];
+    if (text.isNull())
+        text = QString::number(value);
+    return text;
 }
 
 } // namespace Numbers

@@ -23,4 +23,8 @@ bool tryUtf8ToInt(QByteArrayView utf8, int32_t &value);
 // decimal fraction is rounded half to even; anything else raises EConvertError.
 int32_t varToInt(const QString &text);
 
+// QString::number(value). Small non-negative values, which configurations are mostly made of,
+// share one text each: tens of thousands of cells then cost no allocation of their own.
+QString decimalText(int32_t value);
+
 } // namespace Numbers

@@ -2,6 +2,7 @@
 #include "platform/Numbers.h"
 
 #include <QTest>
+#include <limits>
 
 class NumbersTest : public QObject {
     Q_OBJECT
@@ -82,6 +83,21 @@ private slots:
             QCOMPARE(Numbers::varToInt(text), value);
         else
             QVERIFY_THROWS_EXCEPTION(EConvertError, Numbers::varToInt(text));
+    }
+
+    // Shared texts or not, every value reads as QString::number writes it, also asked twice.
+    void decimalText_data()
+    {
+        QTest::addColumn<int>("value");
+        for (int value : {0, 7, 255, 4095, 4096, 65535, -1, std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::max()})
+            QTest::addRow("%d", value) << value;
+    }
+    void decimalText()
+    {
+        QFETCH(int, value);
+        QCOMPARE(Numbers::decimalText(value), QString::number(value));
+        QCOMPARE(Numbers::decimalText(value), QString::number(value));
     }
 };
 
