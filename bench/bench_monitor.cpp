@@ -26,9 +26,11 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -115,13 +117,21 @@ private:
     std::thread poster_;
 };
 
-// Runs the event loop until `done` or the deadline.
+// Runs the event loop until `done` or the deadline, looking every few milliseconds; it sleeps
+// between events as the program's loop does.
 template <class Done> bool runUntil(Done done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    look.start(5);
+    if (!done())
+        loop.exec();
     return done();
 }
 

@@ -14,11 +14,13 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QValidator>
 
 TShowPaketsForm *ShowPaketsForm = nullptr;
@@ -26,6 +28,9 @@ TShowPaketsForm *ShowPaketsForm = nullptr;
 namespace {
 
 constexpr int ReceiveIntervalMs = 1000;
+// A tick drains what piled up since the last one, which after a flood takes long: it is cut
+// into slices of this many milliseconds, with the window's own events between them.
+constexpr int DrainSliceMs = 5;
 constexpr int RowHeight = 18;
 
 // Widths of 8 pixels per character of a sample text: "00000", "00:00:00:", "FFFFFFFFX",
@@ -93,6 +98,9 @@ TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), u
     Timer_checkRx->setObjectName(QStringLiteral("Timer_checkRx"));
     Timer_checkRx->setEnabled(false);
     Timer_checkRx->setInterval(ReceiveIntervalMs);
+    drainRest_ = new QTimer(this);
+    drainRest_->setSingleShot(true);
+    drainRest_->setInterval(0);
 
     SaveDialog = NewTextSaveDialog(this);
 
@@ -105,6 +113,11 @@ TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), u
     ExceptionGuard::connect(SaveToFile, &QPushButton::clicked, this, [this] { SaveToFileClick(); });
     ExceptionGuard::connect(Close, &QPushButton::clicked, this, [this] { CloseClick(); });
     ExceptionGuard::connect(Timer_checkRx, &Timer::timeout, this, [this] { Timer_checkRxTimer(); });
+    // Monitoring stopped (the box unticked, the window closed) ends the tick's drain too.
+    ExceptionGuard::connect(drainRest_, &QTimer::timeout, this, [this] {
+        if (Timer_checkRx->isActive())
+            drainSlice();
+    });
 
     UsbCan.SetRowSink(this);
 }
@@ -197,7 +210,15 @@ void TShowPaketsForm::Timer_checkRxTimer()
     // A failed connect is tried again at the next tick, without a message.
     if (!UsbCan.Connected && !FWasConnected && Progress::connectLink(smCloseNow, false) != 0)
         return;
-    UsbCan.ReceiveAll(UsbCan.Log);
+    drainSlice();
+}
+
+void TShowPaketsForm::drainSlice()
+{
+    bool emptied = true;
+    UsbCan.ReceiveUntil(UsbCan.Log, QDeadlineTimer(DrainSliceMs), emptied);
+    if (!emptied)
+        drainRest_->start();
 }
 
 void TShowPaketsForm::ClearClick()

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class Timer;
 
 namespace Ui {
@@ -64,8 +65,11 @@ protected:
 private:
     // The grid follows the newest frame: its empty last row becomes current.
     void followNewestRow();
+    // One bounded part of a tick's drain; schedules the next while the adapter holds more.
+    void drainSlice();
 
     Ui::ShowPaketsForm *ui;
+    QTimer *drainRest_ = nullptr; // the rest of a tick's drain, on the next turn of the event loop
 };
 
 // The one monitor, created by the program entry; none until then.

@@ -71,6 +71,13 @@ int CUsbCan::Disconnect()
 
 int CUsbCan::ReceiveAll(QList<TPaket> &log)
 {
+    bool emptied = true;
+    return ReceiveUntil(log, QDeadlineTimer(QDeadlineTimer::Forever), emptied);
+}
+
+int CUsbCan::ReceiveUntil(QList<TPaket> &log, const QDeadlineTimer &deadline, bool &emptied)
+{
+    emptied = true;
     if (!receive_)
         return 0;
     int count = 0;
@@ -86,6 +93,10 @@ int CUsbCan::ReceiveAll(QList<TPaket> &log)
             log.append(paket);
             ++framesLogged_;
             ++count;
+            if (count % ReceiveSliceFrames == 0 && deadline.hasExpired()) {
+                emptied = false;
+                break;
+            }
         }
     } catch (...) {
         // A failed drain keeps what it has appended; the frames still held come next time.

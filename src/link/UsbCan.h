@@ -2,6 +2,7 @@
 
 #include "link/Paket.h"
 
+#include <QDeadlineTimer>
 #include <QLibrary>
 #include <QList>
 #include <QString>
@@ -38,6 +39,11 @@ public:
     // Moves every frame the library holds into `log`, each numbered on from the last frame
     // logged; how many were added.
     int ReceiveAll(QList<TPaket> &log);
+    // The same until `deadline` passes; the clock is read once every ReceiveSliceFrames frames,
+    // so at least that many are taken when the library holds them. `emptied` tells whether the
+    // library was drained (or the drain failed) rather than cut short by the deadline.
+    int ReceiveUntil(QList<TPaket> &log, const QDeadlineTimer &deadline, bool &emptied);
+    static constexpr int ReceiveSliceFrames = 256;
     // How many frames the link has logged since the program started.
     uint64_t FramesLogged() const { return framesLogged_; }
     // Sends one frame text; 0 when sent, else the library's code. A malformed text raises

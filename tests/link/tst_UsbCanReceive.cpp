@@ -49,6 +49,7 @@ private slots:
     void shortFrameAfterLongLeavesNothingBehind();
     void keepsArrivalOrder();
     void numbersFramesOnAcrossClears();
+    void drainPastItsDeadlineStopsAtASlice();
 
 private:
     std::unique_ptr<DevSim> sim_;
@@ -155,6 +156,34 @@ void tst_UsbCanReceive::numbersFramesOnAcrossClears()
     QCOMPARE(other.size(), 1);
     QCOMPARE(other[0].Number, before + 3);
     QCOMPARE(can_.FramesLogged(), before + 3);
+}
+
+// A drain given a deadline that has passed takes one slice of what the library holds and says
+// it stopped short; the next drains go on where it stopped, so every frame comes, in order.
+void tst_UsbCanReceive::drainPastItsDeadlineStopsAtASlice()
+{
+    constexpr int Frames = 3000;
+    const uint64_t before = can_.FramesLogged();
+    QVERIFY(sim_->command(QStringLiteral("flood %1 10FF0103AB").arg(Frames)).startsWith(QLatin1String("ok")));
+    QVERIFY(sim_->waitForEvent(QStringLiteral("flooded")));
+    int cutShort = 0;
+    const QDeadlineTimer patience(10000);
+    while (can_.Log.size() < Frames && !patience.hasExpired()) {
+        bool emptied = true;
+        const int added = can_.ReceiveUntil(can_.Log, QDeadlineTimer(0), emptied);
+        QVERIFY(added <= CUsbCan::ReceiveSliceFrames);
+        if (emptied) {
+            QTest::qSleep(1);
+        } else {
+            QCOMPARE(added, CUsbCan::ReceiveSliceFrames);
+            ++cutShort;
+        }
+    }
+    QCOMPARE(can_.Log.size(), Frames);
+    QVERIFY(cutShort > 0);
+    for (qsizetype i = 0; i < can_.Log.size(); ++i)
+        QCOMPARE(can_.Log[i].Number, before + uint64_t(i) + 1);
+    QCOMPARE(rows_.rows.size(), Frames);
 }
 
 QTEST_GUILESS_MAIN(tst_UsbCanReceive)
