@@ -104,9 +104,9 @@ void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &g
             // A cell the user has not changed keeps the value it was read or opened with: its
             // shown text would be wrapped into the range once more on every save.
             const std::optional<QString> held = grid.HeldValue(row, column);
-            lines.attribute("value", held ? *held
-                                          : StoredValue(parameter, binding ? *binding : noBinding,
-                                                        grid.CellText(row, column)));
+            lines.attribute("value",
+                            held ? *held
+                                 : StoredValue(parameter, binding ? *binding : noBinding, grid.CellText(row, column)));
             lines.end();
             lines.close("ItemValue");
         }

@@ -9,6 +9,8 @@
 //   config-unkey ADDR NUMBER                   forget a key
 //   config-state FILE                          run the config-set / config-key lines of a file
 //   config-getkey ADDR NUMBER                  the values of a key held, in the key table's order
+//   config-dump ADDR                           everything held: T<table>C<column>=v,v,...
+//                                              per column, then K<number>=v,v,... per key
 // A device that moves answers at its new address; a factory reset brings back the defaults.
 // Writes 01 rr aa kk take effect at the end of the write, 02 FF aa 00 (ConfigWrites.h).
 // Faults, until config-normal ADDR:
@@ -82,6 +84,7 @@ public:
         addCommand("config-foreign", &ConfigPlayer::foreign);
         addCommand("config-short", &ConfigPlayer::shortFrames);
         addCommand("config-getkey", &ConfigPlayer::getKey);
+        addCommand("config-dump", &ConfigPlayer::dump);
         addCommand("write-ignore", &ConfigPlayer::ignoreWrites);
         addCommand("bus-cut-after", &ConfigPlayer::cutBusAfter);
     }
@@ -188,6 +191,16 @@ private:
         for (qint64 value : *values)
             texts << QString::number(value);
         return Answer{texts.join(QLatin1Char(' '))};
+    }
+
+    Answer dump(const QStringList &arguments)
+    {
+        PlayedDevice *played = deviceAt(arguments.value(0));
+        if (!played)
+            return noDevice(arguments.value(0));
+        if (arguments.size() != 1)
+            return Answer::error(QStringLiteral("usage: config-dump ADDR"));
+        return Answer{played->configuration.dump()};
     }
 
     Answer unkey(const QStringList &arguments)

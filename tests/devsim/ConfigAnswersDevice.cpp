@@ -99,6 +99,23 @@ std::optional<QList<qint64>> SimConfiguration::key(int number) const
     return held == keys_.constEnd() ? std::nullopt : std::optional(*held);
 }
 
+QString SimConfiguration::dump() const
+{
+    const auto joined = [](const QList<qint64> &values) {
+        QStringList texts;
+        for (qint64 value : values)
+            texts << QString::number(value);
+        return texts.join(QLatin1Char(','));
+    };
+    QStringList words;
+    for (int table = 0; table < values_.size(); ++table)
+        for (int column = 0; column < values_[table].size(); ++column)
+            words << QStringLiteral("T%1C%2=").arg(table + 1).arg(column + 1) + joined(values_[table][column]);
+    for (auto key = keys_.cbegin(); key != keys_.cend(); ++key)
+        words << QStringLiteral("K%1=").arg(key.key()) + joined(key.value());
+    return words.join(QLatin1Char(' '));
+}
+
 QByteArray SimConfiguration::tableReply(const SimTable &table, int tableIndex, int column, int section) const
 {
     QByteArray data(DataBytes, '\0');

@@ -37,6 +37,11 @@ public:
     // The values of a key held, in the key table's order; none for a key not held.
     std::optional<QList<qint64>> key(int number) const;
 
+    // Everything the device holds, one word per table column and per key, separated by blanks:
+    // "T<table>C<column>=<values>" (table and column from 1, the key table left out), then
+    // "K<number>=<values>" in number order; the values in catalogue order, separated by commas.
+    QString dump() const;
+
     // The replies to a request for one table kind; for the key table kind, for one key (none
     // when the device does not hold it) or, for AllKeys, for every key held in number order.
     QList<Reply> answer(int kind, int keyNumber) const;

@@ -297,9 +297,8 @@ private slots:
         QTest::newRow("master key with loops")
             << 2 << QStringList{"0", "1", "1", "2", "0", "0", "0", "0", "0", "0"} << 1
             << QList<bool>{true, false, false, true} << 0 << 0 << "000000000000";
-        QTest::newRow("master key without loops")
-            << 0 << QStringList{"0", "1", "3", "7", "0", "0", "0", "0", "0", "0"} << 1 << QList<bool>() << 3 << 7
-            << "000000000000";
+        QTest::newRow("master key without loops") << 0 << QStringList{"0", "1", "3", "7", "0", "0", "0", "0", "0", "0"}
+                                                  << 1 << QList<bool>() << 3 << 7 << "000000000000";
     }
 
     void readKeyFields()

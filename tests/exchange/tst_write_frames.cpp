@@ -199,12 +199,11 @@ private slots:
         QTest::addColumn<QString>("held");
         QTest::addColumn<int>("dataSize");
         QTest::addColumn<QString>("frame");
-        QTest::newRow("a number past its range") << QStringList{"числовой/12/0/0/0/3600"} << "65535" << 4
-                                                 << "01 00 04 02 00 00 FF FF";
-        QTest::newRow("a number with an offset") << QStringList{"числовой/1/0/1/1/15"} << "200" << 1
-                                                 << "01 00 04 02 C8";
-        QTest::newRow("a number below its range") << QStringList{"числовой/1/0/0/1/30"} << "0" << 1
-                                                  << "01 00 04 02 00";
+        QTest::newRow("a number past its range")
+            << QStringList{"числовой/12/0/0/0/3600"} << "65535" << 4 << "01 00 04 02 00 00 FF FF";
+        QTest::newRow("a number with an offset")
+            << QStringList{"числовой/1/0/1/1/15"} << "200" << 1 << "01 00 04 02 C8";
+        QTest::newRow("a number below its range") << QStringList{"числовой/1/0/0/1/30"} << "0" << 1 << "01 00 04 02 00";
         QTest::newRow("a list value an item is named like")
             << QStringList{"список/1/0/0/0/3|5=2"} << "5" << 1 << "01 00 04 02 05";
         QTest::newRow("a list value no item names")

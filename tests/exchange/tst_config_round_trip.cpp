@@ -1,0 +1,424 @@
+#include "ReadFixture.h"
+#include "catalogue/RecordTree.h"
+#include "editor/KeyPage.h"
+#include "support/FileChoice.h"
+#include "support/FileContent.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTabWidget>
+
+namespace {
+
+// The simulated line plays the three devices of the sample catalogue at their catalogue
+// addresses: Торнел-А (8 loops), Торнел-АСПТ (no loops: key functions and level) and
+// Торнел-АСПТ-А (4 loops).
+const QStringList Devices{"--device", "14:1", "--device", "21:2", "--device", "22:3"};
+
+// What a simulated device holds, word by word of config-dump: "T<table>C<column>" and "K<number>"
+// to the values of that column or key.
+using Held = QMap<QString, QString>;
+
+Held held(ReadFixture &fixture, int address)
+{
+    const QString answer = fixture.sim->command(QStringLiteral("config-dump %1").arg(address));
+    Held words;
+    if (!answer.startsWith(QStringLiteral("ok ")))
+        return words;
+    for (const QString &word : answer.mid(3).split(u' ', Qt::SkipEmptyParts))
+        words.insert(word.section(u'=', 0, 0), word.section(u'=', 1));
+    return words;
+}
+
+QList<int> heldKeys(const Held &words)
+{
+    QList<int> numbers;
+    for (auto word = words.cbegin(); word != words.cend(); ++word)
+        if (word.key().startsWith(u'K'))
+            numbers << word.key().mid(1).toInt();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// Everything the pages show: every cell of every grid and every field of every key.
+QStringList shown(const ReadFixture &fixture)
+{
+    QStringList texts;
+    for (int page = 0; page < fixture.form->PageNumbers.size(); ++page) {
+        if (const ParameterGrid *grid = fixture.grid(page))
+            for (int row = 0; row < grid->RowCount(); ++row)
+                for (int column = 1; column <= grid->ColumnCount(); ++column)
+                    texts << QStringLiteral("%1/%2/%3 %4")
+                                 .arg(page)
+                                 .arg(row)
+                                 .arg(column)
+                                 .arg(grid->CellText(row, column));
+        for (int index = 0; const CKey *key = fixture.key(page, index); ++index) {
+            QString flags;
+            for (bool flag : key->Key_hos)
+                flags += flag ? u'1' : u'0';
+            texts << QStringLiteral("%1 type %2 code %3 master %4 loops %5 %6 functions %7 level %8")
+                         .arg(key->name)
+                         .arg(key->key_type)
+                         .arg(key->key_code)
+                         .arg(key->master)
+                         .arg(key->hos_count)
+                         .arg(flags)
+                         .arg(key->KeyVz_Sn)
+                         .arg(key->KeyLocLevel);
+        }
+    }
+    return texts;
+}
+
+qsizetype shownKeys(const ReadFixture &fixture)
+{
+    qsizetype count = 0;
+    for (int page = 0; page < fixture.form->PageNumbers.size(); ++page)
+        count += fixture.keyTexts(page).size();
+    return count;
+}
+
+// The catalogue device the window shows, its key table among its tables.
+const TreeNode *keyTableOf(const TreeNode *device)
+{
+    for (const TreeNode *table = device->firstChild(); table; table = table->nextSibling())
+        if (const CTable *record = table->record<CTable>(); record && record->type == QLatin1String("key"))
+            return table;
+    return nullptr;
+}
+
+// A configuration file that lists the keys of these numbers and nothing else: a Read asks for
+// the keys the page lists.
+QByteArray keyListFile(const TMainForm &form, const QList<int> &numbers)
+{
+    const CDevice &device = *form.CurrentDevice->record<CDevice>();
+    const TreeNode *keys = keyTableOf(form.CurrentDevice);
+    QStringList lines{R"(<?xml version="1.0"?>)", "<Root>", "<DeviceList>",
+                      QStringLiteral(R"(<Device name="%1" version="%2" device_id="%3" device_addr="%4">)")
+                          .arg(device.name, device.version)
+                          .arg(device.device_id)
+                          .arg(device.device_addr)};
+    if (keys) {
+        lines << QStringLiteral(R"(<Table type = "key" name="%1" columns="1" column_width="80" obj_id="1">)")
+                     .arg(keys->text);
+        const bool master = numbers.contains(0);
+        int id = master ? 1 : 2;
+        for (int number : numbers)
+            lines << QStringLiteral(R"(<Key id="%1" name="%2" key_type = "1" key_code = "000000000000" master="%3" )"
+                                    R"(hos_count="%4" KeyVz_Sn="0" KeyLocLevel="0">)")
+                         .arg(id++)
+                         .arg(TMainForm::XmlEscape(number == 0 ? KeyPage::MasterKeyName
+                                                               : KeyPage::ReadKeyNamePrefix + QString::number(number)))
+                         .arg(number == 0 ? 1 : 0)
+                         .arg(form.LoopCount)
+                  << "</Key>";
+        lines << "</Table>";
+    }
+    lines << "</Device>"
+          << "</DeviceList>"
+          << "</Root>";
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+// Held values drawn at random for every value the device both sends and takes as it is: not the
+// column address a reply names its column with, not a text, and the keys' loop masks within
+// the device's loops.
+QStringList randomHeld(const TMainForm &form, int address, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QStringList commands;
+    int tableNumber = 0;
+    for (const TreeNode *table = form.CurrentDevice->firstChild(); table; table = table->nextSibling()) {
+        ++tableNumber;
+        const CTable *record = table->record<CTable>();
+        if (!record || record->type != QLatin1String("table") || !table->firstChild())
+            continue;
+        const bool namesColumn =
+            record->columns != 1 || table->firstChild()->record<CParameter>()->type.toUpper() == QLatin1String("SYS");
+        int parameterNumber = 0;
+        for (const TreeNode *node = table->firstChild(); node; node = node->nextSibling()) {
+            ++parameterNumber;
+            const CParameter &parameter = *node->record<CParameter>();
+            const int mask = parameter.address.toInt() & 0xFF;
+            if (mask == 0 || parameter.type == QStringLiteral("текстовый") || (namesColumn && (mask & 1)))
+                continue;
+            const int bytes = qMin(int(qPopulationCount(quint32(mask))), 2);
+            for (int column = 1; column <= record->columns; ++column) {
+                qint64 value = random.bounded(1 << (8 * bytes));
+                if (parameter.type == QStringLiteral("логический") && parameter.address_bit != 0)
+                    value = random.bounded(2);
+                commands << QStringLiteral("config-set %1 %2 %3 %4 %5")
+                                .arg(address)
+                                .arg(tableNumber)
+                                .arg(column)
+                                .arg(parameterNumber)
+                                .arg(value);
+            }
+        }
+    }
+    // The master key and up to four keys anywhere among the numbers a frame carries.
+    const int loops = qMax(form.LoopCount, 0);
+    const int maskEnd = loops > 0 ? 1 << loops : 256;
+    QList<int> numbers{0};
+    for (int count = random.bounded(1, 5); numbers.size() <= count;)
+        if (const int number = random.bounded(1, 65535); !numbers.contains(number))
+            numbers << number;
+    for (int number : numbers) {
+        QString command = QStringLiteral("config-key %1 %2 %2 %3 %4 %5")
+                              .arg(address)
+                              .arg(number)
+                              .arg(random.bounded(256))
+                              .arg(random.bounded(maskEnd))
+                              .arg(random.bounded(maskEnd));
+        for (int byte = 0; byte < 6; ++byte)
+            command += QStringLiteral(" %1").arg(random.bounded(256));
+        commands << command;
+    }
+    return commands;
+}
+
+// One user of the program over the line, with a folder for the files.
+struct User {
+    ReadFixture fixture{Devices};
+    int address = 0;
+
+    QString file(const QString &name) const { return fixture.folder.filePath(name); }
+
+    void newConfiguration()
+    {
+        fixture.chooseDevice(address);
+        fixture.form->actNewFile->trigger();
+    }
+    void open(const QString &path)
+    {
+        fixture.answerer.handle(ChooseFile(path));
+        fixture.form->actOpenFile->trigger();
+    }
+    void save(const QString &path)
+    {
+        fixture.answerer.handle(ChooseFile(path));
+        fixture.form->actSaveFile->trigger();
+    }
+    // Write, confirmed for the device, and the read-back that follows it.
+    bool write()
+    {
+        fixture.chooseDevice(address);
+        fixture.form->actWrite->trigger();
+        return QTest::qWaitFor([this] { return fixture.readDone(); }, 30000);
+    }
+    // Makes a cell of a parameter page current, as the arrow keys would.
+    ParameterGrid *goTo(int page, int row, int column)
+    {
+        fixture.form->PageControl->setCurrentIndex(page);
+        fixture.form->SelRow = row;
+        fixture.form->SelColumn = column;
+        return fixture.grid(page);
+    }
+
+    // One edit, as the user makes it:
+    //   type PAGE ROW COLUMN TEXT  types a number into a cell's editor and presses Enter
+    //   flip PAGE ROW COLUMN       flips a yes/no cell with the space bar
+    //   next PAGE ROW COLUMN       picks the next item of a list cell's editor
+    //   tick PAGE KEY BOX          clicks a check box of the key at KEY of a key page; BOX is the
+    //                              box's name with # for its page number, e.g. chkHos#_2
+    void edit(const QString &line)
+    {
+        const QStringList words = line.split(u' ');
+        const int page = words[1].toInt();
+        const QString number = QString::number(fixture.form->PageNumbers.value(page));
+        if (words[0] == QLatin1String("tick")) {
+            fixture.form->PageControl->setCurrentIndex(page);
+            auto *keys = qobject_cast<RecordTreeView *>(fixture.control(QStringLiteral("tvKey"), page));
+            QVERIFY(keys);
+            keys->setSelected(keys->Items()->top(words[2].toInt()));
+            const QString box = QString(words[3]).replace(u'#', number);
+            auto *check = fixture.form->findChild<QCheckBox *>(box);
+            QVERIFY2(check && check->isVisible(), qPrintable(box));
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+            return;
+        }
+        ParameterGrid *grid = goTo(page, words[2].toInt(), words[3].toInt());
+        QVERIFY(grid);
+        if (words[0] == QLatin1String("flip")) {
+            QTest::keyClick(grid, Qt::Key_Space);
+        } else if (words[0] == QLatin1String("type")) {
+            QTest::keyClick(grid, Qt::Key_Return);
+            auto *editor = qobject_cast<QLineEdit *>(fixture.control(QStringLiteral("medit"), page));
+            QVERIFY(editor && editor->isVisible());
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, words[4]);
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else if (words[0] == QLatin1String("next")) {
+            QTest::keyClick(grid, Qt::Key_Return);
+            auto *editor = qobject_cast<QComboBox *>(fixture.control(QStringLiteral("cb"), page));
+            QVERIFY(editor && editor->isVisible());
+            editor->hidePopup();
+            QTest::keyClick(editor, Qt::Key_Down);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+    }
+
+    // Read, asking for the keys of these numbers.
+    bool read(const QList<int> &keys)
+    {
+        newConfiguration();
+        if (!FileContent::write(file(QStringLiteral("keys.DEV")), keyListFile(*fixture.form, keys)))
+            return false;
+        open(file(QStringLiteral("keys.DEV")));
+        return fixture.read(address);
+    }
+};
+
+} // namespace
+
+// What the device holds survives every road through the program untouched: read, save, open
+// and write back with no edits leave it byte for byte as it was; edits change what they change
+// and nothing else.
+class ConfigRoundTripTest : public QObject {
+    Q_OBJECT
+private slots:
+    void unchangedConfigurationStaysOnTheDevice_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QStringList>("commands"); // what the device holds besides its defaults
+        QTest::addColumn<quint32>("seed");         // random held values on top, none for 0
+
+        QTest::newRow("Торнел-А: values outside the catalogue")
+            << 1
+            << QStringList{// 65535 in "Время работы, с" (0..3600) of outputs 2 and 4
+                           "config-set 1 3 2 3 65535", "config-set 1 3 4 3 3601",
+                           // the siren's minutes 1..15, kept one less: 200 and 15 (shown 16, wraps)
+                           "config-set 1 1 1 3 200",
+                           // list values that name no item
+                           "config-set 1 1 1 7 7", "config-set 1 2 5 2 0", "config-set 1 3 1 2 200",
+                           "config-set 1 2 8 3 255",
+                           // the master key holds no loops; keys at the highest numbers
+                           "config-key 1 0 0 1 0 0 0 0 0 0 0 0",
+                           "config-key 1 64 64 200 255 128 1 2 3 4 5 6",
+                           "config-key 1 65534 65534 3 1 254 255 255 255 255 255 255"}
+            << quint32(0);
+        QTest::newRow("Торнел-АСПТ: the master key's functions and level")
+            << 2
+            << QStringList{"config-set 2 1 1 1 255",
+                           "config-set 2 1 1 2 9",
+                           "config-set 2 1 1 5 0",
+                           "config-set 2 2 3 2 5",
+                           "config-set 2 2 4 3 255",
+                           "config-key 2 0 0 1 3 7 0 0 0 0 0 0",
+                           "config-key 2 32 32 2 1 150 170 187 204 221 238 255"}
+            << quint32(0);
+        QTest::newRow("Торнел-АСПТ-А: a number whose shown value wraps")
+            << 3
+            << QStringList{"config-set 3 1 1 4 16",
+                           "config-set 3 1 1 1 200",
+                           "config-set 3 2 2 2 0",
+                           "config-set 3 3 2 2 255",
+                           "config-key 3 0 0 2 5 10 0 0 0 0 0 1",
+                           "config-key 3 16 16 1 15 0 9 8 7 6 5 4"}
+            << quint32(0);
+        QTest::newRow("Торнел-А without a master key")
+            << 1 << QStringList{"config-unkey 1 0", "config-key 1 1 1 2 3 12 1 1 1 1 1 1"} << quint32(0);
+        for (quint32 seed = 1; seed <= 3; ++seed)
+            QTest::addRow("random, device %u", seed) << int(seed) << QStringList() << seed;
+    }
+
+    // Read, Save, New, Open, Write, and Write once more, all without an edit.
+    void unchangedConfigurationStaysOnTheDevice()
+    {
+        QFETCH(int, address);
+        QFETCH(QStringList, commands);
+        QFETCH(quint32, seed);
+        User user;
+        user.address = address;
+        QVERIFY(user.fixture.sim->isReady());
+        if (seed) {
+            user.newConfiguration();
+            QVERIFY(user.fixture.form->CurrentDevice);
+            commands << randomHeld(*user.fixture.form, address, seed);
+        }
+        for (const QString &command : std::as_const(commands))
+            QVERIFY2(user.fixture.command(command), qPrintable(command));
+        const Held before = held(user.fixture, address);
+        QVERIFY(!before.isEmpty());
+
+        QVERIFY(user.read(heldKeys(before)));
+        QCOMPARE(shownKeys(user.fixture), heldKeys(before).size());
+        const QStringList read = shown(user.fixture);
+        user.save(user.file(QStringLiteral("read.DEV")));
+        user.newConfiguration();
+        user.open(user.file(QStringLiteral("read.DEV")));
+        QCOMPARE(shown(user.fixture), read);
+
+        QVERIFY(user.write());
+        QCOMPARE(held(user.fixture, address), before);
+        QCOMPARE(shown(user.fixture), read);
+        QVERIFY(user.write());
+        QCOMPARE(held(user.fixture, address), before);
+        QCOMPARE(user.fixture.messages(), QStringList());
+    }
+
+    void editsChangeOnlyWhatTheyChange_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("changes"); // "WORD PARAMETER VALUE" of config-dump, from 1
+
+        QTest::newRow("Торнел-А: a number, a flag, a list item and a key's loop")
+            << 1
+            << QStringList{"config-set 1 3 2 3 65535", "config-set 1 1 1 7 7", "config-set 1 2 5 2 0",
+                           "config-key 1 5 5 1 3 0 1 2 3 4 5 6"}
+            << QStringList{"type 2 2 3 300", "flip 1 3 4", "next 1 1 2", "tick 3 1 chkHos#_2"}
+            << QStringList{"T3C3 3 300", "T2C4 4 1", "T2C2 2 2", "K5 3 1"};
+        QTest::newRow("Торнел-АСПТ: a number and a key's function")
+            << 2
+            << QStringList{"config-set 2 1 1 1 255", "config-key 2 0 0 1 3 7 0 0 0 0 0 0",
+                           "config-key 2 32 32 2 1 50 170 187 204 221 238 255"}
+            << QStringList{"type 1 2 1 20", "tick 2 1 chkKeyVz_Sn#_1"} << QStringList{"T2C1 3 20", "K32 3 3"};
+        QTest::newRow("Торнел-АСПТ-А: a flag beside a number that wraps")
+            << 3 << QStringList{"config-set 3 1 1 4 16", "config-key 3 0 0 2 5 10 0 0 0 0 0 1"}
+            << QStringList{"flip 1 3 2"} << QStringList{"T2C2 4 1"};
+    }
+
+    // Read, edit, Write: the device takes the edits and keeps everything else as it held it.
+    void editsChangeOnlyWhatTheyChange()
+    {
+        QFETCH(int, address);
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, changes);
+        User user;
+        user.address = address;
+        QVERIFY(user.fixture.sim->isReady());
+        for (const QString &command : std::as_const(commands))
+            QVERIFY2(user.fixture.command(command), qPrintable(command));
+        Held expected = held(user.fixture, address);
+        for (const QString &change : std::as_const(changes)) {
+            const QStringList words = change.split(u' ');
+            QStringList values = expected.value(words[0]).split(u',');
+            QVERIFY2(words[1].toInt() <= values.size(), qPrintable(change));
+            values[words[1].toInt() - 1] = words[2];
+            expected[words[0]] = values.join(u',');
+        }
+
+        QVERIFY(user.read(heldKeys(held(user.fixture, address))));
+        user.fixture.form->resize(900, 700);
+        user.fixture.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(user.fixture.form.get()));
+        for (const QString &edit : std::as_const(edits)) {
+            user.edit(edit);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(user.write());
+        QCOMPARE(held(user.fixture, address), expected);
+        QCOMPARE(user.fixture.messages(), QStringList());
+    }
+};
+
+QTEST_MAIN(ConfigRoundTripTest)
+#include "tst_config_round_trip.moc"
