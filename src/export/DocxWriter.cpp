@@ -1,6 +1,6 @@
 #include "export/DocxWriter.h"
 
-#include "export/ColumnWidths.h"
+#include "export/TableLayout.h"
 #include "export/ZipArchive.h"
 #include "platform/XmlText.h"
 
@@ -191,25 +191,24 @@ void tableProperties(Part &part, int totalWidth)
     part.end();
 }
 
-void table(Part &part, const Table &table)
+void table(Part &part, const Table &table, const TablePiece &piece)
 {
-    const std::vector<int> widths = ColumnWidths(table, UsableWidth);
     int total = 0;
-    for (int each : widths)
+    for (int each : piece.widths)
         total += each;
     part.start(QStringLiteral("w:tbl"));
     tableProperties(part, total);
     part.start(QStringLiteral("w:tblGrid"));
-    for (int each : widths)
+    for (int each : piece.widths)
         part.empty(QStringLiteral("w:gridCol"), {{QStringLiteral("w:w"), number(each)}});
     part.end();
     for (int row = 0; row < table.rows(); ++row) {
         part.start(QStringLiteral("w:tr"));
-        for (int column = 0; column < table.columns(); ++column) {
-            const Cell &cell = table.cell(row, column);
+        for (std::size_t i = 0; i < piece.columns.size(); ++i) {
+            const Cell &cell = table.cell(row, piece.columns[i]);
             part.start(QStringLiteral("w:tc"));
             part.start(QStringLiteral("w:tcPr"));
-            width(part, QStringLiteral("w:tcW"), widths[std::size_t(column)]);
+            width(part, QStringLiteral("w:tcW"), piece.widths[i]);
             if (!cell.fill.isEmpty())
                 part.empty(QStringLiteral("w:shd"), {{QStringLiteral("w:val"), QStringLiteral("clear")},
                                                      {QStringLiteral("w:color"), QStringLiteral("auto")},
@@ -372,11 +371,12 @@ QByteArray DocumentXml(const Document &document)
     part.start(QStringLiteral("w:body"));
     bodyParagraph(part, document.title, true);
     bodyParagraph(part, QString());
-    for (const Table &each : document.tables) {
-        bodyParagraph(part, each.caption());
-        table(part, each);
-        bodyParagraph(part, QString());
-    }
+    for (const Table &each : document.tables)
+        for (const TablePiece &piece : LayOut(each, UsableWidth)) {
+            bodyParagraph(part, each.caption());
+            table(part, each, piece);
+            bodyParagraph(part, QString());
+        }
     section(part);
     part.end();
     part.end();

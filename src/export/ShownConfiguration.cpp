@@ -58,7 +58,8 @@ void addParameterTable(Document &document, const TablePage &page, const Paramete
     int first = 0;
     do {
         const int last = std::min(first + ColumnsPerTable, columns);
-        Table &table = document.tables.emplace_back(page.record->name, int(names.size()) + 1, last - first + 1);
+        // The parameter names name the rows.
+        Table &table = document.tables.emplace_back(page.record->name, int(names.size()) + 1, last - first + 1, 1);
         QStringList captions{QStringLiteral("Конфигурационные параметры")};
         // Columns are numbered in the whole table, so a second table starts at 21.
         for (int column = first; column < last; ++column)
@@ -99,7 +100,9 @@ void addKeyTable(Document &document, const RecordTreeView &tree)
     if (keys.isEmpty())
         return;
     const int loops = std::max(keys.first()->hos_count, 0);
-    Table &table = document.tables.emplace_back(QStringLiteral("Таблица ключей"), int(keys.size()) + 1, 2 * loops + 4);
+    // Number and name tell the keys apart.
+    Table &table =
+        document.tables.emplace_back(QStringLiteral("Таблица ключей"), int(keys.size()) + 1, 2 * loops + 4, 2);
     QStringList captions{QStringLiteral("№ п/п"), QStringLiteral("Имя ключа"), QStringLiteral("Номер ключа"),
                          QStringLiteral("Мастер")};
     for (int k = 1; k <= loops; ++k)
@@ -131,7 +134,7 @@ void addPasswordTable(Document &document, const RecordTreeView &tree)
         return;
     const int loops = std::max(passwords.first()->hos_count, 0);
     Table &table =
-        document.tables.emplace_back(QStringLiteral("Таблица паролей"), int(passwords.size()) + 1, loops + 7);
+        document.tables.emplace_back(QStringLiteral("Таблица паролей"), int(passwords.size()) + 1, loops + 7, 2);
     QStringList captions{QStringLiteral("№ п/п"),         QStringLiteral("Имя"),          QStringLiteral("Пароль"),
                          QStringLiteral("Администратор"), QStringLiteral("Заблокирован"), QStringLiteral("Доступ"),
                          QStringLiteral("Управляет ШС")};

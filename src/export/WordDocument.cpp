@@ -5,9 +5,9 @@
 
 namespace WordExport {
 
-Table::Table(QString caption, int rows, int columns)
+Table::Table(QString caption, int rows, int columns, int nameColumns)
     : caption_(std::move(caption)), rows_(std::max(rows, 0)), columns_(std::max(columns, 0)),
-      cells_(std::size_t(rows_) * std::size_t(columns_))
+      nameColumns_(std::clamp(nameColumns, 0, columns_)), cells_(std::size_t(rows_) * std::size_t(columns_))
 {
 }
 

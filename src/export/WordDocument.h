@@ -19,14 +19,16 @@ struct Cell {
     bool left = false; // left-aligned instead of centred
 };
 
-// A table of rows x columns cells, counted from 0.
+// A table of rows x columns cells, counted from 0. Its first `nameColumns` columns name the
+// rows: a table too wide for the page goes on paper in pieces that each repeat them.
 class Table {
 public:
-    Table(QString caption, int rows, int columns);
+    Table(QString caption, int rows, int columns, int nameColumns = 0);
 
     const QString &caption() const { return caption_; }
     int rows() const { return rows_; }
     int columns() const { return columns_; }
+    int nameColumns() const { return nameColumns_; }
     Cell &cell(int row, int column);
     const Cell &cell(int row, int column) const;
 
@@ -34,6 +36,7 @@ private:
     QString caption_;
     int rows_;
     int columns_;
+    int nameColumns_;
     std::vector<Cell> cells_;
 };
 

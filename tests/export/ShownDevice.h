@@ -54,12 +54,22 @@ inline std::shared_ptr<CPass> password(int id, const QString &name, const QStrin
     return entry;
 }
 
-struct Fixture {
+// A catalogue device and the data its pages show.
+struct Trees {
     TreeNodes catalogue;
     TreeNodes data;
     TreeNode *device = nullptr;
     TreeNode *dataDevice = nullptr;
 
+    // The pages of the device, as a read or an opened file leaves them.
+    void show(TMainForm &form)
+    {
+        form.BuildPages(device, dataDevice, true);
+        form.CurrentDevice = device;
+    }
+};
+
+struct Fixture : Trees {
     // `keys` and `passwords`: whether those lists hold entries.
     explicit Fixture(bool keys = true, bool passwords = true)
     {
@@ -121,13 +131,6 @@ struct Fixture {
                 PageTrees::value(data, values, text, notRead(c) ? GridCell::NotRead : 3);
             }
         }
-    }
-
-    // The pages of the device, as a read or an opened file leaves them.
-    void show(TMainForm &form)
-    {
-        form.BuildPages(device, dataDevice, true);
-        form.CurrentDevice = device;
     }
 };
 

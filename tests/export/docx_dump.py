@@ -2,8 +2,8 @@
 
 The Word export's tests assert on this dump, never on the XML our own writer made: page
 size, orientation and margins; the body's blocks in order (paragraphs with their formatting,
-tables with every cell's text, shading, font, size, colour and alignment, the column widths
-and the table borders).
+tables with every cell's text, shading, font, size, colour and alignment, the column widths,
+the cell margins and the table borders).
 """
 
 import json
@@ -95,6 +95,14 @@ def table_borders(table):
     }
 
 
+def cell_margins(table):
+    """The table's own left and right cell margins, in twips."""
+    margins = table._tbl.tblPr.find(qn("w:tblCellMar"))
+    if margins is None:
+        return {}
+    return {child.tag.split("}")[1]: int(child.get(qn("w:w"))) for child in margins}
+
+
 def table_dump(table):
     rows = []
     for row in table.rows:
@@ -117,6 +125,7 @@ def table_dump(table):
         "columns": len(table.columns),
         "widths": [twips(column.width) for column in table.columns],
         "borders": table_borders(table),
+        "cell_margins": cell_margins(table),
         "layout": None if layout is None else layout.get(qn("w:type")),
     }
 

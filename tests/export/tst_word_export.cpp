@@ -22,6 +22,9 @@ namespace {
 const QString NotReadFill = QStringLiteral("BBBBBB");
 const QString HeaderFill = QStringLiteral("ECE9D8");
 const QString CaptionHeader = QStringLiteral("Конфигурационные параметры");
+// The Word tables the fixture device comes out in: its parameter tables in tables of 20 value
+// columns, each across the page in pieces, and the key and password tables.
+constexpr int PrintedTables = 17;
 
 // The permission bits of a file or folder.
 int mode(const QString &path)
@@ -33,6 +36,24 @@ int mode(const QString &path)
 QJsonValue field(const QJsonObject &object, const char *name)
 {
     return object[QLatin1String(name)];
+}
+
+// The pieces a table too wide for the page came in, put together again: the rows of the first,
+// then from each further piece its cells beyond the `names` columns every piece repeats.
+QJsonObject joined(const QList<QJsonObject> &pieces, int names)
+{
+    QJsonArray rows = pieces.value(0)[QStringLiteral("rows")].toArray();
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QJsonArray more = pieces[i][QStringLiteral("rows")].toArray();
+        for (qsizetype row = 0; row < rows.size() && row < more.size(); ++row) {
+            QJsonArray cells = rows[row].toArray();
+            const QJsonArray added = more[row].toArray();
+            for (qsizetype column = names; column < added.size(); ++column)
+                cells.append(added[column]);
+            rows[row] = cells;
+        }
+    }
+    return {{QStringLiteral("rows"), rows}, {QStringLiteral("columns"), rows.isEmpty() ? 0 : rows[0].toArray().size()}};
 }
 
 } // namespace
@@ -85,6 +106,23 @@ private:
     QJsonArray exportedTables(Fixture &device, const std::function<void(TMainForm &)> &change = {})
     {
         return DocxDump::blocks(exportShown(device, change), QStringLiteral("tbl"));
+    }
+
+    // The document's tables by caption, the pieces of a table too wide for the page put
+    // together again; a parameter table split by the 20-column rule is one table.
+    QMap<QString, QJsonObject> exportedByCaption(Fixture &device, const std::function<void(TMainForm &)> &change = {})
+    {
+        const QJsonArray body = exportShown(device, change)[QStringLiteral("body")].toArray();
+        QMap<QString, QList<QJsonObject>> pieces;
+        for (qsizetype i = 1; i < body.size(); ++i)
+            if (body[i][QStringLiteral("kind")].toString() == QLatin1String("tbl"))
+                pieces[body[i - 1][QStringLiteral("text")].toString()] << body[i].toObject();
+        QMap<QString, QJsonObject> tables;
+        for (auto each = pieces.cbegin(); each != pieces.cend(); ++each) {
+            const bool list = each.key() == KeyTableName || each.key() == PasswordTableName;
+            tables[each.key()] = joined(each.value(), list ? 2 : 1);
+        }
+        return tables;
     }
 
     QJsonObject exportAndRead(TMainForm &form)
@@ -171,7 +209,8 @@ private slots:
             QCOMPARE(field(caption, "line_spacing").toDouble(), 1.5);
         }
 
-        // Tables of every kind in catalogue order; wide ones in tables of 20 value columns; the
+        // Tables of every kind in catalogue order; wide ones in tables of 20 value columns, each
+        // of them across the page in two pieces of 10 (20 numbers of 3 digits do not fit); the
         // table without parameters and the table of no page kind left out.
         QStringList captions;
         QList<int> columns;
@@ -179,10 +218,12 @@ private slots:
             captions << field(body[2 + 3 * i].toObject(), "text").toString();
             columns << field(body[3 + 3 * i].toObject(), "columns").toInt();
         }
-        QCOMPARE(captions, (QStringList{QStringLiteral("Шлейфы"), tableName(20), tableName(21), tableName(21),
-                                        tableName(40), tableName(40), tableName(45), tableName(45), tableName(45),
-                                        KeyTableName, PasswordTableName}));
-        QCOMPARE(columns, (QList<int>{5, 21, 21, 2, 21, 21, 21, 21, 6, 12, 11}));
+        QStringList expectedCaptions{QStringLiteral("Шлейфы")};
+        for (const auto &[columns, pieces] : {std::pair{20, 2}, {21, 3}, {40, 4}, {45, 5}})
+            expectedCaptions << QStringList(pieces, tableName(columns));
+        expectedCaptions << KeyTableName << PasswordTableName;
+        QCOMPARE(captions, expectedCaptions);
+        QCOMPARE(columns, (QList<int>{5, 11, 11, 11, 11, 2, 11, 11, 11, 11, 11, 11, 11, 11, 6, 12, 11}));
         QCOMPARE(opened.size(), 1);
     }
 
@@ -190,7 +231,7 @@ private slots:
     {
         Fixture device;
         const QJsonArray tables = exportedTables(device);
-        QCOMPARE(tables.size(), 11);
+        QCOMPARE(tables.size(), PrintedTables);
         for (const QJsonValue &each : tables) {
             const QJsonObject table = each.toObject();
             QCOMPARE(field(table, "layout").toString(), QStringLiteral("fixed"));
@@ -226,63 +267,59 @@ private slots:
     void parameterCells()
     {
         Fixture device;
-        const QJsonArray tables = exportedTables(device, [](TMainForm &form) {
+        const QMap<QString, QJsonObject> tables = exportedByCaption(device, [](TMainForm &form) {
             // The grids follow the catalogue's tables; the first one is the loops table.
             auto *grid20 = control<ParameterGrid>(form, QStringLiteral("lvQ"), form.PageNumbers[1]);
             QVERIFY(grid20 && grid20->IsNotRead(0, 4));
             QVERIFY(grid20->SetCellText(0, 4, QStringLiteral("777")));
             QVERIFY(grid20->SetCellText(0, 5, QStringLiteral("778")));
         });
-        QCOMPARE(tables.size(), 11);
+        QCOMPARE(tables.size(), 7);
 
-        const QJsonObject loops = tables[0].toObject();
+        const QJsonObject loops = tables[QStringLiteral("Шлейфы")];
         QCOMPARE(DocxDump::row(loops, 0), (QStringList{CaptionHeader, "1", "2", "3", "4"}));
         QCOMPARE(DocxDump::row(loops, 1), (QStringList{QStringLiteral("Тип шлейфа"), QStringLiteral("Охранный"),
                                                        QStringLiteral("Пожарный & <пуск>"), QStringLiteral("Охранный"),
                                                        QStringLiteral("Пожарный & <пуск>")}));
 
-        int index = 1;
-        for (int columns : WideTables)
-            for (int first = 0; first < columns; first += 20, ++index) {
-                const QJsonObject table = tables[index].toObject();
-                const int last = std::min(first + 20, columns);
-                QCOMPARE(field(table, "columns").toInt(), last - first + 1);
-                QStringList header{CaptionHeader};
-                for (int c = first; c < last; ++c)
-                    header << QString::number(c + 1);
-                QCOMPARE(DocxDump::row(table, 0), header);
-                const QStringList names{QStringLiteral("Задержка, с"), QStringLiteral("Вкл. & <авто>")};
-                for (int p = 0; p < 2; ++p) {
-                    const QJsonObject caption = DocxDump::cell(table, p + 1, 0);
-                    QCOMPARE(field(caption, "text").toString(), names[p]);
-                    QCOMPARE(field(caption, "fill").toString(), HeaderFill);
-                    QCOMPARE(field(caption, "align").toString(), QStringLiteral("LEFT"));
-                    for (int c = first; c < last; ++c) {
-                        const QJsonObject cell = DocxDump::cell(table, p + 1, c - first + 1);
-                        QString text = p == 0 ? value(p, c) : (c % 2 ? QStringLiteral(" ") : QStringLiteral("+"));
-                        if (columns == 20 && p == 0 && (c == 3 || c == 4))
-                            text = c == 3 ? QStringLiteral("777") : QStringLiteral("778");
-                        QCOMPARE(field(cell, "text").toString(), text);
-                        QCOMPARE(field(cell, "align").toString(), QStringLiteral("CENTER"));
-                        if (notRead(c)) {
-                            QCOMPARE(field(cell, "fill").toString(), NotReadFill);
-                            QCOMPARE(field(cell, "color").toString(), QStringLiteral("808080"));
-                        } else {
-                            QVERIFY(field(cell, "fill").isNull());
-                            QVERIFY(field(cell, "color").isNull());
-                        }
+        for (int columns : WideTables) {
+            const QJsonObject table = tables[tableName(columns)];
+            QCOMPARE(field(table, "columns").toInt(), columns + 1);
+            // Columns are numbered in the whole table, in every piece.
+            QStringList header{CaptionHeader};
+            for (int c = 0; c < columns; ++c)
+                header << QString::number(c + 1);
+            QCOMPARE(DocxDump::row(table, 0), header);
+            const QStringList names{QStringLiteral("Задержка, с"), QStringLiteral("Вкл. & <авто>")};
+            for (int p = 0; p < 2; ++p) {
+                const QJsonObject caption = DocxDump::cell(table, p + 1, 0);
+                QCOMPARE(field(caption, "text").toString(), names[p]);
+                QCOMPARE(field(caption, "fill").toString(), HeaderFill);
+                QCOMPARE(field(caption, "align").toString(), QStringLiteral("LEFT"));
+                for (int c = 0; c < columns; ++c) {
+                    const QJsonObject cell = DocxDump::cell(table, p + 1, c + 1);
+                    QString text = p == 0 ? value(p, c) : (c % 2 ? QStringLiteral(" ") : QStringLiteral("+"));
+                    if (columns == 20 && p == 0 && (c == 3 || c == 4))
+                        text = c == 3 ? QStringLiteral("777") : QStringLiteral("778");
+                    QCOMPARE(field(cell, "text").toString(), text);
+                    QCOMPARE(field(cell, "align").toString(), QStringLiteral("CENTER"));
+                    if (notRead(c)) {
+                        QCOMPARE(field(cell, "fill").toString(), NotReadFill);
+                        QCOMPARE(field(cell, "color").toString(), QStringLiteral("808080"));
+                    } else {
+                        QVERIFY(field(cell, "fill").isNull());
+                        QVERIFY(field(cell, "color").isNull());
                     }
                 }
             }
+        }
     }
 
     void keysAndPasswords()
     {
         Fixture device;
-        const QJsonArray tables = exportedTables(device);
-        QCOMPARE(tables.size(), 11);
-
-        const QJsonObject keys = tables[9].toObject();
+        const QMap<QString, QJsonObject> tables = exportedByCaption(device);
+        const QJsonObject keys = tables[KeyTableName];
         QCOMPARE(DocxDump::row(keys, 0),
                  (QStringList{"№ п/п", "Имя ключа", "Номер ключа", "Мастер", "ШС1 Взятие", "ШС2 Взятие", "ШС3 Взятие",
                               "ШС4 Взятие", "ШС1 Снятие", "ШС2 Снятие", "ШС3 Снятие", "ШС4 Снятие"}));
@@ -291,7 +328,7 @@ private slots:
         QCOMPARE(DocxDump::row(keys, 2),
                  (QStringList{"2", UserKeyName, "0A0B0C0D0E0F", "", "+", "", "", "+", "", "+", "+", ""}));
 
-        const QJsonObject passwords = tables[10].toObject();
+        const QJsonObject passwords = tables[PasswordTableName];
         QCOMPARE(DocxDump::row(passwords, 0), (QStringList{"№ п/п", "Имя", "Пароль", "Администратор", "Заблокирован",
                                                            "Доступ", "Управляет ШС", "ШС1", "ШС2", "ШС3", "ШС4"}));
         QCOMPARE(DocxDump::row(passwords, 1),
@@ -304,7 +341,7 @@ private slots:
     void keyWithFewerLoops()
     {
         Fixture device;
-        const QJsonArray tables = exportedTables(device, [](TMainForm &form) {
+        const QMap<QString, QJsonObject> tables = exportedByCaption(device, [](TMainForm &form) {
             auto *keys =
                 control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
             QVERIFY(keys);
@@ -312,8 +349,7 @@ private slots:
             key->hos_count = 2;
             key->Key_hos = {true, false, false, true};
         });
-        QCOMPARE(tables.size(), 11);
-        QCOMPARE(DocxDump::row(tables[9].toObject(), 2),
+        QCOMPARE(DocxDump::row(tables[KeyTableName], 2),
                  (QStringList{"2", UserKeyName, "0A0B0C0D0E0F", "", "+", "", "", "", "", "+", "", ""}));
     }
 
@@ -329,25 +365,24 @@ private slots:
         QVERIFY(!texts.contains(KeyTableName));
         QVERIFY(!texts.contains(PasswordTableName));
         QVERIFY(!texts.contains(QStringLiteral("Пустая")));
-        QCOMPARE(DocxDump::blocks(dump, QStringLiteral("tbl")).size(), 9);
+        QCOMPARE(DocxDump::blocks(dump, QStringLiteral("tbl")).size(), PrintedTables - 2);
     }
 
     // A grid that holds fewer rows or columns than its catalogue table: what it lacks is empty.
     void gridSmallerThanItsTable()
     {
         Fixture device;
-        const QJsonArray tables = exportedTables(device, [&device](TMainForm &) {
+        const QMap<QString, QJsonObject> tables = exportedByCaption(device, [&device](TMainForm &) {
             TreeNode *table20 = device.device->item(1);
             table20->record<CTable>()->columns = 22;
             PageTrees::parameter(device.catalogue, table20, QStringLiteral("Новый"), QStringLiteral("числовой"));
         });
-        QCOMPARE(tables.size(), 12);
-        const QJsonObject rest = tables[2].toObject();
-        QCOMPARE(DocxDump::row(rest, 0), (QStringList{CaptionHeader, "21", "22"}));
-        QCOMPARE(DocxDump::row(rest, 3), (QStringList{QStringLiteral("Новый"), "", ""}));
-        QVERIFY(field(DocxDump::cell(rest, 1, 1), "fill").isNull());
-        QCOMPARE(DocxDump::row(tables[1].toObject(), 3).size(), 21);
-        QCOMPARE(DocxDump::text(tables[1].toObject(), 3, 4), QString());
+        const QJsonObject table20 = tables[tableName(20)];
+        QCOMPARE(DocxDump::row(table20, 0).mid(21), (QStringList{"21", "22"}));
+        QCOMPARE(DocxDump::row(table20, 3), QStringList{QStringLiteral("Новый")} + QStringList(22, QString()));
+        QVERIFY(field(DocxDump::cell(table20, 1, 21), "fill").isNull());
+        QVERIFY(field(DocxDump::cell(table20, 1, 22), "fill").isNull());
+        QCOMPARE(DocxDump::text(table20, 3, 4), QString());
     }
 
     void twoExportsTwoDocuments()
@@ -396,15 +431,14 @@ private slots:
     void forbiddenCharacters()
     {
         Fixture device;
-        const QJsonArray tables = exportedTables(device, [](TMainForm &form) {
+        const QMap<QString, QJsonObject> tables = exportedByCaption(device, [](TMainForm &form) {
             auto *keys =
                 control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
             QVERIFY(keys);
             keys->Items()->top(1)->record<CKey>()->name =
                 QStringLiteral("<Кл\x01юч\x0B> №5") + QChar(0xD800) + QChar(0xFFFF) + QStringLiteral(" \U0001F511");
         });
-        QCOMPARE(tables.size(), 11);
-        QCOMPARE(DocxDump::text(tables[9].toObject(), 2, 1), QStringLiteral("<Ключ> №5 \U0001F511"));
+        QCOMPARE(DocxDump::text(tables[KeyTableName], 2, 1), QStringLiteral("<Ключ> №5 \U0001F511"));
     }
 
     void failures_data()
