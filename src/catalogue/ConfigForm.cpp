@@ -75,10 +75,15 @@ TConfigForm::TConfigForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
 
-    // A reload frees the catalogue's nodes: the main window must not keep pointing at one.
+    // A reload frees the catalogue's nodes: the main window must not keep pointing at one, and
+    // takes its device up again from the new ones.
     connect(tvConfig->Items(), &TreeNodes::aboutToReset, this, [this] {
-        if (MainForm && MainForm->CurrentDevice && MainForm->CurrentDevice->owner() == tvConfig->Items())
-            MainForm->CurrentDevice = nullptr;
+        if (MainForm)
+            MainForm->CatalogueAboutToReload(tvConfig->Items());
+    });
+    connect(tvConfig->Items(), &TreeNodes::reset, this, [this] {
+        if (MainForm)
+            MainForm->CatalogueReloaded(tvConfig->Items());
     });
 }
 

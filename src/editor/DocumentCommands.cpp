@@ -159,7 +159,7 @@ void TMainForm::actSaveFileExecute()
 {
     CommitOpenEditor();
     if (!WholeShownDevice(*this)) {
-        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        ShowMessageDialog(NoShownDeviceText(), dkInformation, dbOK);
         return;
     }
     const std::optional<QString> chosen = chooseFile(SaveDialog);
@@ -178,7 +178,7 @@ void TMainForm::actSaveFileExecute()
     // Timers ran while the questions were open: a catalogue reload may have taken the device.
     TreeNode *device = WholeShownDevice(*this);
     if (!device) {
-        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        ShowMessageDialog(NoShownDeviceText(), dkInformation, dbOK);
         return;
     }
     // The file is replaced whole or not at all: a failure leaves the old one as it was.

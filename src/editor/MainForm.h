@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class CParam;
 class ParameterGrid;
@@ -187,6 +188,18 @@ public:
     void ChangeAddrModuleClick();
     void DefaultSettings_Tornel_AClick();
 
+    // --- the shown device across catalogue reloads ---
+    // A reload frees the catalogue's nodes, the shown device's among them. The device whose
+    // pages stand is taken up again from the new catalogue (same name and version, keeping the
+    // address it is shown at), so nothing on screen becomes unusable; only a device that has
+    // left the catalogue is dropped, and the commands then say so.
+    void CatalogueAboutToReload(const TreeNodes *catalogue);
+    void CatalogueReloaded(const TreeNodes *catalogue);
+    // Whether the pages on screen belong to a device that has left the catalogue.
+    bool ShownDeviceLeftCatalogue() const;
+    // What a command that needs the shown device says when there is none.
+    QString NoShownDeviceText() const;
+
     // The text of status bar panel 0.
     QString StatusText() const;
     void SetStatusText(const QString &text);
@@ -195,6 +208,14 @@ public:
     void BindCommand(QAction *command, std::function<void()> handler, bool enabled = true);
 
 private:
+    // A shown device by what survives a catalogue reload, with the pages built for it.
+    struct ShownDeviceName {
+        QString name;
+        QString version;
+        int32_t address = 0;
+        QList<int32_t> pages;
+    };
+
     void setUpPictures();
     void bindHandlers();
     void setUpDocumentCommands();
@@ -210,6 +231,10 @@ private:
     // The password entries shown before a write, by table name, for the read that follows it:
     // the device holds no passwords, and the read-back must not lose them.
     QList<std::pair<QString, std::shared_ptr<CPass>>> passwordsForReadBack_;
+    // The shown device while the catalogue reloads, and one that left the catalogue while its
+    // pages stand.
+    std::optional<ShownDeviceName> reloadingDevice_;
+    std::optional<ShownDeviceName> departedDevice_;
 };
 
 extern TMainForm *MainForm;

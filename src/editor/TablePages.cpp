@@ -3,6 +3,7 @@
 #include "editor/MainForm.h"
 
 #include <QTabWidget>
+#include <algorithm>
 
 QObject *FindPageControl(const TMainForm &form, const QString &name)
 {
@@ -65,4 +66,13 @@ TreeNode *WholeShownDevice(const TMainForm &form)
         if (!form.FindControlByName(QStringLiteral("ts") + QString::number(page.number), form.PageControl, 1))
             return nullptr;
     return device;
+}
+
+bool PagesStand(const TMainForm &form)
+{
+    if (form.PageNumbers.isEmpty())
+        return false;
+    return std::all_of(form.PageNumbers.begin(), form.PageNumbers.end(), [&form](int32_t number) {
+        return form.FindControlByName(QStringLiteral("ts") + QString::number(number), form.PageControl, 1);
+    });
 }

@@ -26,6 +26,10 @@ QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNu
 // part way, which left tables without pages.
 TreeNode *WholeShownDevice(const TMainForm &form);
 
+// Whether the pages the last build handed numbers to are all still there: nothing has freed
+// them since, whatever became of the device they were built for.
+bool PagesStand(const TMainForm &form);
+
 // The text of the commands that need a shown device when there is none.
 inline const QString NoDeviceShown = QStringLiteral("Нет данных, выберите прибор!");
 

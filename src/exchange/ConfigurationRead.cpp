@@ -76,7 +76,6 @@ void TMainForm::actReadExecute()
     if (code == 0) {
         TSelectDeviceForm selection(this, true);
         Progress::show(QStringLiteral("Соединение прошло успешно"), smCloseNow);
-        CurrentDevice = nullptr;
         UsbCan.Log.clear();
         ConfigForm->SaveDeviceAddresses();
         ConfigForm->LoadXmlToTree(catalogue, ConfigForm->tvConfig);

@@ -2,7 +2,6 @@
 #include "catalogue/Action.h"
 #include "catalogue/ConfigForm.h"
 #include "catalogue/RecordTreeView.h"
-#include "catalogue/ResetWatch.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/MainForm.h"
 #include "editor/TablePages.h"
@@ -33,7 +32,7 @@ void TMainForm::actWriteExecute()
 {
     CommitOpenEditor();
     if (!WholeShownDevice(*this)) {
-        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        ShowMessageDialog(NoShownDeviceText(), dkInformation, dbOK);
         return;
     }
     {
@@ -45,7 +44,7 @@ void TMainForm::actWriteExecute()
     // Timers ran while the window was open: a catalogue reload may have taken the device.
     TreeNode *device = WholeShownDevice(*this);
     if (!device) {
-        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        ShowMessageDialog(NoShownDeviceText(), dkInformation, dbOK);
         return;
     }
     const std::optional<uint8_t> busAddress = TargetBusAddress(*device->record<CDevice>());
@@ -60,10 +59,14 @@ void TMainForm::actWriteExecute()
     // keeps the passwords, which no device holds.
     BufferShownKeys(*this);
     const auto passwords = shownPasswords(*this, device);
-    // Events run between the frames: a command that reloads the catalogue meanwhile takes the
-    // device, and there is nothing left to read back into.
-    const ResetWatch catalogueReload(ConfigForm->tvConfig->Items());
-    if (!CAction().SendPakets(list.frames) || catalogueReload.happened() || WholeShownDevice(*this) != device)
+    // Events run between the frames: a command meanwhile may have built pages of its own (New,
+    // Open, a Read), and then there is nothing left to read back into. A catalogue reload takes
+    // the shown device up again from a new node.
+    const QList<int32_t> pages = PageNumbers;
+    if (!CAction().SendPakets(list.frames))
+        return;
+    device = WholeShownDevice(*this);
+    if (!device || PageNumbers != pages)
         return;
     passwordsForReadBack_ = passwords;
     RequestConfiguration(device);

@@ -47,7 +47,7 @@ std::optional<KeyCommand> keyCommand(const TMainForm &form, const QObject *sende
         return std::nullopt;
     const TreeNode *device = WholeShownDevice(form);
     if (!device) {
-        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        ShowMessageDialog(form.NoShownDeviceText(), dkInformation, dbOK);
         return std::nullopt;
     }
     command.key = command.tree->Selected();

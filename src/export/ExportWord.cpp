@@ -38,7 +38,7 @@ QString exportShown(const TMainForm &form)
 void TMainForm::actExportWordExecute()
 {
     if (!WholeShownDevice(*this)) {
-        ShowMessageDialog(NoDeviceShown, dkInformation, dbOK);
+        ShowMessageDialog(NoShownDeviceText(), dkInformation, dbOK);
         return;
     }
     SetStatusText(Exporting);
@@ -46,7 +46,7 @@ void TMainForm::actExportWordExecute()
     // The status shows before the work starts.
     QCoreApplication::processEvents();
     // What ran meanwhile (a read starting, a catalogue reload) may have taken the device away.
-    const QString failure = WholeShownDevice(*this) ? exportShown(*this) : NoDeviceShown;
+    const QString failure = WholeShownDevice(*this) ? exportShown(*this) : NoShownDeviceText();
     // The export is over either way: the status says no more that it runs.
     SetStatusText(QString());
     setEnabled(true);

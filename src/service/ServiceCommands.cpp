@@ -24,22 +24,35 @@ bool hasBusAddress(const CDevice &device)
     return device.device_addr >= 1 && device.device_addr <= 255;
 }
 
+// The shown device's record; none while no device is shown, and then, when the pages on screen
+// are those of a device that has left the catalogue, the user is told so.
+std::shared_ptr<CDevice> deviceToActOn(const TMainForm &form)
+{
+    std::shared_ptr<CDevice> device = shownDevice(form);
+    if (!device && form.ShownDeviceLeftCatalogue())
+        ShowMessageDialog(form.NoShownDeviceText(), dkInformation, dbOK);
+    return device;
+}
+
 void changeAddress(TMainForm &form, TFormChangeAddress::Group group)
 {
-    TreeNode *node = form.CurrentDevice;
-    const std::shared_ptr<CDevice> device = shownDevice(form);
+    const std::shared_ptr<CDevice> device = deviceToActOn(form);
     if (!device)
         return;
+    const QList<int32_t> pages = form.PageNumbers;
     if (!hasBusAddress(*device)) {
         ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
         return;
     }
     TFormChangeAddress dialog(&form, device, form.SelColumnValue);
     dialog.ShowGroup(group);
-    // The device is read again at the address its record now holds, unless it is no longer
-    // the one shown.
-    if (dialog.exec() == drOK && form.CurrentDevice == node)
-        form.RequestConfiguration(node);
+    // The device is read again at the address its record now holds, unless other pages are
+    // shown by now. A catalogue reload meanwhile took it up again in a new record, which the
+    // address the dialog stored has to reach.
+    if (dialog.exec() != drOK || !form.CurrentDevice || form.PageNumbers != pages)
+        return;
+    form.CurrentDevice->record<CDevice>()->device_addr = device->device_addr;
+    form.RequestConfiguration(form.CurrentDevice);
 }
 
 } // namespace
@@ -67,7 +80,7 @@ void TMainForm::ChangeAddrModuleClick()
 
 void TMainForm::DefaultSettings_Tornel_AClick()
 {
-    const std::shared_ptr<CDevice> device = shownDevice(*this);
+    const std::shared_ptr<CDevice> device = deviceToActOn(*this);
     if (!device)
         return;
     // Only Yes resets: a question closed unanswered leaves the device's settings alone.

@@ -1,4 +1,5 @@
 #include "ReadFixture.h"
+#include "editor/TablePages.h"
 #include "catalogue/ConfigForm.h"
 #include "platform/SpinEdit.h"
 
@@ -230,6 +231,8 @@ private slots:
         QVERIFY(!fixture.sim->waitForRx(isRequest, 500));
     }
 
+    // The pages stay the device's, though the read reloaded the catalogue: Save, Write and the
+    // export still act on them.
     void aCancelledChoiceKeepsThePages()
     {
         ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
@@ -238,7 +241,8 @@ private slots:
         fixture.answerer.click(QStringLiteral("btnCancel"));
         fixture.form->actRead->trigger();
         QCOMPARE(fixture.form->PageControl->count(), 5);
-        QVERIFY(!fixture.form->CurrentDevice);
+        QVERIFY(fixture.form->CurrentDevice);
+        QVERIFY(WholeShownDevice(*fixture.form));
         QVERIFY(!UsbCan.Connected);
         QCOMPARE(fixture.form->Timer1->interval(), 0);
     }

@@ -48,13 +48,16 @@ QString simAnswer(ReadFixture &fixture, const QString &command)
     return fixture.sim->command(command).mid(3);
 }
 
-// Reloads the catalogue once the last of a write's frames has gone out, as a command the user
-// clicks while its statuses show does. The command may then show a device whose new node sits
-// where the freed one was: the shown node is kept to stand for that.
-class ReloadAfterLastFrame : public PaketRowSink {
+// Reloads the catalogue once the last of a write's frames has gone out and builds new pages,
+// as New clicked while the write's statuses show does. The new pages may be of a device whose
+// new node sits where the freed one was: the shown node is kept to stand for that.
+class NewPagesAfterLastFrame : public PaketRowSink {
 public:
-    ReloadAfterLastFrame(TMainForm *form, qsizetype frames) : form_(form), left_(frames) { UsbCan.SetRowSink(this); }
-    ~ReloadAfterLastFrame() override { UsbCan.SetRowSink(nullptr); }
+    NewPagesAfterLastFrame(TMainForm *form, qsizetype frames) : form_(form), left_(frames)
+    {
+        UsbCan.SetRowSink(this);
+    }
+    ~NewPagesAfterLastFrame() override { UsbCan.SetRowSink(nullptr); }
     void AddPaketRow(const QString &, const QString &, const QString &, const QString &) override {}
     void AddFrameRow(const PaketRow &, const QString &written) override
     {
@@ -66,6 +69,7 @@ public:
             emit catalogue->aboutToReset();
             emit catalogue->reset();
             form->CurrentDevice = shown;
+            form->BuildPages(shown, nullptr, false);
         });
     }
 
@@ -208,9 +212,9 @@ private slots:
         QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("30"));
     }
 
-    // The frames go out while events run: a command that reloads the catalogue meanwhile (a
-    // Read, New or Open clicked) takes the device, and no read-back follows for it.
-    void aCatalogueReloadDuringTheWriteEndsIt()
+    // The frames go out while events run: a catalogue reload meanwhile (the service window's
+    // search) takes the shown device up again, and the write reads it back.
+    void aCatalogueReloadDuringTheWriteKeepsTheDevice()
     {
         ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
         QVERIFY(fixture.sim->isReady());
@@ -227,16 +231,15 @@ private slots:
         });
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.pending(), 0);
-        QVERIFY(!fixture.form->CurrentDevice);
-        QCOMPARE(fixture.form->Timer1->interval(), 0);
-        QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
-        // No read-back follows: the write's last frames may still be behind the link's queue.
-        QTRY_COMPARE_WITH_TIMEOUT(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"), 5000);
+        QVERIFY(QTest::qWaitFor([&fixture] { return fixture.readDone(); }, 30000));
+        QCOMPARE(fixture.messages(), QStringList());
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
     }
 
-    // A catalogue reloaded after the last frame ends the write, also when the device shown then
-    // is at the old device's address.
-    void aReloadAfterTheLastFrameReadsNothingBack()
+    // New pages built after the last frame end the write, also when they are of a device at the
+    // old device's address.
+    void newPagesAfterTheLastFrameReadNothingBack()
     {
         ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
         QVERIFY(fixture.sim->isReady());
@@ -244,12 +247,12 @@ private slots:
         fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
         const qsizetype frames = WriteFrames::build(*fixture.form, fixture.form->CurrentDevice, 0).frames.size();
         QVERIFY(frames > 0);
-        ReloadAfterLastFrame reload(fixture.form.get(), frames);
+        NewPagesAfterLastFrame newPages(fixture.form.get(), frames);
         fixture.chooseDevice(1);
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.pending(), 0);
         QCOMPARE(fixture.form->Timer1->interval(), 0);
-        QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
+        QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("30"));
         // No read-back follows: the write's last frames may still be behind the link's queue.
         QTRY_COMPARE_WITH_TIMEOUT(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"), 5000);
     }

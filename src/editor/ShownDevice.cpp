@@ -1,0 +1,53 @@
+// The shown device across catalogue reloads: New, Open, Read and the service window's search
+// all reload devices.xml, which frees the node the main window shows its pages for.
+
+#include "editor/MainForm.h"
+#include "editor/TablePages.h"
+
+void TMainForm::CatalogueAboutToReload(const TreeNodes *catalogue)
+{
+    reloadingDevice_.reset();
+    if (CurrentDevice && CurrentDevice->owner() == catalogue) {
+        const CDevice *device = CurrentDevice->record<CDevice>();
+        if (device && PagesStand(*this))
+            reloadingDevice_ = ShownDeviceName{device->name, device->version, device->device_addr, PageNumbers};
+        CurrentDevice = nullptr;
+    } else if (ShownDeviceLeftCatalogue()) {
+        // A catalogue mended meanwhile may hold the device again.
+        reloadingDevice_ = departedDevice_;
+    }
+}
+
+void TMainForm::CatalogueReloaded(const TreeNodes *catalogue)
+{
+    const std::optional<ShownDeviceName> shown = std::exchange(reloadingDevice_, std::nullopt);
+    if (!shown || PageNumbers != shown->pages)
+        return;
+    for (int i = 0; i < catalogue->topCount(); ++i) {
+        TreeNode *node = catalogue->top(i);
+        CDevice *device = node->record<CDevice>();
+        if (device && device->name == shown->name && device->version == shown->version) {
+            // The device is where the pages say it is, whatever address the file holds for it.
+            device->device_addr = shown->address;
+            CurrentDevice = node;
+            departedDevice_.reset();
+            return;
+        }
+    }
+    departedDevice_ = shown;
+}
+
+bool TMainForm::ShownDeviceLeftCatalogue() const
+{
+    return !CurrentDevice && departedDevice_ && departedDevice_->pages == PageNumbers && PagesStand(*this);
+}
+
+QString TMainForm::NoShownDeviceText() const
+{
+    if (!ShownDeviceLeftCatalogue())
+        return NoDeviceShown;
+    return QStringLiteral("Прибора «%1» версии %2 больше нет в файле параметров devices.xml: показанная "
+                          "конфигурация ему больше не принадлежит. Создайте, откройте или считайте "
+                          "конфигурацию заново.")
+        .arg(departedDevice_->name, departedDevice_->version);
+}
