@@ -16,6 +16,7 @@
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -240,8 +241,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
-    // The program's folder, with the adapter library it loads at start.
+    // The program's folder, with the adapter library it loads at start; the program runs in it,
+    // and its file dialogs watch it, not a busy folder.
     const ProgramFolder folder;
+    QDir::setCurrent(folder.path());
     benchDecodeAndBuild();
     benchWaitAnswer();
     return 0;

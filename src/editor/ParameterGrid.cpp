@@ -1,6 +1,7 @@
 #include "editor/ParameterGrid.h"
 
 #include "platform/Tahoma.h"
+#include "platform/TextWidths.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -272,6 +273,20 @@ void ParameterGrid::FitCaptionColumn(int captionWidth)
     horizontalHeader()->resizeSection(0, captionWidth_);
 }
 
+void ParameterGrid::FitCaptionsWhenShown(const QFont &font)
+{
+    captionFont_ = font;
+    if (isVisible())
+        fitCaptions();
+}
+
+void ParameterGrid::fitCaptions()
+{
+    const QFont font = *std::exchange(captionFont_, std::nullopt);
+    for (int row = 0; row < model_->rowCount(); ++row)
+        FitCaptionColumn(TextWidths::of(model_->row(row)->caption, font));
+}
+
 int ParameterGrid::captionColumnWidth() const
 {
     return captionWidth_;
@@ -323,6 +338,13 @@ void ParameterGrid::keyPressEvent(QKeyEvent *event)
     default:
         QTableView::keyPressEvent(event);
     }
+}
+
+void ParameterGrid::showEvent(QShowEvent *event)
+{
+    if (captionFont_)
+        fitCaptions();
+    QTableView::showEvent(event);
 }
 
 void ParameterGrid::scrollContentsBy(int dx, int dy)

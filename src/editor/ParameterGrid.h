@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <optional>
 #include <vector>
 
 // One value cell of a parameter grid: the text as the user sees it and its image. Only the
@@ -137,6 +138,9 @@ public:
     // Column 0 only grows: a caption at least as wide as it makes it the caption's width
     // plus 10.
     void FitCaptionColumn(int captionWidth);
+    // Fits column 0 to every row's caption in turn, measured in `font`, when the grid is first
+    // shown: the grid of a page the user never opens measures nothing.
+    void FitCaptionsWhenShown(const QFont &font);
     int captionColumnWidth() const;
 
     // Repaints one cell (a row and a column 0 .. C), nothing for a cell that does not exist.
@@ -161,10 +165,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     ParameterGridModel *model_;
     ParameterGridDelegate *delegate_;
     int captionWidth_ = CaptionColumnWidth;
+    std::optional<QFont> captionFont_; // the captions are still to be measured in it
+    void fitCaptions();
     EditorCell openEditor_;
 };

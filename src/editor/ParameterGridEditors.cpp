@@ -89,7 +89,7 @@ bool CellComboBox::eventFilter(QObject *watched, QEvent *event)
 
 namespace ParameterGridEditors {
 
-void create(ParameterGrid *grid, int pageNumber)
+Editors create(ParameterGrid *grid, int pageNumber)
 {
     const QString number = QString::number(pageNumber);
     // Editors sit on the grid's client area, where the cell rectangles are measured.
@@ -116,6 +116,13 @@ void create(ParameterGrid *grid, int pageNumber)
 
     auto *upDown = Ownership::create<SpinButton>(grid, client, QStringLiteral("ud") + number);
     upDown->hide();
+    return {text, list, numeric, upDown};
+}
+
+bool made(const ParameterGrid *grid)
+{
+    // The editors are all the grid owns.
+    return !Ownership::owned(grid).isEmpty();
 }
 
 void limitDigits(QLineEdit *numeric, int digits)

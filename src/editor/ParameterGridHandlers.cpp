@@ -114,10 +114,42 @@ void openEditor(ParameterGrid *grid, QWidget *editor, int row, int column, const
 
 } // namespace
 
-void BindGridHandlers(TMainForm &form, ParameterGrid *grid, int pageNumber)
+namespace {
+
+auto guarded(auto handler)
 {
-    const QString number = QString::number(pageNumber);
-    const auto guarded = [](auto handler) { return [handler](auto &&...) { ExceptionGuard::run(handler); }; };
+    return [handler](auto &&...) { ExceptionGuard::run(handler); };
+}
+
+// The cell editors are made when the user first edits a cell of the grid, and bound at once.
+void makeCellEditors(TMainForm &form, ParameterGrid *grid)
+{
+    if (ParameterGridEditors::made(grid))
+        return;
+    const ParameterGridEditors::Editors editors =
+        ParameterGridEditors::create(grid, PageNumberOf(grid, GridPrefix).toInt());
+    const auto bindEditor = [&](auto *editor, auto exitHandler, auto keyHandler) {
+        using Editor = std::remove_pointer_t<decltype(editor)>;
+        QObject::connect(editor, &Editor::Exit, &form,
+                         guarded([&form, editor, exitHandler] { (form.*exitHandler)(editor); }));
+        QObject::connect(editor, &Editor::KeyDown, &form, [&form, editor, keyHandler](int key) {
+            ExceptionGuard::run([&] { (form.*keyHandler)(editor, key); });
+        });
+    };
+    bindEditor(editors.text, &TMainForm::editExit, &TMainForm::editKeyDown);
+    bindEditor(editors.numeric, &TMainForm::meditExit, &TMainForm::meditKeyDown);
+    CellComboBox *list = editors.list;
+    bindEditor(list, &TMainForm::cbExit, &TMainForm::cbKeyDown);
+    QObject::connect(list, &QComboBox::activated, &form, guarded([&form, list] { form.cbChange(list); }));
+    SpinButton *upDown = editors.upDown;
+    QObject::connect(upDown, &SpinButton::upClicked, &form, guarded([&form, upDown] { form.udOnUpClick(upDown); }));
+    QObject::connect(upDown, &SpinButton::downClicked, &form, guarded([&form, upDown] { form.udOnDownClick(upDown); }));
+}
+
+} // namespace
+
+void BindGridHandlers(TMainForm &form, ParameterGrid *grid)
+{
     QObject::connect(grid, &ParameterGrid::MouseDown, &form,
                      [&form, grid](const QPoint &at) { ExceptionGuard::run([&] { form.lvQMouseDown(grid, at); }); });
     QObject::connect(grid, &ParameterGrid::KeyDown, &form, [&form, grid](int key, Qt::KeyboardModifiers modifiers) {
@@ -126,30 +158,6 @@ void BindGridHandlers(TMainForm &form, ParameterGrid *grid, int pageNumber)
     QObject::connect(grid, &ParameterGrid::DblClick, &form, guarded([&form, grid] { form.lvQDblClick(grid); }));
     // Scrolling either way moves the cells from under an open editor: it commits and closes.
     QObject::connect(grid, &ParameterGrid::Scrolled, &form, guarded([&form, grid] { commitEditorOf(form, grid); }));
-
-    const auto bindEditor = [&](auto *editor, auto exitHandler, auto keyHandler) {
-        using Editor = std::remove_pointer_t<decltype(editor)>;
-        if (!editor)
-            return;
-        QObject::connect(editor, &Editor::Exit, &form,
-                         guarded([&form, editor, exitHandler] { (form.*exitHandler)(editor); }));
-        QObject::connect(editor, &Editor::KeyDown, &form, [&form, editor, keyHandler](int key) {
-            ExceptionGuard::run([&] { (form.*keyHandler)(editor, key); });
-        });
-    };
-    bindEditor(pageControl<CellLineEdit>(form, TextEditorPrefix, number), &TMainForm::editExit,
-               &TMainForm::editKeyDown);
-    bindEditor(pageControl<CellLineEdit>(form, NumericEditorPrefix, number), &TMainForm::meditExit,
-               &TMainForm::meditKeyDown);
-    auto *list = pageControl<CellComboBox>(form, ListEditorPrefix, number);
-    bindEditor(list, &TMainForm::cbExit, &TMainForm::cbKeyDown);
-    if (list)
-        QObject::connect(list, &QComboBox::activated, &form, guarded([&form, list] { form.cbChange(list); }));
-    if (auto *upDown = pageControl<SpinButton>(form, UpDownPrefix, number)) {
-        QObject::connect(upDown, &SpinButton::upClicked, &form, guarded([&form, upDown] { form.udOnUpClick(upDown); }));
-        QObject::connect(upDown, &SpinButton::downClicked, &form,
-                         guarded([&form, upDown] { form.udOnDownClick(upDown); }));
-    }
 }
 
 void TMainForm::lvQMouseDown(ParameterGrid *grid, const QPoint &screenPosition)
@@ -285,6 +293,8 @@ void TMainForm::lvQDblClick(ParameterGrid *grid)
     const int top = CellRect[1];
     const int width = CellRect[2];
     const int height = CellRect[3];
+    if (param->Kind == CParam::TextKind || param->Kind == CParam::NumericKind || param->Kind == CParam::ListKind)
+        makeCellEditors(*this, grid);
     switch (param->Kind) {
     case CParam::TextKind:
         if (auto *editor = pageControl<QLineEdit>(*this, TextEditorPrefix, number)) {

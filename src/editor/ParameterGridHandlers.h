@@ -3,6 +3,6 @@
 class ParameterGrid;
 class TMainForm;
 
-// Binds a parameter grid of page `pageNumber` and its four cell editors to the main window's
-// grid handlers.
-void BindGridHandlers(TMainForm &form, ParameterGrid *grid, int pageNumber);
+// Binds a parameter grid to the main window's grid handlers; its cell editors are made and
+// bound when the user first edits one of its cells.
+void BindGridHandlers(TMainForm &form, ParameterGrid *grid);

@@ -3,14 +3,13 @@
 #include "catalogue/Action.h"
 #include "editor/CParam.h"
 #include "editor/ParameterGrid.h"
-#include "editor/ParameterGridEditors.h"
 #include "editor/ParameterGridHandlers.h"
 #include "editor/TablePages.h"
 #include "exchange/ReadTree.h"
 #include "platform/Numbers.h"
 #include "platform/Ownership.h"
+#include "platform/TextMemo.h"
 
-#include <QFontMetrics>
 #include <QHash>
 #include <QVBoxLayout>
 
@@ -27,7 +26,7 @@ constexpr int32_t NoListInteger = -1;
 QString columnAddress(const CTable &table, int column)
 {
     const QString address = column < table.TabAddr.size() ? table.TabAddr[column] : QStringLiteral("00");
-    return QString::number(Numbers::strToInt(QStringLiteral("0x") + address));
+    return Numbers::decimalText(Numbers::strToInt(QStringLiteral("0x") + address));
 }
 
 // The value records of a data parameter, in column order; other children are passed over.
@@ -84,7 +83,6 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
 
     // In a multi-column table the first parameter's defaults are the column addresses.
     const CParameter *firstParameter = table->firstChild()->record<CParameter>();
-    const QFontMetrics captionMetrics(font());
     CAction action;
 
     std::vector<GridRow> rows;
@@ -93,7 +91,6 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
         const CParameter *record = parameter->record<CParameter>();
         GridRow row;
         row.caption = parameter->text;
-        grid->FitCaptionColumn(captionMetrics.horizontalAdvance(row.caption));
 
         auto param = std::make_shared<CParam>();
         if (record) {
@@ -111,12 +108,21 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
         // Numbers are shown shifted by the parameter's offset and wrapped into its range;
         // anything that is no integer (an item's name, "+") stays as it is, and so does a text
         // row, whatever it holds ("007" is a name, not the number 7).
-        const auto shown = [&](const QString &text) {
+        const auto shownNumber = [&](const QString &text) {
             int32_t value = 0;
             if (!record || param->Kind == CParam::TextKind || !CParam::CellInteger(text, value))
                 return text;
             const auto shifted = int32_t(uint32_t(value) + uint32_t(record->formula));
-            return QString::number(action.WrapValue(shifted, parameter));
+            return Numbers::decimalText(action.WrapValue(shifted, parameter));
+        };
+        // A row's columns mostly repeat a few values: each is worked out once.
+        TextMemo<QString> shownTexts;
+        const auto shown = [&](const QString &held) {
+            if (const QString *known = shownTexts.find(held))
+                return *known;
+            const QString text = shownNumber(ValueToItemName(*param, held));
+            shownTexts.keep(held, text);
+            return text;
         };
 
         TreeNode *dataParameter = withData ? dataParameters.value(parameter->text) : nullptr;
@@ -135,7 +141,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             } else {
                 held = record ? record->default_value : QString();
             }
-            cell.text = shown(ValueToItemName(*param, held));
+            cell.text = shown(held);
             cell.heldShownAs = cell.text;
             cell.held = std::move(held);
             row.cells.push_back(std::move(cell));
@@ -143,6 +149,6 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
         rows.push_back(std::move(row));
     }
     grid->SetRows(std::move(rows));
-    ParameterGridEditors::create(grid, PageCounter);
-    BindGridHandlers(*this, grid, PageCounter);
+    grid->FitCaptionsWhenShown(font());
+    BindGridHandlers(*this, grid);
 }

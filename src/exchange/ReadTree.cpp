@@ -5,8 +5,7 @@
 #include "exchange/ConfigFrames.h"
 #include "exchange/ReplyValue.h"
 #include "platform/Numbers.h"
-
-#include <vector>
+#include "platform/TextMemo.h"
 
 namespace ReadTree {
 
@@ -101,32 +100,6 @@ std::optional<QString> valueText(const TPaket &reply, int32_t mask, const CParam
 
 } // namespace ReadTree
 
-namespace {
-
-// The value records of one parameter by their texts. A parameter takes few values over its
-// columns; one that takes many stops sharing rather than search long.
-class ValueRecords {
-public:
-    const NodeData *find(const QString &text) const
-    {
-        for (const auto &[kept, record] : records_)
-            if (kept == text)
-                return &record;
-        return nullptr;
-    }
-    void keep(const QString &text, const NodeData &record)
-    {
-        if (records_.size() < Most)
-            records_.emplace_back(text, record);
-    }
-
-private:
-    static constexpr std::size_t Most = 16;
-    std::vector<std::pair<QString, NodeData>> records_;
-};
-
-} // namespace
-
 void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table &table, const TreeNode *parameter,
                              int32_t keyNumber, TreeNodes *view, TreeNode *parameterNode, QStringList &problems)
 {
@@ -149,7 +122,7 @@ void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table
         }
     const NodeData valueName = valueItem;
     // The tree is only read once built: columns that show the same value share its record.
-    ValueRecords records;
+    TextMemo<NodeData> records;
     view->reserveChildren(parameterNode, table.table->columns);
 
     for (int column = 0; column < table.table->columns; ++column) {

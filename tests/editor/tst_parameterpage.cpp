@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "support/ProgramFolder.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTest>
@@ -291,7 +292,8 @@ private slots:
         QCOMPARE(gridOf(form, 1) != nullptr, withParameters);
     }
 
-    // The grid lvQ<N> belongs to its page, its four hidden editors to the grid.
+    // The grid lvQ<N> belongs to its page, its four editors to the grid: made on the first edit,
+    // hidden but the one opened.
     void gridAndEditorsAreNamedAndOwned()
     {
         TreeNodes catalogue;
@@ -309,12 +311,22 @@ private slots:
         QVERIFY(grid);
         QCOMPARE(form.FindControlByName(QStringLiteral("lvQ2"), form.PageControl, 2), grid);
         QCOMPARE(grid->parentWidget(), form.PageControl->widget(1));
-        for (const char *prefix : {"edit", "cb", "medit", "ud"}) {
-            const QString name = QLatin1String(prefix) + QStringLiteral("2");
+        const QStringList editors{QStringLiteral("edit2"), QStringLiteral("cb2"), QStringLiteral("medit2"),
+                                  QStringLiteral("ud2")};
+        for (const QString &name : editors)
+            QVERIFY2(!form.FindControlByName(name, form.PageControl, 3), qPrintable(name));
+
+        form.PageControl->setCurrentIndex(1);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QPoint numericCell = grid->visualRect(grid->model()->index(0, 1)).center();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, numericCell);
+        for (const QString &name : editors) {
             QVERIFY2(!form.FindControlByName(name, form.PageControl, 2), qPrintable(name));
             auto *editor = qobject_cast<QWidget *>(form.FindControlByName(name, form.PageControl, 3));
             QVERIFY2(editor, qPrintable(name));
-            QVERIFY(editor->isHidden());
+            QCOMPARE(editor->isHidden(), name == editors[0] || name == editors[1]);
         }
 
         QHeaderView *header = grid->horizontalHeader();
@@ -322,7 +334,7 @@ private slots:
                  QStringLiteral("Конфигурационные параметры"));
         QCOMPARE(header->sectionSize(1), 64);
         QCOMPARE(header->sectionSize(2), 64);
-        // Column 0 grows to the widest caption plus 10, measured in the window's font.
+        // Column 0 has grown to the widest caption plus 10, measured in the window's font.
         const int widest = QFontMetrics(form.font()).horizontalAdvance(longCaption);
         QVERIFY(widest > ParameterGrid::CaptionColumnWidth);
         QCOMPARE(header->sectionSize(0), widest + 10);
