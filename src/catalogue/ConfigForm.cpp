@@ -100,11 +100,11 @@ QString TConfigForm::CatalogueFileName()
     return QDir(base).filePath(QStringLiteral("devices.xml"));
 }
 
-bool TConfigForm::LoadXmlToTree(const QString &fileName, RecordTreeView *tree)
+bool TConfigForm::LoadXmlToTree(const QString &fileName, RecordTreeView *tree, const XmlDocument::ElementFilter &keep)
 {
     XmlDocument document;
     try {
-        document.load(fileName);
+        document.load(fileName, keep);
     } catch (const PlatformError &error) {
         ShowMessageDialog(QStringLiteral("Файл проекта не распознан.\n") + error.message(), dkError, dbOK, 0);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/RecordTree.h"
+#include "catalogue/XmlDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,9 @@ public:
     // that cannot be read or parsed is reported ("Файл проекта не распознан.") and leaves the
     // tree as it was; a strict attribute that is no number raises EConvertError to the caller,
     // leaving the nodes read before it. False when the file could not be read (after the
-    // message); an empty document is read and leaves the tree as it was.
-    bool LoadXmlToTree(const QString &fileName, RecordTreeView *tree);
+    // message); an empty document is read and leaves the tree as it was. Elements the filter
+    // leaves out are not read (see XmlDocument::ElementFilter).
+    bool LoadXmlToTree(const QString &fileName, RecordTreeView *tree, const XmlDocument::ElementFilter &keep = {});
     // Reads one element and everything inside it into the tree, under `parent`.
     void ParseXmlNode(const xmlNode *element, TreeNode *parent, RecordTreeView *tree);
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <memory>
@@ -26,6 +27,18 @@ struct FirstError {
     bool seen = false;
 };
 
+// What the parser's handlers share, through the context's private pointer.
+struct ParseState {
+    FirstError error;
+    const XmlDocument::ElementFilter *keep = nullptr;
+    int skipping = 0; // depth inside an element left out
+};
+
+ParseState *stateOf(void *userData)
+{
+    return static_cast<ParseState *>(static_cast<xmlParserCtxtPtr>(userData)->_private);
+}
+
 // Errors outside a parse context (an encoder that fails on the input) reach the parse as
 // well; the terminal is no place for them.
 void discardGenericError(void *, const char *, ...)
@@ -34,8 +47,8 @@ void discardGenericError(void *, const char *, ...)
 
 void collectError(void *userData, xmlErrorPtr error)
 {
-    auto *context = static_cast<xmlParserCtxtPtr>(userData);
-    auto *first = static_cast<FirstError *>(context->_private);
+    ParseState *state = stateOf(userData);
+    FirstError *first = state ? &state->error : nullptr;
     if (!first || first->seen || !error || error->level < XML_ERR_ERROR)
         return;
     first->seen = true;
@@ -48,7 +61,8 @@ void collectError(void *userData, xmlErrorPtr error)
 void refuseEntity(void *userData, const xmlChar *name)
 {
     auto *context = static_cast<xmlParserCtxtPtr>(userData);
-    auto *first = static_cast<FirstError *>(context->_private);
+    ParseState *state = stateOf(userData);
+    FirstError *first = state ? &state->error : nullptr;
     if (first && !first->seen) {
         first->seen = true;
         first->text = QStringLiteral("файл объявляет сущность «%1»; объявления сущностей не допускаются")
@@ -66,6 +80,73 @@ void refuseParsedEntity(void *userData, const xmlChar *name, int, const xmlChar 
 void refuseUnparsedEntity(void *userData, const xmlChar *name, const xmlChar *, const xmlChar *, const xmlChar *)
 {
     refuseEntity(userData, name);
+}
+
+// The tree builder's handlers, passed over inside an element the filter leaves out: the
+// builder's own state then stays as it was before that element.
+void startElement(void *userData, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri, int namespaceCount,
+                  const xmlChar **namespaces, int attributeCount, int defaultedCount, const xmlChar **attributes)
+{
+    ParseState *state = stateOf(userData);
+    auto *context = static_cast<xmlParserCtxtPtr>(userData);
+    const xmlNode *parent = context->node ? context->node : reinterpret_cast<const xmlNode *>(context->myDoc);
+    if (state->skipping > 0 || (!prefix && !(*state->keep)(parent, name))) {
+        ++state->skipping;
+        return;
+    }
+    xmlSAX2StartElementNs(userData, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                          attributes);
+}
+
+void endElement(void *userData, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri)
+{
+    ParseState *state = stateOf(userData);
+    if (state->skipping > 0) {
+        --state->skipping;
+        return;
+    }
+    xmlSAX2EndElementNs(userData, name, prefix, uri);
+}
+
+void characters(void *userData, const xmlChar *text, int length)
+{
+    if (stateOf(userData)->skipping == 0)
+        xmlSAX2Characters(userData, text, length);
+}
+
+void cdataBlock(void *userData, const xmlChar *text, int length)
+{
+    if (stateOf(userData)->skipping == 0)
+        xmlSAX2CDataBlock(userData, text, length);
+}
+
+void comment(void *userData, const xmlChar *text)
+{
+    if (stateOf(userData)->skipping == 0)
+        xmlSAX2Comment(userData, text);
+}
+
+void processingInstruction(void *userData, const xmlChar *target, const xmlChar *data)
+{
+    if (stateOf(userData)->skipping == 0)
+        xmlSAX2ProcessingInstruction(userData, target, data);
+}
+
+void reference(void *userData, const xmlChar *name)
+{
+    if (stateOf(userData)->skipping == 0)
+        xmlSAX2Reference(userData, name);
+}
+
+void filterElements(xmlSAXHandler &handler)
+{
+    handler.startElementNs = startElement;
+    handler.endElementNs = endElement;
+    handler.characters = characters;
+    handler.cdataBlock = cdataBlock;
+    handler.comment = comment;
+    handler.processingInstruction = processingInstruction;
+    handler.reference = reference;
 }
 
 bool isBlank(char c)
@@ -180,7 +261,7 @@ void XmlDocument::release()
     doc_ = nullptr;
 }
 
-void XmlDocument::load(const QString &fileName)
+void XmlDocument::load(const QString &fileName, const ElementFilter &keep)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -188,22 +269,28 @@ void XmlDocument::load(const QString &fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw PlatformError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(fileName, file.errorString()));
-    parse(bytes, fileName);
+    parse(bytes, fileName, keep);
 }
 
-void XmlDocument::parse(const QByteArray &bytes, const QString &fileName)
+void XmlDocument::parse(const QByteArray &bytes, const QString &fileName, const ElementFilter &keep)
 {
     release();
     fileName_ = fileName;
     bytes_ = bytes;
     changes_.clear();
+    filtered_ = bool(keep);
 
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context)
         throw PlatformError(QStringLiteral("%1: недостаточно памяти для разбора").arg(fileName));
     xmlSetGenericErrorFunc(nullptr, discardGenericError);
-    FirstError error;
-    context->_private = &error;
+    ParseState state;
+    FirstError &error = state.error;
+    context->_private = &state;
+    if (keep) {
+        state.keep = &keep;
+        filterElements(*context->sax);
+    }
     context->sax->serror = collectError;
     context->sax->entityDecl = refuseParsedEntity;
     context->sax->unparsedEntityDecl = refuseUnparsedEntity;
@@ -249,7 +336,7 @@ std::vector<qsizetype> XmlDocument::elementOrdinals() const
 
 QByteArray XmlDocument::changedBytes() const
 {
-    if (!doc_)
+    if (!doc_ || filtered_)
         throw EWriteError(QStringLiteral("%1: нет документа для записи").arg(fileName_));
     const auto lost = [this](const QString &what) {
         return EWriteError(QStringLiteral("%1: %2").arg(fileName_, what));

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 typedef struct _xmlDoc xmlDoc;
 typedef struct _xmlNode xmlNode;
 typedef struct _xmlAttr xmlAttr;
+typedef unsigned char xmlChar;
 
 // One XML file read into a DOM, the safe way: the encoding the file declares is honoured, no
 // network access, no external DTD, and a file that declares entities is refused (catalogues
@@ -25,12 +27,19 @@ public:
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
 
+    // Asked, as an element written without a prefix starts, whether it is kept: the element
+    // its node would go under (the document node for the document element) and its name. An
+    // element left out is read past without a node made for it or for anything inside it, so
+    // a file far larger than what the program takes from it costs no memory for the rest.
+    using ElementFilter = std::function<bool(const xmlNode *parent, const xmlChar *name)>;
+
     // Reads and parses the file. A file that cannot be read or is not well-formed raises a
     // PlatformError telling the file, the line and what is wrong.
-    void load(const QString &fileName);
+    void load(const QString &fileName, const ElementFilter &keep = {});
     // Parses bytes as the file `fileName` would be parsed. The bytes are kept for save(): bytes
-    // the array does not own (fromRawData) must outlive the document.
-    void parse(const QByteArray &bytes, const QString &fileName);
+    // the array does not own (fromRawData) must outlive the document. A document read with a
+    // filter lacks elements its bytes hold and is not saved.
+    void parse(const QByteArray &bytes, const QString &fileName, const ElementFilter &keep = {});
 
     // Writes the file it was read from anew: its bytes as they were read, but for the attribute
     // values set since, each written in place of the old value within its own quotes and in
@@ -75,4 +84,5 @@ private:
     QString fileName_;
     QByteArray bytes_; // the file as read
     std::vector<Change> changes_;
+    bool filtered_ = false;
 };

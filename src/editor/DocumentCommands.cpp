@@ -1,5 +1,6 @@
 #include "app/MessageDialog.h"
 #include "catalogue/ConfigForm.h"
+#include "catalogue/FileKeyLimit.h"
 #include "catalogue/RecordTreeView.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/DevFile.h"
@@ -121,8 +122,9 @@ void TMainForm::actOpenFileExecute()
     ConfigForm->LoadXmlToTree(TConfigForm::CatalogueFileName(), ConfigForm->tvConfig);
     // The last file's records must not stand in for a file that could not be read.
     ConfigForm->tvConfigFile->Items()->clear();
+    FileKeyLimit keyLimit(*ConfigForm->tvConfig->Items());
     try {
-        if (!ConfigForm->LoadXmlToTree(*file, ConfigForm->tvConfigFile))
+        if (!ConfigForm->LoadXmlToTree(*file, ConfigForm->tvConfigFile, keyLimit.filter()))
             return;
     } catch (const PlatformError &error) {
         ShowMessageDialog(QStringLiteral("Файл проекта не распознан.\n") + error.message(), dkError, dbOK);
@@ -153,6 +155,12 @@ void TMainForm::actOpenFileExecute()
         return;
     }
     actSaveFile->setEnabled(true);
+    for (const FileKeyLimit::LeftOut &lost : keyLimit.leftOut())
+        ShowMessageDialog(QStringLiteral("Таблица «%1» вмещает не больше %2 ключей: ключей из файла не загружено: %3.")
+                              .arg(lost.table)
+                              .arg(lost.limit)
+                              .arg(lost.keys),
+                          dkWarning, dbOK);
 }
 
 void TMainForm::actSaveFileExecute()

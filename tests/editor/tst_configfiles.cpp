@@ -618,6 +618,45 @@ private slots:
         QCOMPARE(form->PageControl->count(), 0);
     }
 
+    // A file may hold any number of keys: Open reads no more than the key table takes (8 here)
+    // and says how many it left out. The keys beyond stay out of the read altogether, so a file
+    // of 135,000 keys opens in a moment.
+    void keysBeyondTheTableAreLeftOut()
+    {
+        constexpr int FileKeys = 135000;
+        const qsizetype keysEnd = StoredLines.indexOf(QStringLiteral("</Table>"), StoredLines.indexOf(QStringLiteral("</Key>")));
+        QByteArray content = (StoredLines.mid(0, keysEnd).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        content.reserve(content.size() + FileKeys * 330);
+        for (int i = 0; i < FileKeys; ++i) {
+            content += "<Key id=\"" + QByteArray::number(i + 3) + "\" name=\"" + QStringLiteral("Ключ №").toUtf8() +
+                       QByteArray::number(i + 20) +
+                       "\" key_type = \"1\" key_code = \"0000001234AB\" master=\"0\" hos_count=\"2\" KeyVz_Sn=\"0\" "
+                       "KeyLocLevel=\"0\">\r\n";
+            for (int flag = 1; flag <= 4; ++flag)
+                content += "<Key_hos id=\"" + QByteArray::number(flag) + "\" chk=\"1\">\r\n</Key_hos>\r\n";
+            content += "</Key>\r\n";
+        }
+        content += (StoredLines.mid(keysEnd).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        QVERIFY(FileContent::write(path(QStringLiteral("many.DEV")), content));
+        content.clear();
+
+        open(path(QStringLiteral("many.DEV")), true);
+        const QList<CKey *> keys = entries<CKey>(QStringLiteral("tvKey"), 2);
+        QCOMPARE(keys.size(), 8);
+        QCOMPARE(keys.first()->name, QStringLiteral("Мастер-ключ"));
+        QCOMPARE(keys.last()->name, QStringLiteral("Ключ №25"));
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral(
+                                   "Таблица «Таблица ключей» вмещает не больше 8 ключей: ключей из файла не загружено: 134994.")});
+        // The read file holds only what the page took.
+        const TreeNode *fileDevice = catalogueWindow->tvConfigFile->Items()->firstTop();
+        QCOMPARE(fileDevice->item(2)->count(), 8);
+        // Keys beyond no table are no news: the stored file loads without a word.
+        QVERIFY(FileContent::write(path(QStringLiteral("stored.DEV")), storedFile()));
+        open(path(QStringLiteral("stored.DEV")));
+        QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).size(), 2);
+        QCOMPARE(shownTexts().size(), 1);
+    }
+
     void openCancelledLeavesNoPages()
     {
         newConfiguration(1, 6);
