@@ -115,6 +115,10 @@ Editors create(ParameterGrid *grid, int pageNumber)
     numeric->hide();
 
     auto *upDown = Ownership::create<SpinButton>(grid, client, QStringLiteral("ud") + number);
+    // A click on an arrow would give the focus to the grid beneath, and the editor would commit
+    // and close before the step: the focus stays with the editor instead.
+    upDown->setFocusProxy(numeric);
+    upDown->setFocusPolicy(Qt::ClickFocus);
     upDown->hide();
     return {text, list, numeric, upDown};
 }

@@ -110,6 +110,9 @@ void openEditor(ParameterGrid *grid, QWidget *editor, int row, int column, const
     editor->show();
     editor->raise();
     editor->setFocus(Qt::OtherFocusReason);
+    // As a platform edit taking the focus: what the user types replaces the value shown.
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
 }
 
 } // namespace

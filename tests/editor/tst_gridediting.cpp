@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace PageTrees;
 
@@ -401,6 +402,32 @@ private slots:
         QVERIFY(page.upDown()->isHidden());
     }
 
+    // An editor opens with its text selected, as a platform edit taking the focus: what is typed
+    // replaces the value.
+    void typingReplacesTheValue_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("numeric") << int(NumberRow) << "30";
+        QTest::newRow("text") << int(TextRow) << "30";
+    }
+
+    void typingReplacesTheValue()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, before);
+        GridForm page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.grid->SetCellText(row, 1, before);
+        page.click(row, 1);
+        QTest::keyClick(page.grid, Qt::Key_Return);
+        QLineEdit *editor = row == NumberRow ? page.numericEditor() : page.textEditor();
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("45"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(page.cell(row, 1), QStringLiteral("45"));
+    }
+
     // Blanks in the numeric editor's text are left out: 1 and 2 give 12.
     void numericEditorJoinsDigits()
     {
@@ -412,21 +439,44 @@ private slots:
         QCOMPARE(page.cell(NumberRow, 1), QStringLiteral("12"));
     }
 
+    // A click on the arrows steps the value within its range; the editor stays open with the focus.
     void upDownSteps()
     {
         GridForm page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
         page.grid->RowParam(NumberRow)->Max = 6;
-        page.setCurrent(NumberRow, 2);
-        page.form.lvQDblClick(page.grid);
-        emit page.upDown()->upClicked();
-        QCOMPARE(page.numericEditor()->text(), QStringLiteral("6"));
+        page.doubleClick(NumberRow, 2);
+        QLineEdit *editor = page.numericEditor();
+        QTRY_VERIFY(editor->hasFocus());
+        const auto arrow = [&page](Qt::ArrowType type) {
+            for (auto *button : page.upDown()->findChildren<QToolButton *>())
+                if (button->arrowType() == type)
+                    return button;
+            return static_cast<QToolButton *>(nullptr);
+        };
+        const auto click = [&](Qt::ArrowType type) {
+            QToolButton *button = arrow(type);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        };
+        click(Qt::UpArrow);
+        QCOMPARE(editor->text(), QStringLiteral("6"));
         QCOMPARE(page.cell(NumberRow, 2), QStringLiteral("6"));
-        emit page.upDown()->upClicked();
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->hasFocus());
+        click(Qt::UpArrow);
         QCOMPARE(page.cell(NumberRow, 2), QStringLiteral("6"));
-        emit page.upDown()->downClicked();
-        emit page.upDown()->downClicked();
+        click(Qt::DownArrow);
+        click(Qt::DownArrow);
+        QCOMPARE(editor->text(), QStringLiteral("4"));
         QCOMPARE(page.cell(NumberRow, 2), QStringLiteral("4"));
-        QVERIFY(page.numericEditor()->isVisible());
+        page.grid->RowParam(NumberRow)->Min = 3;
+        click(Qt::DownArrow);
+        click(Qt::DownArrow);
+        QCOMPARE(page.cell(NumberRow, 2), QStringLiteral("3"));
+        QVERIFY(editor->isVisible());
+        QVERIFY(page.upDown()->isVisible());
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(page.grid->OpenEditor().editor, editor);
     }
 
     void listEditor()
