@@ -17,15 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 namespace {
 
 const QString KeyTypeParameter = QStringLiteral("Тип ключа");
-const QString NewKeyName = QStringLiteral("<ключ> №1");
 const QString ReadError = QStringLiteral("Ошибка");
 const QString ReadErrorSuffix = QStringLiteral(" при считывании ключа");
-const QChar NumberSign = u'№';
 
 // What a handler of a key page's control works on: the page's key tree and number.
 struct KeyPageOf {
@@ -86,6 +85,30 @@ TreeNode *keyTypeNode(const TMainForm &form)
     return form.CurrentDevice ? CAction().FindNodeBelow(form.CurrentDevice, KeyTypeParameter) : nullptr;
 }
 
+// The key types the list offers: the items of "Тип ключа", at most as many as the list has
+// entries.
+QList<const CItem *> keyTypes(const TMainForm &form, int listed)
+{
+    QList<const CItem *> types;
+    const TreeNode *parameter = keyTypeNode(form);
+    for (const TreeNode *item = parameter ? parameter->firstChild() : nullptr; item && types.size() < listed;
+         item = item->nextSibling())
+        if (const CItem *record = item->record<CItem>())
+            types.append(record);
+    return types;
+}
+
+// The list position of a key's type; -1 when no item has that value. An item whose value is no
+// integer matches no key.
+int keyTypeIndex(const TMainForm &form, int listed, int32_t keyType)
+{
+    const QList<const CItem *> types = keyTypes(form, listed);
+    for (int index = 0; index < types.size(); ++index)
+        if (int32_t value = 0; Numbers::tryStrToInt(types[index]->value, value) && value == keyType)
+            return index;
+    return -1;
+}
+
 // A code edit's text into the selected key.
 void storeCode(const TMainForm &form, QObject *sender, const QString &prefix)
 {
@@ -133,7 +156,7 @@ void TMainForm::btnKeyAddClick(QObject *sender)
         return;
     auto key = newKey(LoopCount);
     key->id = count + (mark == 1 ? 1 : 2);
-    key->name = NewKeyName;
+    key->name = KeyPage::MakeKeyName(KeyPage::DefaultKeyUser, 1);
     key->key_type = 1;
     KeyPage::AddKeyNode(page.tree, count + 1, key);
 }
@@ -172,44 +195,44 @@ void TMainForm::tvKeyChange(QObject *sender)
     }
     masterPanel->hide();
     keyPanel->show();
-    // Every editor's own handler writes what it shows back into the key: copy what is read
-    // before the first of them runs.
-    const CKey shown = *key;
+    // Showing a key changes no key: the editors' own handlers, which store what the user edits,
+    // are held while the editors take the key's values.
     const auto editor = [&](const QString &prefix) { return FindControlByName(prefix + page.number, keyPanel, 2); };
+    const std::optional<KeyPage::KeyName> usual = KeyPage::ParseKeyName(key->name);
     if (auto *name = qobject_cast<QLineEdit *>(editor(QStringLiteral("editKeyName")))) {
-        // The user name: from the second character up to the first ">" (or the end).
-        const qsizetype end = shown.name.indexOf(u'>');
-        name->setText(end < 0 ? shown.name.mid(1) : shown.name.mid(1, qMax<qsizetype>(end - 1, 0)));
+        const QSignalBlocker hold(name);
+        // A name of another form shows whole; it takes the usual form once the user edits it.
+        name->setText(usual ? usual->user : key->name);
     }
-    if (auto *number = qobject_cast<QSpinBox *>(editor(QStringLiteral("editKeyNo"))))
-        number->setValue(Numbers::strToInt(shown.name.mid(shown.name.indexOf(NumberSign) + 1)));
+    if (auto *number = qobject_cast<QSpinBox *>(editor(QStringLiteral("editKeyNo")))) {
+        const QSignalBlocker hold(number);
+        number->setValue(usual ? usual->number : KeyPage::DeviceNumber(*key));
+    }
     if (auto *type = qobject_cast<QComboBox *>(editor(QStringLiteral("editKeyType")))) {
+        const QSignalBlocker hold(type);
         // No type of the list matches: none is chosen, rather than another key's showing.
-        int chosen = -1;
-        if (const TreeNode *types = keyTypeNode(*this)) {
-            int index = 0;
-            for (const TreeNode *item = types->firstChild(); item && index < type->count() && chosen < 0;
-                 item = item->nextSibling())
-                if (const CItem *record = item->record<CItem>()) {
-                    if (Numbers::strToInt(record->value) == shown.key_type)
-                        chosen = index;
-                    ++index;
-                }
-        }
-        type->setCurrentIndex(chosen);
+        type->setCurrentIndex(keyTypeIndex(*this, type->count(), key->key_type));
     }
-    if (auto *code = qobject_cast<QLineEdit *>(editor(QStringLiteral("editKeyNumber"))))
-        code->setText(shown.key_code);
+    if (auto *code = qobject_cast<QLineEdit *>(editor(QStringLiteral("editKeyNumber")))) {
+        const QSignalBlocker hold(code);
+        code->setText(key->key_code);
+    }
     for (int flag = 0; flag < 2 * LoopCount; ++flag)
         if (auto *box = qobject_cast<QCheckBox *>(
-                FindControlByName(QStringLiteral("chkHos%1_%2").arg(page.number).arg(flag + 1), keyPanel, 2)))
-            box->setChecked(flag < shown.Key_hos.size() && shown.Key_hos[flag]);
+                FindControlByName(QStringLiteral("chkHos%1_%2").arg(page.number).arg(flag + 1), keyPanel, 2))) {
+            const QSignalBlocker hold(box);
+            box->setChecked(flag < key->Key_hos.size() && key->Key_hos[flag]);
+        }
     for (int bit = 0; bit < 2; ++bit)
         if (auto *box = qobject_cast<QCheckBox *>(
-                FindControlByName(QStringLiteral("chkKeyVz_Sn%1_%2").arg(page.number).arg(bit), keyPanel, 2)))
-            box->setChecked((shown.KeyVz_Sn >> bit) & 1);
-    if (auto *level = qobject_cast<QSpinBox *>(editor(QStringLiteral("CSpinKeyLocLevel"))))
-        level->setValue(shown.KeyLocLevel);
+                FindControlByName(QStringLiteral("chkKeyVz_Sn%1_%2").arg(page.number).arg(bit), keyPanel, 2))) {
+            const QSignalBlocker hold(box);
+            box->setChecked((key->KeyVz_Sn >> bit) & 1);
+        }
+    if (auto *level = qobject_cast<QSpinBox *>(editor(QStringLiteral("CSpinKeyLocLevel")))) {
+        const QSignalBlocker hold(level);
+        level->setValue(key->KeyLocLevel);
+    }
 }
 
 void TMainForm::tvKeyCustomDrawItem(QObject *sender)
@@ -248,9 +271,13 @@ void TMainForm::editKeyNameChange(QObject *sender)
     auto *edit = qobject_cast<QLineEdit *>(sender);
     if (!key || !edit)
         return;
-    const qsizetype sign = key->name.indexOf(NumberSign);
-    renameKey(page.tree, *key,
-              QLatin1Char('<') + edit->text() + QStringLiteral("> ") + key->name.mid(qMax<qsizetype>(sign, 0)));
+    // A name of another form takes the number its box shows.
+    int32_t number = KeyPage::DeviceNumber(*key);
+    if (const std::optional<KeyPage::KeyName> usual = KeyPage::ParseKeyName(key->name))
+        number = usual->number;
+    else if (auto *box = pageControl<QSpinBox>(*this, QStringLiteral("editKeyNo"), page.number))
+        number = box->value();
+    renameKey(page.tree, *key, KeyPage::MakeKeyName(KeyPage::UserName(edit->text()), number));
 }
 
 void TMainForm::editKeyNoChange(QObject *sender)
@@ -260,26 +287,25 @@ void TMainForm::editKeyNoChange(QObject *sender)
     auto *box = qobject_cast<QSpinBox *>(sender);
     if (!key || !box)
         return;
-    const qsizetype sign = key->name.indexOf(NumberSign);
-    renameKey(page.tree, *key, key->name.left(sign + 1) + QString::number(box->value()));
+    // A name of another form takes the user name its edit shows.
+    QString user;
+    if (const std::optional<KeyPage::KeyName> usual = KeyPage::ParseKeyName(key->name))
+        user = usual->user;
+    else if (auto *edit = pageControl<QLineEdit>(*this, QStringLiteral("editKeyName"), page.number))
+        user = KeyPage::UserName(edit->text());
+    renameKey(page.tree, *key, KeyPage::MakeKeyName(user, box->value()));
 }
 
 void TMainForm::editKeyTypeChange(QObject *sender)
 {
-    const KeyPageOf page = keyPageOf(*this, sender, QStringLiteral("editKeyType"));
-    CKey *key = selectedKey(page);
+    CKey *key = selectedKey(keyPageOf(*this, sender, QStringLiteral("editKeyType")));
     auto *list = qobject_cast<QComboBox *>(sender);
-    const TreeNode *types = keyTypeNode(*this);
-    if (!key || !list || !types)
+    if (!key || !list)
         return;
-    int index = 0;
-    for (const TreeNode *item = types->firstChild(); item && index < list->count(); item = item->nextSibling())
-        if (const CItem *record = item->record<CItem>()) {
-            if (record->name == list->currentText()) {
-                key->key_type = Numbers::strToInt(record->value);
-                return;
-            }
-            ++index;
+    for (const CItem *type : keyTypes(*this, list->count()))
+        if (type->name == list->currentText()) {
+            key->key_type = Numbers::strToInt(type->value);
+            return;
         }
 }
 

@@ -65,6 +65,25 @@ QLabel *makeLabel(QObject *owner, QWidget *parent, const QString &name, const QS
     return label;
 }
 
+// What the user types into the edit is put into the form `shape` gives it; the cursor stays
+// after the same typed characters.
+void shapeTyping(QLineEdit *edit, QString (*shape)(const QString &))
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, shape](const QString &text) {
+        const QString shaped = shape(text);
+        if (shaped == text)
+            return;
+        const int cursor = int(shape(text.left(edit->cursorPosition())).size());
+        edit->setText(shaped);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+QString upperCase(const QString &text)
+{
+    return text.toUpper();
+}
+
 // Codes are typed as hexadecimal digits, at most twelve, and kept in upper case. The limit holds
 // for typing: a longer code set by the program (a code byte above FF) shows whole.
 LabeledEdit *makeCodeEdit(QObject *owner, QWidget *parent, const QString &name, int top)
@@ -73,14 +92,7 @@ LabeledEdit *makeCodeEdit(QObject *owner, QWidget *parent, const QString &name, 
     edit->setGeometry(8, top, 150, 27);
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(KeyCodeLength)), edit));
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
+    shapeTyping(edit, upperCase);
     edit->setText(CardCode::Empty);
     return edit;
 }
@@ -220,7 +232,9 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
         keyEditors, keyEditors, QStringLiteral("editKeyName") + QString::number(number), QStringLiteral("Имя ключа"));
     name->setGeometry(8, 18, 200, 27);
     // The name stands between "<" and ">" before the key's number after "№": neither may be typed.
-    name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^>№]*")), name));
+    // They are left out rather than refused, so that a name of another form, shown whole, can
+    // be edited.
+    shapeTyping(name, KeyPage::UserName);
     bind(this, name, &QLineEdit::textChanged, &TMainForm::editKeyNameChange);
     auto *keyNumber = make<SpinEdit>(keyEditors, keyEditors, QStringLiteral("editKeyNo"), number);
     keyNumber->setBounds(1, MaxKeyCount);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class RecordTreeView;
 class TreeNode;
@@ -34,11 +35,23 @@ constexpr int KeyImage = Pictures::menuKey;
 constexpr int32_t MaxLoops = 16;
 
 const QString MasterKeyName = QStringLiteral("Мастер-ключ");
-const QString ReadKeyNamePrefix = QStringLiteral("<ключ> №");
+// The user name of a key read from a device or made on the page.
+const QString DefaultKeyUser = QStringLiteral("ключ");
 
 // The master mark: the tree's tag, 1 while it holds the master key.
 int MasterMark(const RecordTreeView *tree);
 void SetMasterMark(RecordTreeView *tree, int mark);
+
+// An ordinary key's name in its usual form, "<user name> №<number>": the user name holds
+// neither ">" nor "№", the number is decimal digits.
+struct KeyName {
+    QString user;
+    int32_t number = 0;
+};
+std::optional<KeyName> ParseKeyName(const QString &name);
+// A typed user name without the ">" and "№" that would end it.
+QString UserName(const QString &typed);
+QString MakeKeyName(const QString &user, int32_t number);
 
 // The key's number in the device: 0 for the master key, else the integer after "№" in its
 // name (0 when there is none).

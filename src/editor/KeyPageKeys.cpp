@@ -3,6 +3,8 @@
 #include "catalogue/RecordTreeView.h"
 #include "platform/Numbers.h"
 
+#include <QRegularExpression>
+
 namespace KeyPage {
 
 namespace {
@@ -85,6 +87,27 @@ void SetMasterMark(RecordTreeView *tree, int mark)
     tree->setProperty("tag", mark);
 }
 
+std::optional<KeyName> ParseKeyName(const QString &name)
+{
+    static const QRegularExpression usual(QStringLiteral("^<([^>№]*)> №([0-9]+)$"));
+    const QRegularExpressionMatch match = usual.match(name);
+    bool isNumber = false;
+    const int32_t number = match.hasMatch() ? match.captured(2).toInt(&isNumber) : 0;
+    if (!isNumber)
+        return std::nullopt;
+    return KeyName{match.captured(1), number};
+}
+
+QString UserName(const QString &typed)
+{
+    return QString(typed).remove(u'>').remove(u'№');
+}
+
+QString MakeKeyName(const QString &user, int32_t number)
+{
+    return QLatin1Char('<') + user + QStringLiteral("> №") + QString::number(number);
+}
+
 int32_t DeviceNumber(const CKey &key)
 {
     if (key.master)
@@ -156,7 +179,7 @@ void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopC
         }
         const int count = nodes->topCount();
         key->id = count + (MasterMark(tree) == 1 ? 1 : 2);
-        key->name = ReadKeyNamePrefix + QString::number(read.number);
+        key->name = MakeKeyName(DefaultKeyUser, read.number);
         AddKeyNode(tree, count + 1, key);
     }
 }

@@ -280,15 +280,117 @@ private slots:
         QCOMPARE(keys.key(0)->key_type, 2);
     }
 
-    // The box shows a number out of its range at its bound, and the key takes that number.
-    void numberOutOfRangeTakesTheBound()
+    // Showing a key changes no key: a name of another form shows whole, a number out of the box's
+    // range and a level above 99 show at the bound, and the key keeps them all. No message comes,
+    // and every editor shows the key selected, not the one shown before.
+    void showingChangesNoKey_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<int>("shownNumber");
+        QTest::newRow("usual") << "<Вход> №4"
+                               << "Вход" << 4;
+        QTest::newRow("number above the box") << "<А> №70"
+                                              << "А" << 16;
+        QTest::newRow("number 0") << "<А> №0"
+                                  << "А" << 1;
+        QTest::newRow("no brackets, no number") << "abc"
+                                                << "abc" << 1;
+        QTest::newRow("text between the name and the number") << "<x>y №70"
+                                                               << "<x>y №70" << 16;
+        QTest::newRow("no number after the sign") << "<x> №y"
+                                                  << "<x> №y" << 1;
+        QTest::newRow("no blank before the sign") << "<x>№5"
+                                                  << "<x>№5" << 5;
+    }
+
+    void showingChangesNoKey()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shownName);
+        QFETCH(int, shownNumber);
         StoredKeys file;
-        file.add(2, QStringLiteral("<А> №9"));
-        KeyForm keys(0, 5, file.device);
+        CKey *before = file.add(2, QStringLiteral("<Б> №3"));
+        before->key_code = QStringLiteral("AAAAAAAAAAAA");
+        before->KeyVz_Sn = 1;
+        before->KeyLocLevel = 5;
+        CKey *odd = file.add(3, name);
+        odd->key_code = QStringLiteral("0B0B0B0B0B0B");
+        odd->KeyVz_Sn = 2;
+        odd->KeyLocLevel = 150;
+        KeyForm keys(0, 16, file.device);
+        keys.form.show();
+        ModalAnswerer answerer;
         keys.select(0);
-        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("editKeyNo"))->value(), 5);
-        QCOMPARE(keys.key(0)->name, QStringLiteral("<А> №5"));
+        keys.select(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.windows().size(), 0);
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyName"))->text(), shownName);
+        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("editKeyNo"))->value(), shownNumber);
+        QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->text(), QStringLiteral("0B0B0B0B0B0B"));
+        QVERIFY(!keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_0"))->isChecked());
+        QVERIFY(keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_1"))->isChecked());
+        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"))->value(), 99);
+        QCOMPARE(keys.key(1)->name, name);
+        QCOMPARE(keys.key(1)->KeyLocLevel, uint8_t(150));
+        QCOMPARE(keys.texts(), QStringList({"2. <Б> №3", "3. " + name}));
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<Б> №3"));
+        QCOMPARE(keys.key(0)->key_code, QStringLiteral("AAAAAAAAAAAA"));
+        QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(5));
+    }
+
+    // A name is rewritten into the usual form only when the user edits it: a name of another
+    // form, shown whole, becomes the user name with the number the box shows.
+    void editingAnOddName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("edit"); // typed at the name's end, or "Up" / "Down" on the number
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("typed into a plain name") << "abc"
+                                                 << "d"
+                                                 << "abcd"
+                                                 << "<abcd> №1";
+        QTest::newRow("number of a plain name") << "abc"
+                                                << "Up"
+                                                << "abc"
+                                                << "<abc> №2";
+        QTest::newRow("typed into a name with separators") << "<x>y №70"
+                                                           << "z"
+                                                           << "<xy 70z"
+                                                           << "<<xy 70z> №16";
+        QTest::newRow("number above the box, typed into the name") << "<А> №70"
+                                                                   << "Б"
+                                                                   << "АБ"
+                                                                   << "<АБ> №70";
+        QTest::newRow("number above the box, stepped down") << "<А> №70"
+                                                            << "Down"
+                                                            << "А"
+                                                            << "<А> №15";
+    }
+
+    void editingAnOddName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, edit);
+        QFETCH(QString, shownName);
+        QFETCH(QString, result);
+        StoredKeys file;
+        file.add(2, name);
+        KeyForm keys(0, 16, file.device);
+        keys.form.show();
+        keys.select(0);
+        auto *nameEdit = keys.control<QLineEdit>(QStringLiteral("editKeyName"));
+        if (edit == QLatin1String("Up") || edit == QLatin1String("Down")) {
+            QTest::keyClick(keys.control<QSpinBox>(QStringLiteral("editKeyNo")),
+                            edit == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+        } else {
+            nameEdit->end(false);
+            typeText(nameEdit, edit);
+        }
+        QCOMPARE(nameEdit->text(), shownName);
+        QCOMPARE(keys.key(0)->name, result);
+        QCOMPARE(keys.texts(), QStringList({"1. " + result}));
     }
 
     // A code longer than twelve digits (a code byte above FF) stays whole when shown.

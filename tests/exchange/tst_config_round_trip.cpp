@@ -111,7 +111,7 @@ QByteArray keyListFile(const TMainForm &form, const QList<int> &numbers)
                                     R"(hos_count="%4" KeyVz_Sn="0" KeyLocLevel="0">)")
                          .arg(id++)
                          .arg(TMainForm::XmlEscape(number == 0 ? KeyPage::MasterKeyName
-                                                               : KeyPage::ReadKeyNamePrefix + QString::number(number)))
+                                                               : KeyPage::MakeKeyName(KeyPage::DefaultKeyUser, number)))
                          .arg(number == 0 ? 1 : 0)
                          .arg(form.LoopCount)
                   << "</Key>";
