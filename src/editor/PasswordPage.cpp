@@ -163,11 +163,12 @@ bool isTicked(const QObject *sender)
     return box && box->isChecked();
 }
 
-// The loop boxes 1 .. loops of a page's operator panel, as far as they are there.
-QList<QCheckBox *> loopBoxes(const TMainForm &form, QWidget *operatorPanel, const QString &number, int loops)
+// The loop boxes of a page's operator panel, from loop 1 on as far as they are there. A page
+// keeps the loop count it was built with: a key page built after it may lower the window's.
+QList<QCheckBox *> loopBoxes(const TMainForm &form, QWidget *operatorPanel, const QString &number)
 {
     QList<QCheckBox *> boxes;
-    for (int loop = 1; loop <= loops; ++loop) {
+    for (int loop = 1; loop <= MaxLoops; ++loop) {
         auto *box = qobject_cast<QCheckBox *>(form.FindControlByName(loopBoxName(number, loop), operatorPanel, 2));
         if (!box)
             break;
@@ -275,7 +276,7 @@ void TMainForm::tvPassChange(QObject *sender)
     if (!loopControl)
         return;
     loopControl->setChecked(shown.hos_key);
-    const QList<QCheckBox *> boxes = loopBoxes(*this, operatorPanel, page.number, LoopCount);
+    const QList<QCheckBox *> boxes = loopBoxes(*this, operatorPanel, page.number);
     for (int loop = 0; loop < boxes.size(); ++loop) {
         boxes[loop]->setChecked(loop < shown.Pass_hos.size() && shown.Pass_hos[loop]);
         boxes[loop]->setEnabled(shown.hos_key);
@@ -312,7 +313,7 @@ void TMainForm::chkPassHosClick(QObject *sender)
     page.entry->hos_key = isTicked(sender);
     // Loops the entry no longer controls keep their flags; they are only greyed.
     if (QWidget *operatorPanel = pageControl<QWidget>(*this, OperatorPanelPrefix, page.number))
-        for (QCheckBox *box : loopBoxes(*this, operatorPanel, page.number, LoopCount))
+        for (QCheckBox *box : loopBoxes(*this, operatorPanel, page.number))
             box->setEnabled(page.entry->hos_key);
 }
 

@@ -22,13 +22,16 @@ namespace {
 const QString PasswordTableName = QStringLiteral("Пароли");
 const QString TooManyLoops = QStringLiteral("Количество шлейфов более 32. Возможно, ошибка в файле параметров.");
 
-// A catalogue device with a loops table of `loops` columns (none for 0), optionally a key table
-// before the password table, and a password table of `entries` entries.
+// Where the catalogue lists a key table: none, before or after the password table.
+enum class KeyTable { None, Before, After };
+
+// A catalogue device with a loops table of `loops` columns (none for 0), optionally a key table,
+// and a password table of `entries` entries.
 struct PasswordCatalogue {
     TreeNodes tree;
     TreeNode *device = PageTrees::device(tree, QStringLiteral("Торнел-АСПТ"));
 
-    PasswordCatalogue(int loops, int entries, bool keysFirst = false)
+    PasswordCatalogue(int loops, int entries, KeyTable keys = KeyTable::None)
     {
         if (loops > 0) {
             QStringList addresses;
@@ -37,9 +40,11 @@ struct PasswordCatalogue {
             TreeNode *loopsTable = table(tree, device, QStringLiteral("Шлейфы"), "table", loops, addresses);
             parameter(tree, loopsTable, QStringLiteral("Номер"), QStringLiteral("числовой"));
         }
-        if (keysFirst)
+        if (keys == KeyTable::Before)
             table(tree, device, KeyTableName, QStringLiteral("key"));
         table(tree, device, PasswordTableName, QStringLiteral("pass"))->record<CTable>()->max_key_count = entries;
+        if (keys == KeyTable::After)
+            table(tree, device, KeyTableName, QStringLiteral("key"));
     }
 };
 
@@ -69,7 +74,14 @@ struct PasswordForm {
     TMainForm form;
 
     void build(TreeNode *device, TreeNode *data = nullptr) { form.BuildPages(device, data, data != nullptr); }
-    int page() const { return form.PageNumbers.last(); }
+    // The password page: the last page, unless a key page follows it.
+    int page() const
+    {
+        for (int32_t number : form.PageNumbers)
+            if (form.FindControlByName(QStringLiteral("tvPass%1").arg(number), form.PageControl, 3))
+                return number;
+        return form.PageNumbers.last();
+    }
     template <class T = QWidget> T *control(const QString &prefix, const QString &suffix = {}) const
     {
         return qobject_cast<T *>(
@@ -167,7 +179,7 @@ private slots:
         QFETCH(int, boxes);
         QFETCH(int, groupWidth);
         QFETCH(int, warnings);
-        PasswordCatalogue catalogue(loops, 2, keysFirst);
+        PasswordCatalogue catalogue(loops, 2, keysFirst ? KeyTable::Before : KeyTable::None);
         ModalAnswerer answerer;
         answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));
         PasswordForm page;
@@ -310,6 +322,49 @@ private slots:
         // The other entries are untouched.
         QCOMPARE(page.entry(2)->password, QString());
         QVERIFY(!page.entry(2)->access);
+    }
+
+    // A key page built after the password page lowers the window's loop count to 16; the
+    // password page keeps working with every loop it was built with.
+    void keyPageAfterKeepsThePasswordLoops_data()
+    {
+        QTest::addColumn<int>("loops");
+        QTest::newRow("20 loops") << 20;
+        QTest::newRow("32 loops") << 32;
+    }
+
+    void keyPageAfterKeepsThePasswordLoops()
+    {
+        QFETCH(int, loops);
+        PasswordCatalogue catalogue(loops, 2, KeyTable::After);
+        StoredEntries file;
+        file.add(entry(1, QStringLiteral("Администратор"), QStringLiteral("1111"), loops, QList<bool>(loops, true)));
+        QList<bool> flags(loops, false);
+        flags[16] = flags[loops - 1] = true;
+        CPass controller = entry(2, QStringLiteral("Дежурный"), QString(), loops, flags);
+        controller.hos_key = true;
+        file.add(controller);
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("btnOK"));
+        PasswordForm page;
+        page.build(catalogue.device, file.device);
+        QCOMPARE(page.form.LoopCount, 16);
+        QVERIFY(page.loopBox(loops));
+
+        page.select(1);
+        for (int loop = 1; loop <= loops; ++loop) {
+            QCOMPARE(page.loopBox(loop)->isChecked(), flags[loop - 1]);
+            QVERIFY(page.loopBox(loop)->isEnabled());
+        }
+        page.loopBox(18)->click();
+        QVERIFY(page.entry(1)->Pass_hos[17]);
+        auto *control = page.control<QCheckBox>(QStringLiteral("chkPassHos"));
+        control->click();
+        QVERIFY(!page.loopBox(loops)->isEnabled());
+        control->click();
+        for (int loop = 1; loop <= loops; ++loop)
+            QVERIFY(page.loopBox(loop)->isEnabled());
+        QCOMPARE(page.entry(1)->Pass_hos.size(), loops);
     }
 
     void editingTheAdministrator()
