@@ -387,7 +387,15 @@ void TMainForm::btnNumberOnClick(QObject *sender)
     }
 
     UsbCan.Log.clear();
-    if ((!UsbCan.Connected && Progress::connectLink(smCloseNow, false) != 0) || !edit)
+    if (!UsbCan.Connected) {
+        // A failed connection closes the progress window: the status bar tells why no code came.
+        if (const int code = Progress::connectLink(smCloseNow, false); code != 0) {
+            Progress::show(Progress::connectFailure(code), smCloseNow);
+            SetStatusText(Progress::connectFailure(code));
+            return;
+        }
+    }
+    if (!edit)
         return;
     if (const std::optional<QString> code = CardCode::FromLine())
         edit->setText(*code);

@@ -1,6 +1,8 @@
 #include "PageTrees.h"
 #include "Typing.h"
 
+#include "app/LoadingForm.h"
+
 #include "catalogue/RecordTreeView.h"
 #include "editor/CardCode.h"
 #include "editor/KeyPage.h"
@@ -660,6 +662,32 @@ private slots:
         QCOMPARE(keys.key(0)->key_code, code);
         QVERIFY(UsbCan.Connected);
         UsbCan.Disconnect();
+    }
+
+    // An adapter that cannot connect leaves no progress window standing; the status bar says why
+    // no code came.
+    void codeFromTheLineWithoutAConnection()
+    {
+        TLoadingForm progress;
+        LoadingForm = &progress;
+        const bool busSet = qEnvironmentVariableIsSet("USBCAN_BUS");
+        const QByteArray bus = qgetenv("USBCAN_BUS");
+        qputenv("USBCAN_BUS", "nosuchplugin:can0");
+        KeyForm keys;
+        keys.form.show();
+        keys.click(QStringLiteral("btnKeyAdd"));
+        keys.select(0);
+        keys.click(QStringLiteral("btnKeyNumber"));
+        if (busSet)
+            qputenv("USBCAN_BUS", bus);
+        else
+            qunsetenv("USBCAN_BUS");
+        LoadingForm = nullptr;
+        QVERIFY(!UsbCan.Connected);
+        QVERIFY(progress.isHidden());
+        QVERIFY2(keys.form.StatusText().startsWith(QStringLiteral("Не могу соединиться с прибором")),
+                 qPrintable(keys.form.StatusText()));
+        QCOMPARE(keys.key(0)->key_code, QStringLiteral("000000000000"));
     }
 
     // The card button connects the adapter when it is not connected, and leaves it connected.
