@@ -299,7 +299,7 @@ private slots:
         QTest::newRow("no brackets, no number") << "abc"
                                                 << "abc" << 1;
         QTest::newRow("text between the name and the number") << "<x>y №70"
-                                                               << "<x>y №70" << 16;
+                                                              << "<x>y №70" << 16;
         QTest::newRow("no number after the sign") << "<x> №y"
                                                   << "<x> №y" << 1;
         QTest::newRow("no blank before the sign") << "<x>№5"
