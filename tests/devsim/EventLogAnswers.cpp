@@ -3,7 +3,8 @@
 // (record index in d0 d1: high byte first for "aspt", low byte first for "aspt-a") with every
 // reply of that record (EventLogRecords.h). A record past the log's last gets no answer.
 // Played catalogue devices named "Торнел-АСПТ" and "Торнел-АСПТ-А" keep a log of 500 events
-// seeded with their address. ADDR is the device address the user sees.
+// seeded with their address; a panel that takes a new address keeps its log there. ADDR is the
+// device address the user sees.
 //   eventlog-panel ADDR aspt|aspt-a EVENTS [SEED]   a panel with EVENTS (1..65536) records
 // Faults, until eventlog-normal ADDR:
 //   eventlog-drop ADDR KIND INDEX TIMES   leave out reply KIND (hex: 1A, 1B, 1C) of record INDEX
@@ -67,6 +68,10 @@ public:
     {
         playCatalogueModels();
         sim.addFrameHandler([this](const SimFrame &frame) { receive(frame); });
+        connect(&sim, &Simulator::deviceMoved, this, [this](int from, int to) {
+            if (panels_.contains(from - 1))
+                panels_.insert(to - 1, panels_.take(from - 1));
+        });
         sim.addCommand(QStringLiteral("eventlog-panel"), [this](const QStringList &a) { return panel(a); });
         sim.addCommand(QStringLiteral("eventlog-normal"), [this](const QStringList &a) {
             return change(a, 1, [](Panel &panel, const QStringList &) {

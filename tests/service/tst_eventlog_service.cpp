@@ -1,6 +1,7 @@
 // "Считать протокол событий" of the service window, end to end on the simulated line: the
 // reader of the chosen panel reads its log while the window's search timer drains and empties
-// the exchange log behind it, saves it as Windows-1251 text and is freed when closed.
+// the exchange log behind it, saves it as Windows-1251 text and is freed when closed. A panel
+// given a new address in the window keeps its log there.
 
 #include "EventLogFrames.h"
 #include "EventLogUser.h"
@@ -32,18 +33,30 @@ private slots:
         QTest::addColumn<int>("address");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("records");
-        QTest::newRow("АСПТ") << 6 << "Протокол событий АСПТ-6" << 40;
-        QTest::newRow("АСПТ-А") << 9 << "Протокол событий АСПТ-А-9" << 40;
+        QTest::addColumn<int>("movedTo");
+        QTest::newRow("АСПТ") << 6 << "Протокол событий АСПТ-6" << 40 << 0;
+        QTest::newRow("АСПТ-А") << 9 << "Протокол событий АСПТ-А-9" << 40 << 0;
+        QTest::newRow("АСПТ moved to 12") << 6 << "Протокол событий АСПТ-12" << 10 << 12;
+        QTest::newRow("АСПТ-А moved to 3") << 9 << "Протокол событий АСПТ-А-3" << 10 << 3;
     }
     void readsTheChosenPanel()
     {
         QFETCH(int, address);
         QFETCH(QString, caption);
         QFETCH(int, records);
+        QFETCH(int, movedTo);
         ServiceFixture fixture(Panels);
         QVERIFY(fixture.sim->isReady());
         const auto window = fixture.openChoosing(2, address);
         QVERIFY(window);
+        // The log was seeded with the panel's first address and goes with the panel.
+        const uint32_t seed = uint32_t(address);
+        if (movedTo != 0) {
+            window->CSpinEdit_NewAddrDev->setValue(movedTo);
+            window->btnSaveAddrDev->click();
+            QVERIFY(QTest::qWaitFor([&] { return ServiceFixture::choose(*window, movedTo); }, 10000));
+            address = movedTo;
+        }
         QVERIFY(window->btnArchive->isEnabled());
 
         QPointer<EventLogWindow> reader;
@@ -66,11 +79,10 @@ private slots:
         QVERIFY(emptied > 0);
         QVERIFY(window->isVisible());
         const QByteArray saved = FileContent::read(dir.filePath(fileName + QStringLiteral(".txt")));
-        const uint32_t seed = uint32_t(address);
         for (int n = 1; n <= records; ++n) {
             // Every record is in the file, in its row.
             const QString cell =
-                address == 9
+                caption.contains(QStringLiteral("АСПТ-А"))
                     ? TArchiveASPT_AForm::DateCells(
                           paket(EventLogRecords::asptAReplies(seed, address - 1, n - 1)[1]))[0]
                     : TArchiveASPTForm::NumberText(paket(EventLogRecords::asptReplies(seed, address - 1, n - 1)[2]));
