@@ -31,10 +31,12 @@ public:
 
     // Waits for a frame of the exchange log that matches twelve byte filters (b0 b1 b2 b3, then
     // d0 .. d7; 0..255 must equal the byte, -1 takes any), draining the adapter into the log
-    // about every millisecond for `timeout` ms of wall time. Frames already in the log count.
-    // The 1-based position of the first match in the log, 0 when none came. Runs no events.
+    // about every millisecond for `timeout` ms of wall time. Frames already in the log count;
+    // frames with fewer than `minimumLength` data bytes are passed over, so a short frame cannot
+    // hide the reply behind it. The 1-based position of the first match in the log, 0 when none
+    // came. Runs no events.
     int WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t d0, int16_t d1, int16_t d2, int16_t d3,
-                   int16_t d4, int16_t d5, int16_t d6, int16_t d7, uint32_t timeout);
+                   int16_t d4, int16_t d5, int16_t d6, int16_t d7, uint32_t timeout, uint8_t minimumLength = 0);
 
     // Connects and sends frame texts in order (blanks between bytes allowed) with progress
     // texts and up to three tries each. False when the link did not connect or a frame failed

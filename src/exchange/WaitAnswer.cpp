@@ -6,12 +6,12 @@
 #include <QThread>
 
 int CAction::WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t d0, int16_t d1, int16_t d2, int16_t d3,
-                        int16_t d4, int16_t d5, int16_t d6, int16_t d7, uint32_t timeout)
+                        int16_t d4, int16_t d5, int16_t d6, int16_t d7, uint32_t timeout, uint8_t minimumLength)
 {
     // Waits shorter than two milliseconds have always returned at once, without a drain.
     if (timeout < 2)
         return 0;
-    const ReplyFilter filter({b0, b1, b2, b3, d0, d1, d2, d3, d4, d5, d6, d7});
+    const ReplyFilter filter({b0, b1, b2, b3, d0, d1, d2, d3, d4, d5, d6, d7}, minimumLength);
     WaitClock &clock = WaitClock::current();
     const qint64 started = clock.now();
     // Only the drain adds to the log while the wait runs (no events are processed), so

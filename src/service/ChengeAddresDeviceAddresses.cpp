@@ -28,12 +28,12 @@ constexpr qint64 SecondMs = 1000;
 
 } // namespace
 
-const TChengeAddresDeviceForm::LineGroup &TChengeAddresDeviceForm::group(LineDevice kind) const
+TChengeAddresDeviceForm::LineGroup &TChengeAddresDeviceForm::group(LineDevice kind)
 {
     return kind == LineDevice::Detector ? detectors_ : modules_;
 }
 
-const TChengeAddresDeviceForm::LineGroup &TChengeAddresDeviceForm::otherGroup(LineDevice kind) const
+TChengeAddresDeviceForm::LineGroup &TChengeAddresDeviceForm::otherGroup(LineDevice kind)
 {
     return kind == LineDevice::Detector ? modules_ : detectors_;
 }
@@ -108,28 +108,34 @@ void TChengeAddresDeviceForm::pause()
 void TChengeAddresDeviceForm::ProgramAddressesAutoInc(uint8_t busAddress, SpinEdit *first, SpinEdit *last,
                                                       QPushButton *button, LineDevice kind)
 {
-    // A click that released the button (during a run) skips the questions and ends at once.
-    if (button->isChecked()) {
-        if (first->value() > last->value()) {
-            ShowMessageDialog(QStringLiteral("Некорректно задан диапазон адресации"), dkError, dbOK);
-            button->setChecked(false);
-            return;
-        }
-        if (ShowMessageDialog(
-                QStringLiteral("Внимание! Убедитесь, что на линии(ДПЛС) находится только одно устройство!"), dkWarning,
-                dbOK | dbCancel) != drOK) {
-            button->setChecked(false);
-            return;
-        }
+    // A click that released the button came during a run, which ends at its next look at the
+    // button and leaves the group as its run has it.
+    if (!button->isChecked())
+        return;
+    if (first->value() > last->value()) {
+        ShowMessageDialog(QStringLiteral("Некорректно задан диапазон адресации"), dkError, dbOK);
+        button->setChecked(false);
+        return;
     }
+    if (ShowMessageDialog(QStringLiteral("Внимание! Убедитесь, что на линии(ДПЛС) находится только одно устройство!"),
+                          dkWarning, dbOK | dbCancel) != drOK) {
+        button->setChecked(false);
+        return;
+    }
+    LineGroup &line = group(kind);
+    // Another entry chosen meanwhile leaves the group to the run: the run goes on with the range
+    // and bus address it started with.
+    line.running = true;
     first->setEnabled(false);
     last->setEnabled(false);
-    const int lastX = ServiceFrames::autoIncrementByte(kind, last->value());
-    for (int x = ServiceFrames::autoIncrementByte(kind, first->value()); x <= lastX; ++x) {
+    const int lastAddress = last->value();
+    int address = first->value();
+    bool allWritten = false;
+    for (; address <= lastAddress; ++address) {
         const bool searching = TimerFindCanDevices->enabled();
         TimerFindCanDevices->setEnabled(false);
         for (int second = CountdownSeconds; second >= 1; --second) {
-            SetStatusText(1, QStringLiteral("Попытка записи адреса №%1 через %2 сек").arg(first->value()).arg(second));
+            SetStatusText(1, QStringLiteral("Попытка записи адреса №%1 через %2 сек").arg(address).arg(second));
             pause();
             if (!button->isChecked())
                 break;
@@ -137,16 +143,23 @@ void TChengeAddresDeviceForm::ProgramAddressesAutoInc(uint8_t busAddress, SpinEd
         // A window closed meanwhile searches no more.
         if (!closing_)
             TimerFindCanDevices->setEnabled(searching);
-        if (!programAddress(busAddress, uint8_t(x), first, button))
+        if (!programAddress(busAddress, kind, address, button))
             break;
+        first->setValue(address + 1);
+        allWritten = address == lastAddress;
     }
-    first->setEnabled(true);
-    last->setEnabled(true);
+    line.running = false;
+    showChosenDevice(line);
+    first->setValue(address);
     button->setChecked(false);
+    // "Written" of the last address stays until the user acts.
+    if (allWritten)
+        holdRunStatus();
 }
 
-bool TChengeAddresDeviceForm::programAddress(uint8_t busAddress, uint8_t x, SpinEdit *first, QPushButton *button)
+bool TChengeAddresDeviceForm::programAddress(uint8_t busAddress, LineDevice kind, int address, QPushButton *button)
 {
+    const uint8_t x = ServiceFrames::autoIncrementByte(kind, address);
     const uint32_t timeout = uint32_t(std::max(AutoIncProgramWaitAns, 0)) * 1000u;
     while (button->isChecked()) {
         UsbCan.Log.clear();
@@ -157,23 +170,25 @@ bool TChengeAddresDeviceForm::programAddress(uint8_t busAddress, uint8_t x, Spin
                 dkError, dbOK);
             return false;
         }
+        // An answer without d0 tells nothing: the wait looks past it.
         const int found =
             CAction().WaitAnswer(ServiceFrames::AnswerMark, -1, busAddress, ServiceFrames::AutoIncrementKind, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, timeout);
+                                 -1, -1, -1, -1, -1, -1, timeout, 1);
         const TPaket *answer = found > 0 ? &UsbCan.Log[found - 1] : nullptr;
         // Bytes an answer did not carry say nothing.
         if (answer && answer->Len >= 8 && answer->Data[7] == ServiceFrames::CrowdedLine) {
             ShowMessageDialog(QStringLiteral("На линии(ДПЛС) находится более чем одно устройство"), dkError, dbOK);
             return false;
         }
-        if (answer && answer->Len >= 1 && answer->Data[0] == x) {
-            SetStatusText(1, QStringLiteral("Адрес №%1 записан").arg(first->value()));
+        if (answer && answer->Data[0] == x) {
+            SetStatusText(1, QStringLiteral("Адрес №%1 записан").arg(address));
+            // Seen for the second the run sleeps without painting.
+            statusPanels_[1]->repaint();
             WaitClock::current().sleep(SecondMs);
-            first->setValue(first->value() + 1);
             QApplication::beep();
             return true;
         }
-        SetStatusText(1, QStringLiteral("Адрес №%1 записать не удалось, повторная попытка...").arg(first->value()));
+        SetStatusText(1, QStringLiteral("Адрес №%1 записать не удалось, повторная попытка...").arg(address));
         pause();
     }
     return false;

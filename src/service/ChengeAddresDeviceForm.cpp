@@ -19,6 +19,7 @@
 #include "service/ServiceTexts.h"
 #include "ui_ChengeAddresDeviceForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +31,8 @@ namespace {
 
 // How long a device has to tell its firmware version.
 constexpr uint32_t VersionTimeoutMs = 2000;
+// The version reply's data bytes up to d3.
+constexpr uint8_t VersionReplyLength = 4;
 
 QString deviceCount(int count)
 {
@@ -77,12 +80,26 @@ TChengeAddresDeviceForm::TChengeAddresDeviceForm(QWidget *owner) : QDialog(owner
     btnClose = ui->btnClose;
     StatusBar = ui->StatusBar;
 
-    detectors_ = {GroupBox_AddrDet,      StaticText_OldAddrDet,
-                  StaticText_NewAddrDet, CSpinEdit_OldAddrDet,
-                  CSpinEdit_NewAddrDet,  sbSaveAddrDet,
-                  cbAutoIncAddrDet,      QStringLiteral("Выбранный адрес не является корректным.")};
-    modules_ = {GroupBox_AddrMod,     StaticText_OldAddrMod, StaticText_NewAddrMod, CSpinEdit_OldAddrMod,
-                CSpinEdit_NewAddrMod, sbSaveAddrMod,         cbAutoIncAddrMod,      ServiceTexts::InvalidAddress};
+    detectors_ = {ServiceFrames::LineDevice::Detector,
+                  QStringLiteral("извещателя"),
+                  GroupBox_AddrDet,
+                  StaticText_OldAddrDet,
+                  StaticText_NewAddrDet,
+                  CSpinEdit_OldAddrDet,
+                  CSpinEdit_NewAddrDet,
+                  sbSaveAddrDet,
+                  cbAutoIncAddrDet,
+                  QStringLiteral("Выбранный адрес не является корректным.")};
+    modules_ = {ServiceFrames::LineDevice::Module,
+                QStringLiteral("модуля"),
+                GroupBox_AddrMod,
+                StaticText_OldAddrMod,
+                StaticText_NewAddrMod,
+                CSpinEdit_OldAddrMod,
+                CSpinEdit_NewAddrMod,
+                sbSaveAddrMod,
+                cbAutoIncAddrMod,
+                ServiceTexts::InvalidAddress};
 
     tvDevice->setFont(Tahoma::font(12));
     tvDevice->setHeaderHidden(true);
@@ -214,8 +231,10 @@ void TChengeAddresDeviceForm::FindCanDevices()
 
 void TChengeAddresDeviceForm::TimerFindCanDevicesTimer()
 {
-    DeviceSearch::collectReplies(*tvDevice->Items(), FTotalPakets,
-                                 [this](const QString &text) { SetStatusText(1, text); });
+    DeviceSearch::collectReplies(*tvDevice->Items(), FTotalPakets, [this](const QString &text) {
+        if (!holdingRunStatus_)
+            SetStatusText(1, text);
+    });
     SetStatusText(0, deviceCount(tvDevice->Items()->topCount()));
 }
 
@@ -243,20 +262,39 @@ std::optional<TChengeAddresDeviceForm::Entry> TChengeAddresDeviceForm::selectedE
 
 void TChengeAddresDeviceForm::enableLineGroup(const LineGroup &group, bool enabled)
 {
+    if (group.running)
+        return;
     for (QWidget *control :
          std::initializer_list<QWidget *>{group.group, group.oldText, group.newText, group.oldAddress, group.newAddress,
                                           group.button, group.autoIncrement})
         control->setEnabled(enabled);
 }
 
-void TChengeAddresDeviceForm::showLineGroup(const LineGroup &group, const QString &caption, int maximum)
+void TChengeAddresDeviceForm::showLineGroup(const LineGroup &group, const QString &modelName, bool chosenNow)
 {
+    const bool detectors = group.kind == ServiceFrames::LineDevice::Detector;
+    int maximum = 0;
+    if (modelName == ServiceFrames::TornelA)
+        maximum = detectors ? 99 : 40;
+    else if (modelName == ServiceFrames::TornelASPTA)
+        maximum = 30;
+    // Other models have no such group: it keeps its last caption and range.
+    if (maximum == 0 || group.running)
+        return;
     enableLineGroup(group, true);
-    group.group->setTitle(caption);
+    group.group->setTitle(QStringLiteral("Смена адреса %1 (%2)").arg(group.what, modelName));
     for (SpinEdit *spin : {group.oldAddress, group.newAddress}) {
         spin->setMaximum(maximum);
-        spin->setValue(maximum);
+        if (chosenNow)
+            spin->setValue(maximum);
     }
+}
+
+void TChengeAddresDeviceForm::showChosenDevice(const LineGroup &group)
+{
+    enableLineGroup(group, false);
+    if (const std::optional<Entry> entry = selectedEntry())
+        showLineGroup(group, entry->modelName, false);
 }
 
 void TChengeAddresDeviceForm::tvDeviceClick()
@@ -269,17 +307,8 @@ void TChengeAddresDeviceForm::tvDeviceClick()
     for (QWidget *control :
          std::initializer_list<QWidget *>{GroupBox_AddrDev, StaticText_AddrDev, CSpinEdit_NewAddrDev, btnSaveAddrDev})
         control->setEnabled(true);
-
-    const auto caption = [this](const QString &what) {
-        return QStringLiteral("Смена адреса %1 (%2)").arg(what, FDeviceName);
-    };
-    if (FDeviceName == ServiceFrames::TornelA) {
-        showLineGroup(detectors_, caption(QStringLiteral("извещателя")), 99);
-        showLineGroup(modules_, caption(QStringLiteral("модуля")), 40);
-    } else if (FDeviceName == ServiceFrames::TornelASPTA) {
-        showLineGroup(detectors_, caption(QStringLiteral("извещателя")), 30);
-        showLineGroup(modules_, caption(QStringLiteral("модуля")), 30);
-    }
+    showLineGroup(detectors_, FDeviceName, true);
+    showLineGroup(modules_, FDeviceName, true);
     for (QWidget *control : std::initializer_list<QWidget *>{GroupBox_SpecCommand, btnRestart, btnDefSettings})
         control->setEnabled(true);
     btnArchive->setEnabled(HasEventLogReader(FDeviceName));
@@ -297,17 +326,17 @@ void TChengeAddresDeviceForm::requestVersion(uint8_t busAddress)
     Label_ver->setText(QStringLiteral("-"));
     if (UsbCan.Send(ServiceFrames::versionRequest(busAddress)) != 0)
         return;
+    // A frame too short to carry d1 to d3 tells no version: the wait looks past it.
     const int found = CAction().WaitAnswer(ServiceFrames::VersionReplyMark, 0xFF, busAddress, 0x00, -1, -1, -1, -1, -1,
-                                           -1, -1, -1, VersionTimeoutMs);
-    const TPaket *reply = found > 0 ? &UsbCan.Log[found - 1] : nullptr;
-    // A reply too short to carry d1 to d3 tells no version.
-    if (!reply || reply->Len < 4) {
+                                           -1, -1, -1, VersionTimeoutMs, VersionReplyLength);
+    if (found == 0) {
         Label_ver->setText(QStringLiteral("версия неопределена"));
         return;
     }
-    FVerMajor = reply->Data[1];
-    FVerMinor = reply->Data[2];
-    FVerBuild = reply->Data[3];
+    const TPaket &reply = UsbCan.Log[found - 1];
+    FVerMajor = reply.Data[1];
+    FVerMinor = reply.Data[2];
+    FVerBuild = reply.Data[3];
     Label_ver->setText(QStringLiteral("%1.%2.%3").arg(FVerMajor).arg(FVerMinor).arg(FVerBuild));
 }
 
@@ -362,8 +391,21 @@ void TChengeAddresDeviceForm::closeWindow()
     done(drCancel);
 }
 
+void TChengeAddresDeviceForm::holdRunStatus()
+{
+    if (holdingRunStatus_)
+        return;
+    holdingRunStatus_ = true;
+    qApp->installEventFilter(this);
+}
+
 bool TChengeAddresDeviceForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (holdingRunStatus_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
+        holdingRunStatus_ = false;
+        qApp->removeEventFilter(this);
+    }
     if (watched == tvDevice->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             pressedOn_ = tvDevice->currentIndex();

@@ -127,6 +127,8 @@ private:
     std::optional<Entry> commandTarget(const QString &invalidAddress, int32_t highestBusAddress = 0xFE) const;
 
     struct LineGroup {
+        ServiceFrames::LineDevice kind;
+        QString what; // the devices, as the caption names them
         QGroupBox *group;
         QLabel *oldText;
         QLabel *newText;
@@ -135,16 +137,25 @@ private:
         QPushButton *button;
         QCheckBox *autoIncrement;
         QString invalidAddressMessage;
+        // An automatic increment runs in the group: choosing entries leaves the group alone.
+        bool running = false;
     };
-    const LineGroup &group(ServiceFrames::LineDevice kind) const;
-    const LineGroup &otherGroup(ServiceFrames::LineDevice kind) const;
+    LineGroup &group(ServiceFrames::LineDevice kind);
+    LineGroup &otherGroup(ServiceFrames::LineDevice kind);
     void enableLineGroup(const LineGroup &group, bool enabled);
-    void showLineGroup(const LineGroup &group, const QString &caption, int maximum);
+    // Enables the group for a model that has one, with its caption and range; `chosenNow` puts
+    // both spin edits at the range's end, as a new choice does.
+    void showLineGroup(const LineGroup &group, const QString &modelName, bool chosenNow);
+    // After a run: the group as the entry chosen now has it, the spin edits' values kept.
+    void showChosenDevice(const LineGroup &group);
     void saveLineDeviceAddress(ServiceFrames::LineDevice kind);
     void autoIncrementToggled(ServiceFrames::LineDevice kind);
     // One address of an automatic increment: tries it while the button is down. False when the
     // run must end (a frame not sent, more than one device on the line, the button released).
-    bool programAddress(uint8_t busAddress, uint8_t x, SpinEdit *first, QPushButton *button);
+    bool programAddress(uint8_t busAddress, ServiceFrames::LineDevice kind, int address, QPushButton *button);
+    // Keeps the status text a run ended with from the search timer's counts until the user
+    // next presses a key or a mouse button in the window.
+    void holdRunStatus();
     // A countdown second or a retry pause: pending events run, then the clock's second passes.
     void pause();
     void requestVersion(uint8_t busAddress);
@@ -159,6 +170,7 @@ private:
     bool shown_ = false;
     bool closing_ = false;
     bool sorting_ = false;
+    bool holdingRunStatus_ = false;
     // The entry current when the mouse went down in the list: a click on it asks again.
     QModelIndex pressedOn_;
 };

@@ -30,6 +30,7 @@
 //   service-crowd ADDR           answers an automatic increment with d7 = 3 and changes nothing
 //   service-from ADDR N          hears each kind of request from its N-th try on
 //   service-short ADDR LENGTH    answers carry LENGTH data bytes
+//   service-stutter ADDR         every answer comes twice, first without data bytes
 
 #include "SimModule.h"
 #include "Simulator.h"
@@ -58,6 +59,7 @@ struct Faults {
     bool crowd = false;
     int fromTry = 1;
     int length = 8;
+    bool stutter = false;
 };
 
 struct ServiceState {
@@ -94,6 +96,7 @@ public:
         addCommand("service-crowd", &ServicePlayer::crowd);
         addCommand("service-from", &ServicePlayer::fromTry);
         addCommand("service-short", &ServicePlayer::shortAnswers);
+        addCommand("service-stutter", &ServicePlayer::stutter);
     }
 
 private:
@@ -216,6 +219,12 @@ private:
         return Answer();
     }
 
+    Answer stutter(ServiceState &state, const QStringList &)
+    {
+        state.faults.stutter = true;
+        return Answer();
+    }
+
     void receive(const SimFrame &frame)
     {
         if (!frame.extended || frame.b1() != 0xFF)
@@ -306,9 +315,12 @@ private:
 
     void answer(const ServiceState &state, uint8_t b0, int busAddress, int b3, QByteArray data)
     {
-        sim_.sendAfter(
-            {SimFrame::fromTextId(b0, 0xFF, uint8_t(busAddress), uint8_t(b3), data.left(state.faults.length))},
-            state.faults.delayMs);
+        const SimFrame frame =
+            SimFrame::fromTextId(b0, 0xFF, uint8_t(busAddress), uint8_t(b3), data.left(state.faults.length));
+        QList<SimFrame> frames{frame};
+        if (state.faults.stutter)
+            frames.prepend(SimFrame::fromTextId(b0, 0xFF, uint8_t(busAddress), uint8_t(b3), QByteArray()));
+        sim_.sendAfter(frames, state.faults.delayMs);
     }
 
     void answerVersion(int address)

@@ -64,6 +64,36 @@ void onFirstRetry(TChengeAddresDeviceForm &window, const std::function<void()> &
     poll->start(5);
 }
 
+// Every text the status bar's second panel is painted with, and the detector spin edits then.
+struct PaintedStatus : QObject {
+    struct Seen {
+        QString text;
+        bool spinsEnabled;
+        QList<int> spinValues;
+    };
+    explicit PaintedStatus(TChengeAddresDeviceForm &window)
+        : window_(window), panel_(window.findChild<QLabel *>(QStringLiteral("StatusPanel1")))
+    {
+        panel_->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            seen.append({panel_->text(), window_.CSpinEdit_OldAddrDet->isEnabled(),
+                         {window_.CSpinEdit_OldAddrDet->value(), window_.CSpinEdit_NewAddrDet->value()}});
+            if (onPaint)
+                onPaint(panel_->text());
+        }
+        return false;
+    }
+    QList<Seen> seen;
+    std::function<void(const QString &)> onPaint;
+
+private:
+    TChengeAddresDeviceForm &window_;
+    QLabel *panel_;
+};
+
 } // namespace
 
 class ServiceAddressesTest : public QObject {
@@ -137,18 +167,23 @@ private slots:
         QTest::addColumn<bool>("modules");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
-        QTest::addColumn<bool>("retry");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<QList<int>>("frames");
         QTest::addColumn<QString>("lineAfter");
         QTest::addColumn<int>("firstAfter");
         QTest::addColumn<QString>("status");
         QTest::newRow("detectors 5 to 7, the first tried twice")
-            << false << 5 << 7 << true << QList<int>{0x04, 0x04, 0x05, 0x06} << "5 6 7 0" << 8 << "Адрес №7 записан";
+            << false << 5 << 7 << "service-from 1 2" << QList<int>{0x04, 0x04, 0x05, 0x06} << "5 6 7 0" << 8
+            << "Адрес №7 записан";
         // The spin stays at its maximum after the last address.
         QTest::newRow("modules 39 to 40")
-            << true << 39 << 40 << false << QList<int>{0xA6, 0xA7} << "39 40 0 0" << 40 << "Адрес №40 записан";
+            << true << 39 << 40 << "" << QList<int>{0xA6, 0xA7} << "39 40 0 0" << 40 << "Адрес №40 записан";
         QTest::newRow("detector 99 alone")
-            << false << 99 << 99 << false << QList<int>{0x62} << "99 0 0 0" << 99 << "Адрес №99 записан";
+            << false << 99 << 99 << "" << QList<int>{0x62} << "99 0 0 0" << 99 << "Адрес №99 записан";
+        // An answer without data bytes says nothing; the one behind it is the device's.
+        QTest::newRow("answers after a frame without data")
+            << false << 5 << 6 << "service-stutter 1" << QList<int>{0x04, 0x05} << "5 6 0 0" << 7
+            << "Адрес №6 записан";
     }
 
     // Each address is announced by a seven-second countdown, tried until a new device takes it,
@@ -158,7 +193,7 @@ private slots:
         QFETCH(bool, modules);
         QFETCH(int, first);
         QFETCH(int, last);
-        QFETCH(bool, retry);
+        QFETCH(QString, fault);
         QFETCH(QList<int>, frames);
         QFETCH(QString, lineAfter);
         QFETCH(int, firstAfter);
@@ -169,8 +204,8 @@ private slots:
         QVERIFY(fixture.command(QStringLiteral("service-%1 1 0 0 0 0").arg(lines)));
         auto window = fixture.openChoosing(4, 1);
         QVERIFY(window);
-        if (retry)
-            QVERIFY(fixture.command(QStringLiteral("service-from 1 2")));
+        if (!fault.isEmpty())
+            QVERIFY(fixture.command(fault));
         const Group g = group(*window, modules);
         g.box->click();
         QCOMPARE(labels(g), QStringList({"Начальный", "Конечный"}));
@@ -190,7 +225,81 @@ private slots:
         QVERIFY(g.first->isEnabled() && g.last->isEnabled());
         QVERIFY(window->TimerFindCanDevices->enabled());
         const int addresses = last - first + 1;
-        QCOMPARE(fixture.clock.slept(), addresses * 7000 + addresses * 1000 + (retry ? 1000 : 0));
+        const int retries = frames.size() - addresses;
+        QCOMPARE(fixture.clock.slept(), addresses * 7000 + addresses * 1000 + retries * 1000);
+    }
+
+    // The run belongs to the device and range it started with: choosing another entry during
+    // it changes neither what the status says nor the group's spin edits, which stay disabled
+    // until the run ends and then show the address after the last one written. Every status
+    // is painted, "written" too, and the last stays until the user acts.
+    void aRunFollowsItsOwnRange()
+    {
+        ServiceFixture fixture(Devices);
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.command(QStringLiteral("service-detectors 1 0 0")));
+        QVERIFY(fixture.command(QStringLiteral("service-detectors 9 7")));
+        auto window = fixture.openChoosing(4, 1);
+        QVERIFY(window);
+        window->cbAutoIncAddrDet->click();
+        window->CSpinEdit_OldAddrDet->setValue(4);
+        window->CSpinEdit_NewAddrDet->setValue(5);
+
+        PaintedStatus painted(*window);
+        bool chosen = false;
+        painted.onPaint = [&](const QString &text) {
+            if (chosen || !text.startsWith(QStringLiteral("Попытка записи адреса №4")))
+                return;
+            chosen = true;
+            // The user clicks device 9 in the list while the countdown runs.
+            QMetaObject::invokeMethod(
+                window.get(),
+                [&] {
+                    const TreeNodes &list = *window->tvDevice->Items();
+                    for (int i = 0; i < list.topCount(); ++i)
+                        if (list.top(i)->text == QStringLiteral("Торнел-А <9>"))
+                            QTest::mouseClick(
+                                window->tvDevice->viewport(), Qt::LeftButton, {},
+                                window->tvDevice->visualRect(window->tvDevice->recordModel()->indexOf(list.top(i)))
+                                    .center());
+                },
+                Qt::QueuedConnection);
+        };
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        window->sbSaveAddrDet->click();
+
+        QVERIFY(chosen);
+        QCOMPARE(window->tvDevice->Selected()->text, QStringLiteral("Торнел-А <9>"));
+        QCOMPARE(fixture.sim->command(QStringLiteral("service-get 1 detectors")), QStringLiteral("ok 4 5"));
+        QCOMPARE(fixture.sim->command(QStringLiteral("service-get 9 detectors")), QStringLiteral("ok 7"));
+        QCOMPARE(programmedX(fixture), QList<int>({0x03, 0x04}));
+        QStringList statuses;
+        for (const PaintedStatus::Seen &seen : painted.seen) {
+            if (!seen.text.contains(QStringLiteral("Адрес")) && !seen.text.contains(QStringLiteral("Попытка")))
+                continue;
+            if (statuses.isEmpty() || statuses.last() != seen.text)
+                statuses << seen.text;
+            QVERIFY2(!seen.spinsEnabled, qPrintable(seen.text));
+            QCOMPARE(seen.spinValues, QList<int>({seen.text.contains(QStringLiteral("№5")) ? 5 : 4, 5}));
+        }
+        QStringList expected;
+        for (int address : {4, 5}) {
+            for (int second = 7; second >= 1; --second)
+                expected << QStringLiteral("Попытка записи адреса №%1 через %2 сек").arg(address).arg(second);
+            expected << QStringLiteral("Адрес №%1 записан").arg(address);
+        }
+        QCOMPARE(statuses, expected);
+        QVERIFY(window->CSpinEdit_OldAddrDet->isEnabled() && window->CSpinEdit_NewAddrDet->isEnabled());
+        QCOMPARE(window->CSpinEdit_OldAddrDet->value(), 6);
+        QCOMPARE(window->CSpinEdit_NewAddrDet->value(), 5);
+
+        // The search timer's ticks leave the last status be until the user presses something.
+        int ticks = 0;
+        connect(window->TimerFindCanDevices, &Timer::timeout, window.get(), [&] { ++ticks; });
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
+        QCOMPARE(window->StatusText(1), QStringLiteral("Адрес №5 записан"));
+        QTest::mouseClick(window->CSpinEdit_NewAddrDet, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(window->StatusText(1).startsWith(QStringLiteral("Получено пакетов №")), 10000);
     }
 
     // An answer that says more than one device heard the frame ends the run, whatever its d0.

@@ -149,6 +149,8 @@ private slots:
                                   << "0.0.0";
         QTest::newRow("too short") << "service-short 1 3" << false << "Торнел-А   версия неопределена"
                                    << "0.0.0";
+        QTest::newRow("a frame without data first") << "service-stutter 1" << false << "Торнел-А   3.0.11"
+                                                    << "3.0.11";
         QTest::newRow("request refused") << "" << true << "Торнел-А   -"
                                          << "0.0.0";
     }
