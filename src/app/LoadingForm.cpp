@@ -30,6 +30,9 @@ TLoadingForm::TLoadingForm(QWidget *owner)
     Label1 = ui->Label1;
     Panel1 = ui->Panel1;
     setFixedSize(size());
+    // The status line keeps its designed place and size. Fixed, a new text does not ask the
+    // window to lay out again: a list of many frames sets two texts a frame.
+    Panel1->setFixedSize(Panel1->size());
     // A status must not take the keyboard from the window the user is typing in.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
@@ -104,7 +107,8 @@ void TLoadingForm::setStatusText(const QString &text)
     } else {
         // Measured when painted: measuring texts nobody sees would cost a list of many frames
         // more than sending them.
-        Panel1->setFont(font());
+        if (Panel1->font() != font())
+            Panel1->setFont(font());
         if (!paintStatus_->isActive())
             paintStatus_->start();
     }
