@@ -23,6 +23,12 @@ namespace Ui {
 class TMainForm;
 }
 
+// A key of a device by its number there, with the name a key page gives it.
+struct DeviceKey {
+    int32_t number = 0;
+    QString name;
+};
+
 // The editor of one device's configuration: one page per table of the shown catalogue device.
 // Handlers of the editor, exchange, service and export subsystems are members of this window;
 // each subsystem defines its own in its own folder.
@@ -75,6 +81,15 @@ public:
     int32_t LoopCount = 0;
     RecordTreeView *KeyBuffer = nullptr;
     int32_t SelColumnValue = 0;
+    // The keys the last read found in its device, with the device (name, version, address):
+    // a write's read-back asks for them again.
+    struct DeviceKeys {
+        QString device;
+        QString version;
+        int32_t address = 0;
+        QList<DeviceKey> keys;
+    };
+    DeviceKeys LastReadKeys;
 
     // --- start-up, shut-down, page framework ---
     void FormCreate();
@@ -170,6 +185,8 @@ public:
     // when a command run meanwhile reloaded the catalogue (the read then ends there).
     int RequestConfiguration(TreeNode *device);
     void Timer1Timer();
+    // Whether a write's read-back is under way: the pages it replaces stand until it ends.
+    bool ReadingBack() const { return readingBack_; }
 
     // --- configuration write and single keys ---
     void actWriteExecute();
@@ -208,6 +225,12 @@ public:
     void BindCommand(QAction *command, std::function<void()> handler, bool enabled = true);
 
 private:
+    // The read of RequestConfiguration; `readBack` keeps the shown pages until the device has
+    // answered.
+    int requestConfiguration(TreeNode *device, bool readBack);
+    // Ends a read-back: its pages take input again.
+    void endReadBack();
+
     // A shown device by what survives a catalogue reload, with the pages built for it.
     struct ShownDeviceName {
         QString name;
@@ -228,9 +251,8 @@ private:
     QPointer<QWidget> shownPage_;
     // Ends a read still collecting when the catalogue it reads into is reloaded.
     QMetaObject::Connection readCatalogueReset_;
-    // The password entries shown before a write, by table name, for the read that follows it:
-    // the device holds no passwords, and the read-back must not lose them.
-    QList<std::pair<QString, std::shared_ptr<CPass>>> passwordsForReadBack_;
+    // A write's read-back is under way: its pages stand, disabled, until the device answers.
+    bool readingBack_ = false;
     // The shown device while the catalogue reloads, and one that left the catalogue while its
     // pages stand.
     std::optional<ShownDeviceName> reloadingDevice_;

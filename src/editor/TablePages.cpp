@@ -53,7 +53,7 @@ QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNu
 TreeNode *WholeShownDevice(const TMainForm &form)
 {
     TreeNode *device = form.CurrentDevice;
-    if (!device || form.Timer1->interval() != 0)
+    if (!device || form.Timer1->interval() != 0 || form.ReadingBack())
         return nullptr;
     int pageTables = 0;
     for (const TreeNode *table = device->firstChild(); table; table = table->nextSibling())

@@ -22,8 +22,8 @@ struct TablePage {
 QList<TablePage> TablePages(const TreeNode *device, const QList<int32_t> &pageNumbers);
 
 // The device the window shows, when every page of it is there to be saved or sent; none while
-// no device is shown, while a read collects (its pages are gone) and after a build that failed
-// part way, which left tables without pages.
+// no device is shown, while a read collects (its pages are gone, or stand disabled for a
+// write's read-back) and after a build that failed part way, which left tables without pages.
 TreeNode *WholeShownDevice(const TMainForm &form);
 
 // Whether the pages the last build handed numbers to are all still there: nothing has freed

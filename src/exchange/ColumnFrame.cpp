@@ -6,6 +6,7 @@
 #include "link/Paket.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ColumnFrame {
@@ -57,6 +58,16 @@ Encoder::Encoder(const TreeNode *table) : table_(table)
         }
         parameters_.push_back(parameter);
     }
+}
+
+bool Encoder::Carries(int index) const
+{
+    const CTable *record = table_->record<CTable>();
+    if (!record || index < 0 || index >= int(parameters_.size()))
+        return false;
+    const Parameter &parameter = parameters_[std::size_t(index)];
+    const int size = std::clamp(record->can_data_size, 0, MaxDataSize);
+    return parameter.record && parameter.kind != Kind::Other && (parameter.mask & ((1 << size) - 1)) != 0;
 }
 
 Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) const

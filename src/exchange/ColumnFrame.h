@@ -42,6 +42,11 @@ public:
     // parameters has nothing to write: no frame and no problem.
     Built frame(int column, uint8_t busAddress, const QList<Cell> &cells) const;
 
+    // Whether the frames carry a value of the table's parameter at `index` (its grid row): a
+    // number, list or flag whose mask selects a byte of the frame. A text parameter's value
+    // lives in the program only.
+    bool Carries(int index) const;
+
 private:
     enum class Kind { Number, List, Flag, Other };
     struct Parameter {

@@ -10,6 +10,7 @@
 #include "editor/TablePages.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/KeyNumber.h"
+#include "exchange/ReadBack.h"
 #include "exchange/ShownKeys.h"
 #include "link/Progress.h"
 #include "link/UsbCan.h"
@@ -42,17 +43,6 @@ void copyKeyList(const TreeNodes &from, TreeNodes &to)
     to.endUpdate();
 }
 
-// Puts the password entries kept from before a write into the read tree's tables of their
-// names, where the password pages take them from as from a file.
-void addKeptPasswords(TreeNodes &readTree, const QList<std::pair<QString, std::shared_ptr<CPass>>> &entries)
-{
-    TreeNode *device = readTree.firstTop();
-    for (TreeNode *table = device ? device->firstChild() : nullptr; table; table = table->nextSibling())
-        for (const auto &[tableName, entry] : entries)
-            if (table->text == tableName)
-                readTree.addChild(table, entry->name, entry);
-}
-
 } // namespace
 
 void BufferShownKeys(TMainForm &form)
@@ -67,8 +57,7 @@ void TMainForm::actReadExecute()
     CommitOpenEditor();
     // A read still collecting would tick on through this one's steps and windows.
     Timer1->setInterval(0);
-    // A device read shows no passwords.
-    passwordsForReadBack_.clear();
+    endReadBack();
     const QString catalogue = TConfigForm::CatalogueFileName();
     ConfigForm->LoadXmlToTree(catalogue, ConfigForm->tvConfig);
     Progress::show(QStringLiteral("Соединяемся..."), smKeepOpen);
@@ -107,8 +96,27 @@ void TMainForm::actReadExecute()
 
 int TMainForm::RequestConfiguration(TreeNode *device)
 {
-    CurrentDevice = nullptr;
-    FreePages();
+    return requestConfiguration(device, false);
+}
+
+void TMainForm::endReadBack()
+{
+    readingBack_ = false;
+    PageControl->setEnabled(true);
+}
+
+int TMainForm::requestConfiguration(TreeNode *device, bool readBack)
+{
+    endReadBack();
+    if (readBack) {
+        // The pages stay, with their device, until the device has answered: a read-back that
+        // gets no answer leaves them as they were written. Meanwhile nobody edits or sends them.
+        readingBack_ = true;
+        PageControl->setEnabled(false);
+    } else {
+        CurrentDevice = nullptr;
+        FreePages();
+    }
     SelColumn = -1;
     SelRow = -1;
     const uint8_t busAddress = ConfigFrames::busAddress(*device->record<CDevice>());
@@ -117,8 +125,10 @@ int TMainForm::RequestConfiguration(TreeNode *device)
     const ResetWatch catalogueReload(ConfigForm->tvConfig->Items());
     // The log is cleared once, before the requests: replies drained from here on all count.
     Progress::show(QStringLiteral("Запрос конфигурации прибора..."), smKeepOpen);
-    if (catalogueReload.happened())
+    if (catalogueReload.happened()) {
+        endReadBack();
         return 0;
+    }
     UsbCan.Log.clear();
 
     QList<int32_t> keyNumbers;
@@ -138,8 +148,10 @@ int TMainForm::RequestConfiguration(TreeNode *device)
     } else {
         Progress::show(QStringLiteral("Не могу соединиться с прибором"), smKeepOpen);
     }
-    if (catalogueReload.happened())
+    if (catalogueReload.happened()) {
+        endReadBack();
         return 0;
+    }
     CurrentDevice = device;
     // The device node lives as long as the catalogue's nodes: a reload (New, Open, the service
     // window's search) while the read collects ends the read, which must not go on to decode
@@ -148,7 +160,7 @@ int TMainForm::RequestConfiguration(TreeNode *device)
     readCatalogueReset_ = connect(ConfigForm->tvConfig->Items(), &TreeNodes::aboutToReset, this, [this] {
         QObject::disconnect(readCatalogueReset_);
         Timer1->setInterval(0);
-        passwordsForReadBack_.clear();
+        endReadBack();
     });
     UsbCan.TotalPaket = Usb_TotalPaket;
     // An interval of 0 would never tick, and the read would never end.
@@ -174,10 +186,26 @@ void TMainForm::Timer1Timer()
 
     Timer1->setInterval(0);
     QObject::disconnect(readCatalogueReset_);
-    const auto keptPasswords = std::exchange(passwordsForReadBack_, {});
+    const bool readBack = readingBack_;
+    endReadBack();
     TreeNode *device = CurrentDevice;
     if (!device)
         return;
+    if (readBack && !ReadBack::DeviceAnswered(ConfigFrames::busAddress(*device->record<CDevice>()))) {
+        // The write went; what the pages show is what was sent, and it stays.
+        const QString failure =
+            QStringLiteral("Конфигурация записана в прибор, но прибор не ответил на контрольное чтение");
+        Progress::show(failure, smCloseDelayed);
+        ShowMessageDialog(failure + QStringLiteral(".\nНа страницах осталась записанная конфигурация; "
+                                                   "проверьте связь с прибором и считайте его."),
+                          dkWarning, dbOK);
+        return;
+    }
+    // The pages a read-back replaces hold what no device does, the names of keys no longer on
+    // them (which the read-back asked for again) among it.
+    const ReadBack::ProgramOnlyValues kept =
+        readBack ? ReadBack::ProgramOnlyValues::Of(*this, device, ReadBack::KeysHeld(*this, device))
+                 : ReadBack::ProgramOnlyValues();
     TreeNodes readTree;
     QStringList problems;
     {
@@ -185,10 +213,12 @@ void TMainForm::Timer1Timer()
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         problems = TConfigForm::BuildReadTree(&readTree, device, KeyBuffer->Items());
     }
-    addKeptPasswords(readTree, keptPasswords);
+    kept.AddTo(readTree);
     // Save stays off until every page is built.
     actSaveFile->setEnabled(false);
     BuildPages(device, readTree.firstTop(), true);
+    kept.NameKeys(*this, device);
+    ReadBack::NoteKeysHeld(*this, device);
     actSaveFile->setEnabled(true);
     if (!problems.isEmpty())
         ShowMessageDialog(QStringLiteral("Ошибки в файле параметров devices.xml; значения, которых они касаются, "

@@ -66,6 +66,19 @@ public:
         return QTest::qWaitFor([this] { return readDone(); }, 30000);
     }
 
+    // The configuration write frames (01 .. and 02 ..) the simulator has seen.
+    int writeFramesSeen()
+    {
+        sim->command(QStringLiteral("count")); // brings the frames reported so far
+        int count = 0;
+        for (const DevSim::Frame &frame : sim->received())
+            count += frame.id >> 21 == 0x01 || frame.id >> 21 == 0x02;
+        return count;
+    }
+
+    // The simulator's answer to a command, without its "ok ".
+    QString simAnswer(const QString &line) { return sim->command(line).mid(3); }
+
     QWidget *control(const QString &prefix, int pageIndex) const
     {
         return qobject_cast<QWidget *>(form->FindControlByName(

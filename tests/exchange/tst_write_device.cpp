@@ -13,16 +13,6 @@
 
 namespace {
 
-// The configuration write frames (01 .. and 02 ..) the simulator has seen.
-int writeFramesSeen(ReadFixture &fixture)
-{
-    fixture.sim->command(QStringLiteral("count")); // brings the frames reported so far
-    int count = 0;
-    for (const DevSim::Frame &frame : fixture.sim->received())
-        count += frame.id >> 21 == 0x01 || frame.id >> 21 == 0x02;
-    return count;
-}
-
 template <class T> T *keyControl(const ReadFixture &fixture, const QString &prefix)
 {
     return qobject_cast<T *>(fixture.control(prefix, Keys));
@@ -41,11 +31,6 @@ bool writeAndReadBack(ReadFixture &fixture)
     fixture.chooseDevice(fixture.form->CurrentDevice->record<CDevice>()->device_addr);
     fixture.form->actWrite->trigger();
     return QTest::qWaitFor([&fixture] { return fixture.readDone(); }, 30000);
-}
-
-QString simAnswer(ReadFixture &fixture, const QString &command)
-{
-    return fixture.sim->command(command).mid(3);
 }
 
 // Reloads the catalogue once the last of a write's frames has gone out and builds new pages,
@@ -139,15 +124,15 @@ private slots:
         QCOMPARE(fixture.key(Keys, 1)->key_code, QStringLiteral("0A141E28323C"));
         QCOMPARE(fixture.key(Keys, 1)->key_type, 2);
 
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 3")), QStringLiteral("6"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 4")), QStringLiteral("0"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 5")), QStringLiteral("1"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 7")), QStringLiteral("1"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 2 3 2")), QStringLiteral("2"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 2 3 3")), QStringLiteral("15"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 3 2 3")), QStringLiteral("300"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-getkey 1 5")), QStringLiteral("5 2 1 2 10 20 30 40 50 60"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 3")), QStringLiteral("6"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 4")), QStringLiteral("0"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 5")), QStringLiteral("1"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 7")), QStringLiteral("1"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 2 3 2")), QStringLiteral("2"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 2 3 3")), QStringLiteral("15"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 3 2 3")), QStringLiteral("300"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-getkey 1 5")), QStringLiteral("5 2 1 2 10 20 30 40 50 60"));
         QVERIFY(UsbCan.Connected);
     }
 
@@ -187,7 +172,7 @@ private slots:
         fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
         fixture.answerer.click(QStringLiteral("btnCancel"));
         fixture.form->actWrite->trigger();
-        QCOMPARE(writeFramesSeen(fixture), 0);
+        QCOMPARE(fixture.writeFramesSeen(), 0);
         QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
     }
 
@@ -209,7 +194,7 @@ private slots:
                  qPrintable(fixture.progress->Panel1->text()));
         QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("45"));
         QVERIFY(fixture.form->CurrentDevice);
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("30"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("30"));
     }
 
     // The frames go out while events run: a catalogue reload meanwhile (the service window's
@@ -234,7 +219,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&fixture] { return fixture.readDone(); }, 30000));
         QCOMPARE(fixture.messages(), QStringList());
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
     }
 
     // New pages built after the last frame end the write, also when they are of a device at the
@@ -254,7 +239,7 @@ private slots:
         QCOMPARE(fixture.form->Timer1->interval(), 0);
         QCOMPARE(fixture.grid(General)->CellText(0, 1), QStringLiteral("30"));
         // No read-back follows: the write's last frames may still be behind the link's queue.
-        QTRY_COMPARE_WITH_TIMEOUT(simAnswer(fixture, QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"), 5000);
     }
 
     void aDeviceIgnoringTheWriteReadsBackItsOldValues()
@@ -266,7 +251,7 @@ private slots:
         QVERIFY(fixture.command(QStringLiteral("write-ignore 1")));
         QVERIFY(writeAndReadBack(fixture));
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("30"));
-        QVERIFY(writeFramesSeen(fixture) > 0);
+        QVERIFY(fixture.writeFramesSeen() > 0);
     }
 
     // What cannot be encoded stops the write before its first frame.
@@ -283,7 +268,7 @@ private slots:
         QCOMPARE(fixture.messages(),
                  QStringList{QStringLiteral("Таблица «Шлейфы», параметр «Тип шлейфа», столбец 2: «Дымовой» нет среди "
                                             "пунктов списка.\nВ прибор ничего не записано.")});
-        QCOMPARE(writeFramesSeen(fixture), 0);
+        QCOMPARE(fixture.writeFramesSeen(), 0);
     }
 
     // While a read collects, nothing is shown to save or send.
@@ -328,14 +313,14 @@ private slots:
         keyControl<QLineEdit>(fixture, QStringLiteral("editMaKNumber"))->setText(QStringLiteral("AABBCCDDEEFF"));
         fixture.answerer.click(QStringLiteral("btnCancel"));
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
-        QCOMPARE(writeFramesSeen(fixture), 0);
+        QCOMPARE(fixture.writeFramesSeen(), 0);
         fixture.answerer.click(QStringLiteral("btnOK"));
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave"))->click();
         QCOMPARE(fixture.messages().last(), QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор"));
         QCOMPARE(fixture.answerer.unexpected(), 0);
         // Sends go out behind the link's queue: the last may still be on its way.
-        QTRY_COMPARE_WITH_TIMEOUT(writeFramesSeen(fixture), 3, 5000);
-        QCOMPARE(simAnswer(fixture, QStringLiteral("config-getkey 1 0")),
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.writeFramesSeen(), 3, 5000);
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-getkey 1 0")),
                  QStringLiteral("0 1 3 0 170 187 204 221 238 255"));
         QCOMPARE(fixture.key(Keys, 0)->key_code, QStringLiteral("AABBCCDDEEFF"));
     }
@@ -360,7 +345,7 @@ private slots:
         QCOMPARE(fixture.answerer.pending(), 0);
         QCOMPARE(fixture.form->PageControl->count(), 0);
         // Sends go out behind the link's queue: the last may still be on its way.
-        QTRY_COMPARE_WITH_TIMEOUT(writeFramesSeen(fixture), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.writeFramesSeen(), 3, 5000);
     }
 
     // Connecting for a key read lets events run: a Read clicked meanwhile takes the page away,
@@ -426,7 +411,7 @@ private slots:
         QCOMPARE(fixture.messages().size(), 2);
         for (const QString &text : fixture.messages())
             QVERIFY2(text.startsWith(message), qPrintable(text));
-        QCOMPARE(writeFramesSeen(fixture), 0);
+        QCOMPARE(fixture.writeFramesSeen(), 0);
     }
 
     // A link that does not open is reported as every command reports it.

@@ -1,0 +1,172 @@
+// A write and the read-back that follows it, end to end on a simulated device: the pages show
+// what the device holds afterwards, keep what only the program holds, and the write asks first
+// where it would not do what the pages show.
+
+#include "ReadFixture.h"
+#include "editor/TablePages.h"
+#include "platform/SpinEdit.h"
+#include "support/FastClock.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ObjectName = 7; // the text parameter of the general table
+
+const QString NoAnswer =
+    QStringLiteral("Конфигурация записана в прибор, но прибор не ответил на контрольное чтение");
+
+template <class T> T *keyControl(const ReadFixture &fixture, const QString &prefix)
+{
+    return qobject_cast<T *>(fixture.control(prefix, Keys));
+}
+
+RecordTreeView *keyList(const ReadFixture &fixture)
+{
+    return keyControl<RecordTreeView>(fixture, QStringLiteral("tvKey"));
+}
+
+// Adds a key of that number to the key page, as the user does, and leaves it selected.
+void addKey(const ReadFixture &fixture, int number)
+{
+    keyControl<QToolButton>(fixture, QStringLiteral("btnKeyAdd"))->click();
+    RecordTreeView *keys = keyList(fixture);
+    keys->setSelected(keys->Items()->top(keys->Items()->topCount() - 1));
+    keyControl<SpinEdit>(fixture, QStringLiteral("editKeyNo"))->setValue(number);
+}
+
+// Runs Write, answering its questions with `answers` and then choosing the device, and waits
+// until the read-back has ended.
+bool write(ReadFixture &fixture, const QStringList &answers = {})
+{
+    for (const QString &answer : answers)
+        fixture.answerer.click(answer);
+    fixture.chooseDevice(1);
+    fixture.form->actWrite->trigger();
+    return QTest::qWaitFor([&fixture] { return fixture.readDone() && !fixture.form->ReadingBack(); }, 30000);
+}
+
+} // namespace
+
+class ReadBackTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The device took the write and then said nothing: the pages keep what was written, and the
+    // user learns that the write went but the read-back got no answer.
+    void aSilentReadBackKeepsWhatWasWritten()
+    {
+        FastClock clock(10);
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        addKey(fixture, 5);
+        QVERIFY(fixture.command(QStringLiteral("config-silent 1")));
+        fixture.chooseDevice(1);
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        fixture.form->actWrite->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.messages().size(), 1, 30000);
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QVERIFY2(fixture.messages().first().startsWith(NoAnswer), qPrintable(fixture.messages().first()));
+        QVERIFY(fixture.progress->Panel1->text().startsWith(NoAnswer));
+
+        QCOMPARE(fixture.form->PageControl->count(), 5);
+        QVERIFY(fixture.form->PageControl->isEnabled());
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QCOMPARE(fixture.keyTexts(Keys), QStringList({QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <ключ> №5")}));
+        QVERIFY(WholeShownDevice(*fixture.form));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+    }
+
+    // Key names and text values live in the program only: the read-back keeps them, matched by
+    // key number and by cell.
+    void namesAndTextsOutliveTheReadBack()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        addKey(fixture, 16);
+        keyControl<QLineEdit>(fixture, QStringLiteral("editKeyName"))->setText(QStringLiteral("Склад"));
+        fixture.grid(General)->SetCellText(ObjectName, 1, QStringLiteral("Склад 2"));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+
+        QVERIFY(write(fixture));
+        QCOMPARE(fixture.messages(), QStringList());
+        QCOMPARE(fixture.keyTexts(Keys),
+                 QStringList({QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <Склад> №16")}));
+        QCOMPARE(fixture.key(Keys, 1)->name, QStringLiteral("<Склад> №16"));
+        QCOMPARE(fixture.grid(General)->CellText(ObjectName, 1), QStringLiteral("Склад 2"));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+    }
+
+    // The frames cannot delete a key: a key removed from the page stays in the device. The write
+    // says so first, and the read-back asks for it, so the page shows it again.
+    void aRemovedKeyIsNamedAndComesBack()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        for (const char *number : {"5", "7", "9"})
+            QVERIFY(fixture.command(QStringLiteral("config-key 1 ") + QLatin1String(number)));
+        QVERIFY(fixture.read(1));
+        // A read asks for the keys on the page: with them there, the next one shows them all.
+        for (int number : {5, 7, 9})
+            addKey(fixture, number);
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.keyTexts(Keys).size(), 4);
+
+        keyList(fixture)->setSelected(keyList(fixture)->Items()->top(2));
+        QCOMPARE(fixture.key(Keys, 2)->name, QStringLiteral("<ключ> №7"));
+        keyControl<QToolButton>(fixture, QStringLiteral("btnKeyRemove"))->click();
+        QCOMPARE(fixture.keyTexts(Keys).size(), 3);
+
+        fixture.answerer.click(QStringLiteral("btnNo"));
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.messages().size(), 1);
+        QVERIFY2(fixture.messages().first().startsWith(QStringLiteral("Из таблицы ключей удалён ключ «<ключ> №7»")),
+                 qPrintable(fixture.messages().first()));
+        QCOMPARE(fixture.writeFramesSeen(), 0);
+
+        QVERIFY(write(fixture, {QStringLiteral("btnYes")}));
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QStringList numbers;
+        for (int i = 0; i < 4; ++i)
+            numbers << (fixture.key(Keys, i) ? fixture.key(Keys, i)->name : QString());
+        QCOMPARE(numbers, QStringList({QStringLiteral("Мастер-ключ"), QStringLiteral("<ключ> №5"),
+                                       QStringLiteral("<ключ> №9"), QStringLiteral("<ключ> №7")}));
+    }
+
+    // A table the device did not answer shows the catalogue's defaults: writing them would go
+    // over the device's own values, so the write asks first, naming the table. Text values,
+    // which the write does not send, do not count.
+    void defaultsOverValuesNeverReadAreAskedFor()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.command(QStringLiteral("config-set 1 3 1 2 2")));   // ПЦН
+        QVERIFY(fixture.command(QStringLiteral("config-set 1 3 1 3 999"))); // seconds
+        QVERIFY(fixture.command(QStringLiteral("config-drop 1 04")));
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.cell(Outputs, 2, 1), QStringLiteral("?120"));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("30"));
+
+        fixture.answerer.click(QStringLiteral("btnNo"));
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.messages(),
+                 QStringList{QStringLiteral("В таблице «Выходы» есть значения, не считанные из прибора: вместо них в "
+                                            "прибор будут записаны значения по умолчанию.\nЗаписать значения по "
+                                            "умолчанию?")});
+        QCOMPARE(fixture.writeFramesSeen(), 0);
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 3 1 3")), QStringLiteral("999"));
+
+        // Yes writes them.
+        QVERIFY(write(fixture, {QStringLiteral("btnYes")}));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 3 1 3")), QStringLiteral("120"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 3 1 2")), QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(ReadBackTest)
+#include "tst_read_back.moc"
