@@ -371,13 +371,13 @@ private slots:
         QTest::newRow("Торнел-А: a number, a flag, a list item and a key's loop")
             << 1
             << QStringList{"config-set 1 3 2 3 65535", "config-set 1 1 1 7 7", "config-set 1 2 5 2 0",
-                           "config-key 1 5 5 1 3 0 1 2 3 4 5 6"}
+                           "config-key 1 5 5 200 3 0 1 2 3 4 5 6"}
             << QStringList{"type 2 2 3 300", "flip 1 3 4", "next 1 1 2", "tick 3 1 chkHos#_2"}
             << QStringList{"T3C3 3 300", "T2C4 4 1", "T2C2 2 2", "K5 3 1"};
         QTest::newRow("Торнел-АСПТ: a number and a key's function")
             << 2
             << QStringList{"config-set 2 1 1 1 255", "config-key 2 0 0 1 3 7 0 0 0 0 0 0",
-                           "config-key 2 32 32 2 1 50 170 187 204 221 238 255"}
+                           "config-key 2 32 32 2 1 150 170 187 204 221 238 255"}
             << QStringList{"type 1 2 1 20", "tick 2 1 chkKeyVz_Sn#_1"} << QStringList{"T2C1 3 20", "K32 3 3"};
         QTest::newRow("Торнел-АСПТ-А: a flag beside a number that wraps")
             << 3 << QStringList{"config-set 3 1 1 4 16", "config-key 3 0 0 2 5 10 0 0 0 0 0 1"}
