@@ -1,6 +1,74 @@
 #include "catalogue/RecordTree.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Fixed-size blocks carved from large chunks; a freed block is handed out again first. The
+// chunks stay for the run: the most nodes ever held at once is what the pool keeps. Nodes are
+// made and freed on the GUI thread only.
+class NodePool {
+public:
+    void *take()
+    {
+        if (free_) {
+            Block *block = free_;
+            free_ = block->next;
+            return block;
+        }
+        if (left_ == 0) {
+            chunks_.push_back(std::make_unique<Block[]>(BlocksPerChunk));
+            next_ = chunks_.back().get();
+            left_ = BlocksPerChunk;
+        }
+        --left_;
+        return next_++;
+    }
+    void give(void *node)
+    {
+        auto *block = static_cast<Block *>(node);
+        block->next = free_;
+        free_ = block;
+    }
+
+private:
+    union Block {
+        Block *next;
+        alignas(TreeNode) unsigned char node[sizeof(TreeNode)];
+    };
+    static constexpr std::size_t BlocksPerChunk = 4096;
+
+    std::vector<std::unique_ptr<Block[]>> chunks_;
+    Block *next_ = nullptr;
+    std::size_t left_ = 0;
+    Block *free_ = nullptr;
+};
+
+NodePool &nodePool()
+{
+    static NodePool pool;
+    return pool;
+}
+
+} // namespace
+
+void *TreeNode::operator new(std::size_t size)
+{
+    if (size != sizeof(TreeNode))
+        return ::operator new(size);
+    return nodePool().take();
+}
+
+void TreeNode::operator delete(void *node, std::size_t size)
+{
+    if (size != sizeof(TreeNode)) {
+        ::operator delete(node);
+        return;
+    }
+    nodePool().give(node);
+}
 
 TreeNode *TreeNode::nextSibling() const
 {

@@ -21,6 +21,11 @@ class TreeNodes;
 // their parent; a node pointer is valid until its tree is cleared or the node deleted.
 class TreeNode {
 public:
+    // Nodes come and go by the ten thousand with every read: they take their memory from a pool
+    // of their own rather than from the general heap.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size);
+
     QString text;
     int imageIndex = -1;
     int selectedIndex = -1;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtMath>
 #include <utility>
 
@@ -18,6 +19,14 @@ const QColor EvenRowColour(0xFF, 0xFF, 0xFF);
 const QColor OddRowColour(0xF0, 0xF0, 0xF0);
 const QColor CurrentCellPen(0x00, 0x00, 0x80);
 const QColor CurrentCellFill(0xA0, 0xA0, 0xFF);
+
+// Two straight lines meeting at `corner`: the same pixels as a polyline through the three
+// points, drawn without building a polygon.
+void drawCorner(QPainter *painter, QPoint from, QPoint corner, QPoint to)
+{
+    painter->drawLine(from, corner);
+    painter->drawLine(corner, to);
+}
 
 } // namespace
 
@@ -122,28 +131,33 @@ void ParameterGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QPalette &palette = option.palette;
     const QString text = index.data(Qt::DisplayRole).toString();
 
-    painter->save();
+    // The painter's state is put back by hand: saving it for every cell costs more than the cell.
+    const QPen viewPen = painter->pen();
+    const QBrush viewBrush = painter->brush();
+    const auto restore = qScopeGuard([&] {
+        painter->setPen(viewPen);
+        painter->setBrush(viewBrush);
+    });
     painter->fillRect(cell, index.row() % 2 == 0 ? EvenRowColour : OddRowColour);
-    painter->setFont(option.font);
+    if (painter->font() != option.font)
+        painter->setFont(option.font);
 
     if (index.column() == 0) {
         // A raised button: face, shadow right and below, highlight left and above.
         painter->fillRect(QRect(x, top, width - 1, height), palette.color(QPalette::Button));
         painter->setPen(palette.color(QPalette::Dark));
-        painter->drawPolyline(
-            QPolygon({QPoint(x, bottom), QPoint(x + width - 2, bottom), QPoint(x + width - 2, top - 1)}));
+        drawCorner(painter, QPoint(x, bottom), QPoint(x + width - 2, bottom), QPoint(x + width - 2, top - 1));
         painter->setPen(palette.color(QPalette::Light));
-        painter->drawPolyline(QPolygon({QPoint(x, bottom), QPoint(x, top), QPoint(x + width - 2, top)}));
+        drawCorner(painter, QPoint(x, bottom), QPoint(x, top), QPoint(x + width - 2, top));
         painter->setPen(palette.color(QPalette::WindowText));
         painter->drawStaticText(QPoint(x + 5, top + (height - option.fontMetrics.height()) / 2),
                                 laidOut(text, option.font));
-        painter->restore();
         return;
     }
 
     const QPen gridPen(palette.color(QPalette::Dark));
     painter->setPen(gridPen);
-    painter->drawPolyline(QPolygon({QPoint(x, bottom), QPoint(x + width - 1, bottom), QPoint(x + width - 1, top - 1)}));
+    drawCorner(painter, QPoint(x, bottom), QPoint(x + width - 1, bottom), QPoint(x + width - 1, top - 1));
 
     QColor textColour(Qt::black);
     const QRect frame(x, top, width - 2, height - 2);
@@ -164,24 +178,25 @@ void ParameterGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->drawStaticText(QPoint(x + (width - textWidth) / 2, top + (height - option.fontMetrics.height()) / 2),
                                 laid);
     }
-    painter->restore();
 }
 
-const QStaticText &ParameterGridDelegate::laidOut(const QString &text, const QFont &font) const
+const QStaticText &ParameterGridDelegate::laidOut(const QString &text, const QFont &font)
 {
-    if (font != laidOutFont_) {
-        laidOut_.clear();
-        laidOutFont_ = font;
+    static QHash<QString, QStaticText> laidOutTexts;
+    static QFont laidOutFont;
+    if (font != laidOutFont) {
+        laidOutTexts.clear();
+        laidOutFont = font;
     }
-    auto found = laidOut_.constFind(text);
-    if (found != laidOut_.constEnd())
+    auto found = laidOutTexts.constFind(text);
+    if (found != laidOutTexts.constEnd())
         return *found;
-    if (laidOut_.size() >= MaxLaidOutTexts)
-        laidOut_.clear();
+    if (laidOutTexts.size() >= MaxLaidOutTexts)
+        laidOutTexts.clear();
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
     laid.prepare(QTransform(), font);
-    return *laidOut_.insert(text, laid);
+    return *laidOutTexts.insert(text, laid);
 }
 
 ParameterGrid::ParameterGrid(int valueColumns, int columnWidth, QWidget *parent)

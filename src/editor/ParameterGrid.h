@@ -83,13 +83,11 @@ public:
 
 private:
     // Cells repeat few texts, and laying a text out is most of a cell's drawing: texts are laid
-    // out once and kept, up to a bound.
+    // out once and kept, up to a bound, for every grid, and for the grids of pages built later.
     static constexpr qsizetype MaxLaidOutTexts = 4096;
-    const QStaticText &laidOut(const QString &text, const QFont &font) const;
+    static const QStaticText &laidOut(const QString &text, const QFont &font);
 
     CurrentCell currentCell_;
-    mutable QHash<QString, QStaticText> laidOut_;
-    mutable QFont laidOutFont_;
 };
 
 // The parameter grid lvQ<N> of a parameter page: one row per parameter, one column per

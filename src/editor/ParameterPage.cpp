@@ -8,7 +8,7 @@
 #include "exchange/ReadTree.h"
 #include "platform/Numbers.h"
 #include "platform/Ownership.h"
-#include "platform/TextMemo.h"
+#include "platform/SmallMemo.h"
 
 #include <QHash>
 #include <QVBoxLayout>
@@ -116,7 +116,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             return Numbers::decimalText(action.WrapValue(shifted, parameter));
         };
         // A row's columns mostly repeat a few values: each is worked out once.
-        TextMemo<QString> shownTexts;
+        SmallMemo<QString, QString> shownTexts;
         const auto shown = [&](const QString &held) {
             if (const QString *known = shownTexts.find(held))
                 return *known;

@@ -5,7 +5,7 @@
 #include "exchange/ConfigFrames.h"
 #include "exchange/ReplyValue.h"
 #include "platform/Numbers.h"
-#include "platform/TextMemo.h"
+#include "platform/SmallMemo.h"
 
 namespace ReadTree {
 
@@ -84,18 +84,15 @@ QString Table::notReceivedText(const CParameter &parameter, int column) const
     return parameter.default_value;
 }
 
-std::optional<QString> valueText(const TPaket &reply, int32_t mask, const CParameter &parameter)
+QString valueText(int32_t value, const CParameter &parameter)
 {
-    std::optional<int32_t> value = ReplyValue::extract(reply, mask);
-    if (!value)
-        return std::nullopt;
     // Negative values are whole numbers of their own; only non-negative ones carry flag bits.
-    if (parameter.address_bit != 0 && *value >= 0) {
-        *value &= parameter.address_bit;
+    if (parameter.address_bit != 0 && value >= 0) {
+        value &= parameter.address_bit;
         if (parameter.type == QStringLiteral("логический"))
-            return *value != 0 ? QStringLiteral("+") : QStringLiteral(" ");
+            return value != 0 ? QStringLiteral("+") : QStringLiteral(" ");
     }
-    return Numbers::decimalText(*value);
+    return Numbers::decimalText(value);
 }
 
 } // namespace ReadTree
@@ -121,28 +118,37 @@ void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table
             break;
         }
     const NodeData valueName = valueItem;
-    // The tree is only read once built: columns that show the same value share its record.
-    TextMemo<NodeData> records;
+    // The tree is only read once built: columns that show the same value share its record,
+    // found again by the received number, or by the text that stands in for a missing value.
+    SmallMemo<int32_t, NodeData> receivedRecords;
+    SmallMemo<QString, NodeData> missingRecords;
+    const auto addShared = [&](const NodeData &shared, bool received) {
+        TreeNode *node = view->addChild(parameterNode, valueItem->name, shared);
+        node->imageIndex = received ? CatalogueReader::ItemImage : ReadTree::NotReadImageIndex;
+        node->selectedIndex = CatalogueReader::ItemImage;
+    };
     view->reserveChildren(parameterNode, table.table->columns);
 
     for (int column = 0; column < table.table->columns; ++column) {
-        std::optional<QString> text;
+        std::optional<int32_t> value;
         if (maskKnown)
             if (const TPaket *reply = table.reply(replies, record->can_id_razdel, column, keyNumber))
-                text = ReadTree::valueText(*reply, mask, *record);
-        const bool received = text.has_value();
-        if (!received) {
-            // A key's field that did not arrive is absent, not defaulted.
-            if (table.keyReplies)
-                return;
-            text = table.notReceivedText(*record, column);
+                value = ReplyValue::extract(*reply, mask);
+        if (value) {
+            if (const NodeData *shared = receivedRecords.find(*value))
+                addShared(*shared, true);
+            else if (const TreeNode *node = TConfigForm::CopyCatalogueNode(
+                         valueName, ReadTree::valueText(*value, *record), false, parameterNode, view))
+                receivedRecords.keep(*value, node->data);
+            continue;
         }
-        if (const NodeData *shared = records.find(*text)) {
-            TreeNode *node = view->addChild(parameterNode, valueItem->name, *shared);
-            node->imageIndex = received ? CatalogueReader::ItemImage : ReadTree::NotReadImageIndex;
-            node->selectedIndex = CatalogueReader::ItemImage;
-        } else if (TreeNode *node = TConfigForm::CopyCatalogueNode(valueName, *text, !received, parameterNode, view)) {
-            records.keep(*text, node->data);
-        }
+        // A key's field that did not arrive is absent, not defaulted.
+        if (table.keyReplies)
+            return;
+        const QString text = table.notReceivedText(*record, column);
+        if (const NodeData *shared = missingRecords.find(text))
+            addShared(*shared, false);
+        else if (const TreeNode *node = TConfigForm::CopyCatalogueNode(valueName, text, true, parameterNode, view))
+            missingRecords.keep(text, node->data);
     }
 }

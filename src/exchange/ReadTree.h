@@ -33,10 +33,9 @@ struct Table {
     QString notReceivedText(const CParameter &parameter, int column) const;
 };
 
-// The value text a reply gives a parameter: the selected bytes as a decimal number, masked
-// with address_bit when that is set ("+" or " " for a boolean); none when the reply carries
-// no usable value.
-std::optional<QString> valueText(const TPaket &reply, int32_t mask, const CParameter &parameter);
+// The value text a reply's value (its selected bytes, ReplyValue::extract) gives a parameter:
+// the decimal number, masked with address_bit when that is set ("+" or " " for a boolean).
+QString valueText(int32_t value, const CParameter &parameter);
 
 } // namespace ReadTree
 
