@@ -94,7 +94,7 @@ bool TArchiveASPTForm::readPart(int row, uint8_t kind, int firstColumn,
         return true;
     const uint16_t index = uint16_t(row - 1);
     return readReply(row, RecordRequest(busAddress(), index), EventLogReplies::RecordKey(kind, index), firstColumn,
-                     firstColumn + columns - 1, firstColumn, decode);
+                     firstColumn + columns - 1, decode);
 }
 
 void TArchiveASPTForm::Timer1Timer()
@@ -119,9 +119,9 @@ void TArchiveASPTForm::Timer1Timer()
             }
         }
     }
-    if (reading())
-        Timer1->setEnabled(true);
     StringGrid1->SetCurrentCell(1, CSpinEdit_LogStart->value());
+    if (!stopIfLineLost(n) && reading())
+        Timer1->setEnabled(true);
 }
 
 void TArchiveASPTForm::SaveGridToFile(const StringGrid *grid, const QString &fileName)

@@ -72,7 +72,7 @@ bool TArchiveASPT_AForm::readPart(int row, uint8_t kind, int firstColumn, int la
     if (!StringGrid1->Cells(checkColumn, row).isEmpty())
         return true;
     return readReply(row, RecordRequest(busAddress(), RecordIndex), EventLogReplies::RecordKey(kind, RecordIndex),
-                     firstColumn, lastColumn, checkColumn, decode);
+                     firstColumn, lastColumn, decode);
 }
 
 void TArchiveASPT_AForm::Timer1Timer()
@@ -93,7 +93,7 @@ void TArchiveASPT_AForm::Timer1Timer()
             finishRead();
         StringGrid1->SetCurrentCell(1, row);
     }
-    if (reading())
+    if (!stopIfLineLost(row) && reading())
         Timer1->setEnabled(true);
 }
 

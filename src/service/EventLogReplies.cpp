@@ -79,7 +79,7 @@ EventLogReplies::Result EventLogReplies::Request(const QString &frameText, Key k
     });
     if (code != 0) {
         ++refused_;
-        return {Outcome::Refused, {}};
+        return {Outcome::Refused, {}, code};
     }
     const std::optional<TPaket> reply = wait(key);
     return reply ? Result{Outcome::Replied, *reply} : Result{Outcome::NoReply, {}};

@@ -50,6 +50,7 @@ public:
     struct Result {
         Outcome outcome = Outcome::NoReply;
         TPaket reply;
+        int code = 0; // the adapter's code of the last send when refused
     };
     // Sends a request (again while the adapter refuses it, three sends in all), then waits for
     // the reply under `key`; one that came earlier in this read is taken at once.

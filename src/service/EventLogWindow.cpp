@@ -1,5 +1,6 @@
 #include "service/EventLogWindow.h"
 
+#include "app/MessageDialog.h"
 #include "app/TextSaveDialog.h"
 #include "link/FrameText.h"
 #include "platform/Cp1251.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int FirstTickMs = 10;
 
 } // namespace
-
-const QString EventLogWindow::SendFailedText = QStringLiteral("ошибка отправки");
 
 EventLogWindow::EventLogWindow(QWidget *owner, Layout layout, EventLogReplies::KeyOf keyOf)
     : QDialog(owner), Replies(std::move(keyOf)), layout_(std::move(layout))
@@ -98,40 +97,55 @@ void EventLogWindow::beginTick()
 {
     Timer1->setEnabled(false);
     Timer1->setInterval(CSpinEdit_Pause->value());
+    refusedCode_ = 0;
+}
+
+bool EventLogWindow::refused(const EventLogReplies::Result &result)
+{
+    if (result.outcome != EventLogReplies::Outcome::Refused)
+        return false;
+    refusedCode_ = result.code;
+    return true;
 }
 
 bool EventLogWindow::readTotal(EventLogReplies::Key key, QString (*totalText)(const TPaket &))
 {
     if (!Edit_TotalLog->text().isEmpty())
         return true;
+    if (refusedCode_ != 0)
+        return false;
     const EventLogReplies::Result size = Replies.Request(SizeRequest(busAddress()), key);
     if (size.outcome == EventLogReplies::Outcome::Replied)
         Edit_TotalLog->setText(totalText(size.reply));
-    // A size request the adapter refused is asked again on the next tick.
-    return size.outcome != EventLogReplies::Outcome::NoReply;
+    refused(size);
+    return size.outcome == EventLogReplies::Outcome::Replied;
 }
 
 bool EventLogWindow::readReply(int row, const QString &request, EventLogReplies::Key key, int first, int last,
-                               int markFrom, const std::function<QStringList(const TPaket &)> &decode)
+                               const std::function<QStringList(const TPaket &)> &decode)
 {
+    if (refusedCode_ != 0)
+        return false;
     const EventLogReplies::Result result = Replies.Request(request, key);
-    switch (result.outcome) {
-    case EventLogReplies::Outcome::Replied: {
-        const QStringList cells = decode(result.reply);
-        for (int column = first; column <= last; ++column)
-            StringGrid1->SetCell(column, row, cells.value(column - first));
-        return true;
-    }
-    case EventLogReplies::Outcome::Refused:
-        // Marked rather than left empty: the record counts as done and the read goes on.
-        for (int column = markFrom; column <= last; ++column)
-            if (StringGrid1->Cells(column, row).isEmpty())
-                StringGrid1->SetCell(column, row, SendFailedText);
-        return true;
-    case EventLogReplies::Outcome::NoReply:
-        break;
-    }
-    return false;
+    if (refused(result) || result.outcome != EventLogReplies::Outcome::Replied)
+        return false;
+    const QStringList cells = decode(result.reply);
+    for (int column = first; column <= last; ++column)
+        StringGrid1->SetCell(column, row, cells.value(column - first));
+    return true;
+}
+
+bool EventLogWindow::stopIfLineLost(int record)
+{
+    if (refusedCode_ == 0)
+        return false;
+    finishRead();
+    ShowMessageDialog(QStringLiteral("Чтение архива остановлено на записи №%1: нет связи с прибором, ответ "
+                                     "библиотеки UsbCan.dll = %2")
+                          .arg(record)
+                          .arg(refusedCode_),
+                      dkError, dbOK);
+    return true;
 }
 
 QString EventLogWindow::SizeRequest(int busAddress)

@@ -21,9 +21,6 @@ class Timer;
 class EventLogWindow : public QDialog {
     Q_OBJECT
 public:
-    // Shown in every cell of a reply whose request the adapter refused three times.
-    static const QString SendFailedText;
-
     ~EventLogWindow() override;
 
     // The panel's bus address as two hexadecimal digits (device address - 1).
@@ -92,13 +89,21 @@ protected:
     // did not come.
     bool readTotal(EventLogReplies::Key key, QString (*totalText)(const TPaket &));
     // Asks for reply `key` of the record in `row` and puts its fields into columns `first` ..
-    // `last`. A request refused three times marks the cells from `markFrom` on instead. False
-    // when the reply did not come.
-    bool readReply(int row, const QString &request, EventLogReplies::Key key, int first, int last, int markFrom,
+    // `last`. False when the reply did not come.
+    bool readReply(int row, const QString &request, EventLogReplies::Key key, int first, int last,
                    const std::function<QStringList(const TPaket &)> &decode);
+    // A request the adapter refused three times in this tick means the line is lost: the tick
+    // asks nothing more, and the read stops at `record`, which stays as far as it came, with a
+    // message; a new read can start there. False while the line holds.
+    bool stopIfLineLost(int record);
 
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Notes a request the adapter refused; true when it was.
+    bool refused(const EventLogReplies::Result &result);
+
     Layout layout_;
+    // The adapter's code of a request refused in this tick; 0 while the line holds.
+    int refusedCode_ = 0;
 };

@@ -15,6 +15,8 @@
 //   eventlog-skew ADDR DELTA              record replies carry their record index + DELTA
 //   eventlog-stop ADDR N                  no answer for records beyond the first N asked for
 //   eventlog-short ADDR LENGTH            replies carry only LENGTH data bytes
+//   eventlog-cut ADDR INDEX               the line is cut when record INDEX is asked for: the
+//                                         simulator leaves the bus without answering
 
 #include "CatalogueDevices.h"
 #include "EventLogRecords.h"
@@ -47,6 +49,7 @@ struct Faults {
     std::optional<int> stopAfter;
     QSet<uint16_t> answered;
     std::optional<int> length;
+    std::optional<int> cutAt;
 };
 
 struct Panel {
@@ -108,6 +111,10 @@ public:
         addNumberFault(QStringLiteral("eventlog-short"), [](Faults &faults, int value) {
             faults.length = value;
             return value >= 0 && value <= 8;
+        });
+        addNumberFault(QStringLiteral("eventlog-cut"), [](Faults &faults, int value) {
+            faults.cutAt = value;
+            return value >= 0 && value <= 0xFFFF;
         });
     }
 
@@ -210,6 +217,10 @@ private:
         if (index >= panel.events)
             return;
         Faults &faults = panel.faults;
+        if (faults.cutAt == index) {
+            sim_.leaveBus();
+            return;
+        }
         if (faults.stopAfter && !faults.answered.contains(index) && faults.answered.size() >= *faults.stopAfter)
             return;
         faults.answered.insert(index);

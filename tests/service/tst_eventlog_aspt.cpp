@@ -2,7 +2,9 @@
 // that come late, never, stale or too short, refused requests, and a log emptied meanwhile.
 
 #include "EventLogLine.h"
+#include "app/MessageDialog.h"
 #include "service/ArchiveASPT.h"
+#include "support/ModalAnswerer.h"
 
 #include <QTimer>
 
@@ -223,30 +225,66 @@ private slots:
         form->SpeedButton_Load->click();
     }
 
-    // A request the adapter refuses is sent again, three sends in all; a reply whose request
-    // failed three times leaves its cells marked and the read goes on.
+    // A request the adapter refuses is sent again, three sends in all. One refused three times
+    // says the line is lost: the read stops at its record with a message, and a new read goes
+    // on from there.
     void refusedRequests_data()
     {
         QTest::addColumn<int>("refusals");
-        QTest::addColumn<QStringList>("row");
-        const QStringList full = expectedRow(Seed, 5);
-        QTest::newRow("twice: filled") << 2 << full;
-        QTest::newRow("three times: marked")
-            << 3 << QStringList{full[0], full[1], EventLogWindow::SendFailedText, EventLogWindow::SendFailedText,
-                                full[4], full[5]};
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("twice: filled") << 2 << false;
+        QTest::newRow("three times: stopped") << 3 << true;
     }
     void refusedRequests()
     {
         QFETCH(int, refusals);
-        QFETCH(QStringList, row);
+        QFETCH(bool, stops);
+        ModalAnswerer answerer;
+        if (stops)
+            answerer.click(QStringLiteral("btnOK"));
         QVERIFY(start(301, 4, 6));
         const int refusedBefore = adapter().refusedCount();
         adapter().refuse(QStringLiteral("EEFF0401"), QStringLiteral("0004"), refusals);
         QVERIFY(readToEnd(*form));
         QCOMPARE(adapter().refusedCount() - refusedBefore, refusals);
-        QCOMPARE(gridRow(*form->StringGrid1, 5), row);
+        QCOMPARE(gridRow(*form->StringGrid1, 4), expectedRow(Seed, 4));
+        if (stops) {
+            QCOMPARE(answerer.texts(),
+                     QStringList{"Чтение архива остановлено на записи №5: нет связи с прибором, ответ библиотеки "
+                                 "UsbCan.dll = 5"});
+            QCOMPARE(answerer.windows().first().kind, int(dkError));
+            QCOMPARE(gridRow(*form->StringGrid1, 5), emptyRow(5));
+            QCOMPARE(gridRow(*form->StringGrid1, 6), emptyRow(6));
+            QCOMPARE(form->CSpinEdit_LogStart->value(), 5);
+            QVERIFY(!form->Timer1->enabled());
+            QVERIFY(readToEnd(*form));
+        }
+        QCOMPARE(gridRow(*form->StringGrid1, 5), expectedRow(Seed, 5));
         QCOMPARE(gridRow(*form->StringGrid1, 6), expectedRow(Seed, 6));
         QCOMPARE(form->CSpinEdit_LogStart->value(), 6);
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
+    // The line cut in the middle of a read: the records read stay, the rest stay empty, and
+    // the read stops at the first record the panel did not give, with a message.
+    void aLostLineStopsTheRead()
+    {
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("btnOK"));
+        QVERIFY(start(500, 1, 40));
+        form->Replies.waitMs = EventLogLine::ShortWaitMs;
+        QVERIFY(line->command(QStringLiteral("eventlog-cut %1 19").arg(Address)));
+        QVERIFY(readToEnd(*form));
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY2(answerer.texts().first().startsWith(
+                     "Чтение архива остановлено на записи №20: нет связи с прибором, ответ библиотеки UsbCan.dll = "),
+                 qPrintable(answerer.texts().first()));
+        for (int n = 1; n <= 19; ++n)
+            QCOMPARE(gridRow(*form->StringGrid1, n), expectedRow(Seed, n));
+        for (int n = 20; n <= 40; ++n)
+            QCOMPARE(gridRow(*form->StringGrid1, n), emptyRow(n));
+        QCOMPARE(form->CSpinEdit_LogStart->value(), 20);
+        QVERIFY(!form->Timer1->enabled());
     }
 
     // The service window's search timer drains and empties the exchange log every second behind

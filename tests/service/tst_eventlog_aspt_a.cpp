@@ -2,7 +2,9 @@
 // size, replies of another panel or another record, late, missing or refused ones.
 
 #include "EventLogLine.h"
+#include "app/MessageDialog.h"
 #include "service/ArchiveASPT_A.h"
+#include "support/ModalAnswerer.h"
 
 #include <QGroupBox>
 
@@ -181,28 +183,43 @@ private slots:
         form->SpeedButton_Load->click();
     }
 
+    // A request refused three times stops the read at its record with a message; a new read
+    // starts at the newest record again.
     void refusedRequests_data()
     {
         QTest::addColumn<int>("refusals");
-        QTest::addColumn<QStringList>("row");
-        const QStringList full = expectedRow(Seed, 4);
-        const QString failed = EventLogWindow::SendFailedText;
-        QTest::newRow("twice: filled") << 2 << full;
-        QTest::newRow("three times: marked")
-            << 3 << QStringList{full[0], failed, failed, failed, failed, failed, full[6], full[7]};
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("twice: filled") << 2 << false;
+        QTest::newRow("three times: stopped") << 3 << true;
     }
     void refusedRequests()
     {
         QFETCH(int, refusals);
-        QFETCH(QStringList, row);
+        QFETCH(bool, stops);
+        ModalAnswerer answerer;
+        if (stops)
+            answerer.click(QStringLiteral("btnOK"));
         QVERIFY(start(301, 5));
         const int refusedBefore = adapter().refusedCount();
         adapter().refuse(QStringLiteral("EEFF0B01"), QStringLiteral("0300"), refusals);
         QVERIFY(readToEnd(*form));
         QCOMPARE(adapter().refusedCount() - refusedBefore, refusals);
-        QCOMPARE(gridRow(*form->StringGrid1, 4), row);
+        QCOMPARE(gridRow(*form->StringGrid1, 3), expectedRow(Seed, 3));
+        if (stops) {
+            QCOMPARE(answerer.texts(),
+                     QStringList{"Чтение архива остановлено на записи №4: нет связи с прибором, ответ библиотеки "
+                                 "UsbCan.dll = 5"});
+            QCOMPARE(answerer.windows().first().kind, int(dkError));
+            QCOMPARE(gridRow(*form->StringGrid1, 4), emptyRow(4));
+            QCOMPARE(gridRow(*form->StringGrid1, 5), emptyRow(5));
+            QCOMPARE(form->RecordIndex, 3);
+            QVERIFY(!form->Timer1->enabled());
+            QVERIFY(readToEnd(*form));
+        }
+        QCOMPARE(gridRow(*form->StringGrid1, 4), expectedRow(Seed, 4));
         QCOMPARE(gridRow(*form->StringGrid1, 5), expectedRow(Seed, 5));
         QCOMPARE(form->RecordIndex, 5);
+        QCOMPARE(answerer.unexpected(), 0);
     }
 };
 
