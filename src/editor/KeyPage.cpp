@@ -7,6 +7,7 @@
 #include "editor/EventHook.h"
 #include "editor/LabeledEdit.h"
 #include "editor/ListPage.h"
+#include "editor/LoopBoxes.h"
 #include "editor/MainForm.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
@@ -151,30 +152,41 @@ void makeLoops(TMainForm *form, QWidget *panel, int number, int loops)
 {
     auto *group =
         Ownership::create<QGroupBox>(panel, panel, QStringLiteral("gbKeyHos"), QStringLiteral(" Шлейфы сигнализации "));
-    group->setGeometry(8, 160, 270, 24 * loops + 40);
-    const auto typeLabel = [&](int index, const QString &text, int left, int top, const QColor &colour) {
+    const auto typeLabel = [&](int index, const QString &text, const QColor &colour) {
         QLabel *label = makeLabel(group, group, QStringLiteral("gblabelType%1_%2").arg(index).arg(number), text,
-                                  QRect(left, top, 100, 0), Tahoma::font(10, true));
+                                  QRect(0, 0, 0, 0), Tahoma::font(10, true));
         if (colour.isValid()) {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, colour);
             label->setPalette(palette);
         }
+        return label;
     };
-    typeLabel(1, QStringLiteral("Взятие"), 8, 20, Qt::red);
-    typeLabel(2, QStringLiteral("Снятие"), 58, 20, Qt::blue);
+    QLabel *arm = typeLabel(1, QStringLiteral("Взятие"), Qt::red);
+    QLabel *disarm = typeLabel(2, QStringLiteral("Снятие"), Qt::blue);
     // Box k stands for flag k - 1: the arm column first, then the disarm column.
+    QList<QCheckBox *> boxes;
     for (int k = 1; k <= 2 * loops; ++k) {
-        const int column = k <= loops ? 0 : 1;
         const int row = (k - 1) % loops;
         auto *box = Ownership::create<QCheckBox>(group, group, QStringLiteral("chkHos%1_%2").arg(number).arg(k),
                                                  QStringLiteral("ШС") + QString::number(row + 1));
         box->setFont(Tahoma::font(8));
-        box->setGeometry(8 + 50 * column, 40 + 24 * row, 50, 17);
         bind(form, box, &QCheckBox::toggled, &TMainForm::chkHosClick);
+        boxes.append(box);
     }
+    // Each column is as wide as its captions and its heading need; the loops' types stand right
+    // of the disarm column, in the room the designed group gave them.
+    const int column = LoopBoxes::ColumnWidth(boxes, qMax(arm->width(), disarm->width()));
+    for (int k = 1; k <= 2 * loops; ++k)
+        boxes[k - 1]->setGeometry(8 + column * (k <= loops ? 0 : 1), 40 + 24 * ((k - 1) % loops), column, 17);
+    arm->move(8, 20);
+    disarm->move(8 + column, 20);
+    const int typesLeft = qMax(105, 8 + 2 * column);
+    const int width = 270 + typesLeft - 105;
     for (int row = 0; row < loops; ++row)
-        typeLabel(row + 3, QStringLiteral("-"), 105, 40 + 24 * row, QColor());
+        typeLabel(row + 3, QStringLiteral("-"), QColor())
+            ->setGeometry(typesLeft, 40 + 24 * row, width - typesLeft - 8, arm->height());
+    group->setGeometry(8, 160, width, 24 * loops + 40);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "editor/EventHook.h"
 #include "editor/LabeledEdit.h"
 #include "editor/ListPage.h"
+#include "editor/LoopBoxes.h"
 #include "editor/MainForm.h"
 #include "editor/TablePages.h"
 #include "platform/ExceptionGuard.h"
@@ -222,14 +223,19 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
     auto *loops = new QGroupBox(QStringLiteral(" Шлейфы сигнализации "), operatorPanel);
     Ownership::own(operatorPanel, loops);
     loops->setProperty("tag", number);
-    loops->setGeometry(8, 170, LoopCount <= 16 ? 220 : 420, 120);
+    QList<QCheckBox *> boxes;
     for (int loop = 1; loop <= LoopCount; ++loop) {
-        const int column = (loop - 1) / 4;
-        const int row = (loop - 1) % 4;
-        makeCheckBox(this, loops, loopBoxName(suffix, loop), QStringLiteral("ШС%1").arg(loop),
-                     QRect(8 + 50 * column, 20 + 24 * row, 50, 20), Tahoma::font(8), number, &TMainForm::chkPHosClick)
-            ->setEnabled(false);
+        QCheckBox *box = makeCheckBox(this, loops, loopBoxName(suffix, loop), QStringLiteral("ШС%1").arg(loop), QRect(),
+                                      Tahoma::font(8), number, &TMainForm::chkPHosClick);
+        box->setEnabled(false);
+        boxes.append(box);
     }
+    // Four boxes to a column, each column as wide as its captions need.
+    const int column = LoopBoxes::ColumnWidth(boxes);
+    for (int loop = 1; loop <= LoopCount; ++loop)
+        boxes[loop - 1]->setGeometry(8 + column * ((loop - 1) / 4), 20 + 24 * ((loop - 1) % 4), column, 20);
+    const int columns = (LoopCount + 3) / 4;
+    loops->setGeometry(8, 170, qMax(LoopCount <= 16 ? 220 : 420, 16 + column * columns), 120);
 
     if (withData)
         copyStoredEntries(list, dataTable, LoopCount);

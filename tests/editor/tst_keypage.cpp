@@ -198,14 +198,28 @@ private slots:
             return;
         }
         QCOMPARE(loopsGroup->height(), 24 * loops + 40);
+        const auto label = [&](int index) {
+            return qobject_cast<QLabel *>(
+                form.FindControlByName(QStringLiteral("gblabelType%1_%2").arg(index).arg(page), panel, 2));
+        };
+        // Two columns, arm and disarm, at least as far apart as designed; no caption or heading
+        // runs into the column or the loop type right of it.
+        const int disarmLeft = label(2)->x();
+        QVERIFY(disarmLeft >= 58);
+        QCOMPARE(label(1)->x(), 8);
+        QVERIFY(label(1)->x() + label(1)->sizeHint().width() < disarmLeft);
         for (int k = 1; k <= 2 * loops; ++k) {
             auto *box = qobject_cast<QCheckBox *>(
                 form.FindControlByName(QStringLiteral("chkHos%1_%2").arg(page).arg(k), panel, 2));
             QVERIFY(box);
             QCOMPARE(box->text(), QStringLiteral("ШС%1").arg((k - 1) % loops + 1));
-            QCOMPARE(box->x(), k <= loops ? 8 : 58);
+            QCOMPARE(box->x(), k <= loops ? 8 : disarmLeft);
+            QCOMPARE(box->y(), 40 + 24 * ((k - 1) % loops));
+            const int next = k <= loops ? disarmLeft : label(3)->x();
+            QVERIFY2(box->x() + box->sizeHint().width() < next, qPrintable(box->text()));
             QVERIFY(!box->isChecked());
         }
+        QVERIFY(label(3)->geometry().right() < loopsGroup->width());
         QVERIFY(!form.FindControlByName(QStringLiteral("chkHos%1_%2").arg(page).arg(2 * loops + 1), panel, 2));
         QCOMPARE(qobject_cast<QLabel *>(
                      form.FindControlByName(QStringLiteral("gblabelType%1_%2").arg(loops + 2).arg(page), panel, 2))

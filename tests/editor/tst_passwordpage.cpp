@@ -189,11 +189,21 @@ private slots:
         QCOMPARE(page.form.LoopCount, boxes);
         QVERIFY(page.loopBox(boxes));
         QVERIFY(!page.loopBox(boxes + 1));
-        QCOMPARE(page.loopBox(boxes)->pos(), QPoint(8 + 50 * ((boxes - 1) / 4), 20 + 24 * ((boxes - 1) % 4)));
+        // Four to a column, the columns at least as far apart as designed; no caption runs into
+        // the next column, and the group holds them all.
+        const int step = page.loopBox(boxes > 4 ? 5 : 1)->x() - 8;
+        QVERIFY(boxes <= 4 || step >= 50);
+        for (int loop = 1; loop <= boxes; ++loop) {
+            QCheckBox *box = page.loopBox(loop);
+            QCOMPARE(box->pos(), QPoint(8 + step * ((loop - 1) / 4), 20 + 24 * ((loop - 1) % 4)));
+            if (loop + 4 <= boxes)
+                QVERIFY2(box->x() + box->sizeHint().width() < page.loopBox(loop + 4)->x(), qPrintable(box->text()));
+            QVERIFY(box->geometry().right() < box->parentWidget()->width());
+        }
         QCOMPARE(page.loopBox(1)->text(), QStringLiteral("ШС1"));
         QVERIFY(!page.loopBox(1)->isEnabled());
         auto *group = qobject_cast<QGroupBox *>(page.loopBox(1)->parentWidget());
-        QCOMPARE(group->width(), groupWidth);
+        QVERIFY(group->width() >= groupWidth);
         QCOMPARE(page.entry(1)->hos_count, boxes);
     }
 
