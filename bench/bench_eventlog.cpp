@@ -35,6 +35,7 @@ constexpr int AsptAddress = 5;
 constexpr int AsptAAddress = 6;
 constexpr int ForeignFrames = 200000;
 constexpr int RoundTripSamples = 200;
+constexpr double TargetRatio = 1.25;
 
 // The child (--bare-peer): a plain QCanBusDevice on its own event loop asks the simulator for
 // records and prints the median time from a request to its first reply in milliseconds. It runs
@@ -138,8 +139,11 @@ void print(const char *what, const Figures &figures, double roundTripMs)
 {
     // Every tick waits the timer's floor; every record and the size need a round trip.
     const double bound = figures.ticks * Timer::MinimumTickMs + (figures.records + 1) * roundTripMs;
-    std::printf("  %-34s %9.0f ms  ticks %5d  requests %5d  frames received %6llu  bound %8.0f ms  ratio %.3f\n", what,
-                figures.ms, figures.ticks, figures.requests, qulonglong(figures.received), bound, figures.ms / bound);
+    const double ratio = figures.ms / bound;
+    std::printf("  %-34s %9.0f ms  ticks %5d  requests %5d  frames received %6llu  bound %8.0f ms  ratio %.3f "
+                "(target <= %.2f: %s)\n",
+                what, figures.ms, figures.ticks, figures.requests, qulonglong(figures.received), bound, ratio,
+                TargetRatio, ratio <= TargetRatio ? "met" : "MISSED");
 }
 
 } // namespace
