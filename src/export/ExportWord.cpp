@@ -14,23 +14,31 @@ namespace {
 const QString Exporting = QStringLiteral("Идёт экспорт в файл Microsoft Word");
 const QString Failed = QStringLiteral("Ошибка при экспорте в файл Word.\n");
 
-// Writes the document of the shown configuration and opens it; the reason when that fails.
-QString exportShown(const TMainForm &form)
+// What the user is told after the export; nothing when the document opened.
+struct Outcome {
+    QString text;
+    TDialogKind kind = dkError;
+};
+
+// Writes the document of the shown configuration and opens it.
+Outcome exportShown(const TMainForm &form)
 {
+    QString path;
     try {
         const WordExport::Document document = WordExport::ShownConfiguration(form);
         const CDevice *device = form.CurrentDevice->record<CDevice>();
-        const QString path =
-            WordExport::SaveDocument(device ? device->name : form.CurrentDevice->text, WordExport::Docx(document));
-        if (!WordExport::OpenDocument(path))
-            return QStringLiteral("Документ %1 записан, но открыть его нечем: нет программы для документов Word.")
-                .arg(QDir::toNativeSeparators(path));
-        return QString();
+        path = WordExport::SaveDocument(device ? device->name : form.CurrentDevice->text, WordExport::Docx(document));
     } catch (const PlatformError &error) {
-        return error.message();
+        return {Failed + error.message()};
     } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
+        return {Failed + QString::fromLocal8Bit(error.what())};
     }
+    // The document is whole on disk: only the viewing is left to the user.
+    if (!WordExport::OpenDocument(path))
+        return {QStringLiteral("Документ записан в файл %1.\nПрограмма для открытия документов Word не найдена.")
+                    .arg(QDir::toNativeSeparators(path)),
+                dkInformation};
+    return {};
 }
 
 } // namespace
@@ -46,10 +54,10 @@ void TMainForm::actExportWordExecute()
     // The status shows before the work starts.
     QCoreApplication::processEvents();
     // What ran meanwhile (a read starting, a catalogue reload) may have taken the device away.
-    const QString failure = WholeShownDevice(*this) ? exportShown(*this) : NoShownDeviceText();
+    const Outcome outcome = WholeShownDevice(*this) ? exportShown(*this) : Outcome{Failed + NoShownDeviceText()};
     // The export is over either way: the status says no more that it runs.
     SetStatusText(QString());
     setEnabled(true);
-    if (!failure.isEmpty())
-        ShowMessageDialog(Failed + failure, dkError, dbOK);
+    if (!outcome.text.isEmpty())
+        ShowMessageDialog(outcome.text, outcome.kind, dbOK);
 }

@@ -445,30 +445,24 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<int>("documentsLeft");
         QTest::newRow("a file where the folder goes") << "folder"
-                                                      << "Нет доступа к папке для документа" << 0;
-        QTest::newRow("no program opens it") << "opener"
-                                             << "записан, но открыть его нечем" << 1;
+                                                      << "Нет доступа к папке для документа";
         QTest::newRow("a key with more loops") << "key"
-                                               << "Ключ «<Иванов & <Петров>> №5»: число шлейфов 5" << 0;
+                                               << "Ключ «<Иванов & <Петров>> №5»: число шлейфов 5";
         QTest::newRow("a password with more loops") << "pass"
-                                                    << "Пароль «Оператор <1> & Co»: число шлейфов 6" << 0;
+                                                    << "Пароль «Оператор <1> & Co»: число шлейфов 6";
     }
 
     void failures()
     {
         QFETCH(QString, fault);
         QFETCH(QString, reason);
-        QFETCH(int, documentsLeft);
         TMainForm form;
         Fixture device;
         device.show(form);
         if (fault == QLatin1String("folder")) {
             QFile file(documentFolder());
             QVERIFY(file.open(QIODevice::WriteOnly));
-        } else if (fault == QLatin1String("opener")) {
-            openerAnswers = false;
         } else if (fault == QLatin1String("key")) {
             auto *keys =
                 control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
@@ -489,10 +483,30 @@ private slots:
         QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
         QCOMPARE(form.StatusText(), QString());
         QVERIFY(form.isEnabled());
-        const QStringList left = fault == QLatin1String("folder") ? QStringList() : documents();
-        QCOMPARE(left.size(), documentsLeft);
-        if (documentsLeft)
-            QVERIFY2(boxes[0].text.contains(QDir::toNativeSeparators(left[0])), qPrintable(boxes[0].text));
+        // Nothing half written is left behind.
+        QVERIFY(documents().isEmpty());
+    }
+
+    // Without a program for .docx documents the export has still done its work: the user is
+    // told where the document is, as information, not as an error.
+    void noProgramOpensIt()
+    {
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        openerAnswers = false;
+        const auto boxes = exportWord(form);
+        QCOMPARE(opened.size(), 1);
+        const QStringList written = documents();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(DocxDump::blocks(DocxDump::read(written[0]), QStringLiteral("tbl")).size(), PrintedTables);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, int(dkInformation));
+        QCOMPARE(boxes[0].text, QStringLiteral("Документ записан в файл %1.\nПрограмма для открытия документов Word "
+                                               "не найдена.")
+                                    .arg(QDir::toNativeSeparators(written[0])));
+        QCOMPARE(form.StatusText(), QString());
+        QVERIFY(form.isEnabled());
     }
 };
 
