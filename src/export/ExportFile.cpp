@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -28,6 +29,33 @@ Opener &opener()
         QStringLiteral("Нет доступа к папке для документа %1: %2").arg(QDir::toNativeSeparators(folder), reason));
 }
 
+// The explicit direction formatting characters: embeddings, overrides and isolates with their
+// ends. In a file name they make the name shown differ from the name stored.
+bool turnsDirection(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The longest file name, in bytes, the file system of the folder takes.
+int nameLimit(const QString &folder)
+{
+    const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 && limit < 4096 ? int(limit) : 255;
+}
+
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -46,14 +74,32 @@ bool OpenDocument(const QString &path)
     return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 
-QString DocumentFileName(const QString &deviceName, const QDateTime &at)
+QString DocumentFileName(const QString &deviceName, const QDateTime &at, int copy, int limit)
 {
-    QString name = QStringLiteral("Конфигурация прибора ") + deviceName + u' ' +
-                   at.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) + QStringLiteral(".docx");
-    for (QChar &c : name)
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            c = u'_';
-    return name;
+    const QString prefix = QStringLiteral("Конфигурация прибора ");
+    QString suffix = u' ' + at.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"));
+    if (copy > 1)
+        suffix += QStringLiteral(" (%1)").arg(copy);
+    suffix += QStringLiteral(".docx");
+    QString name;
+    for (QChar c : deviceName) {
+        if (turnsDirection(c))
+            continue;
+        name += c == u'/' || c == u'\\' || c.category() == QChar::Other_Control ? QChar(u'_') : c;
+    }
+    const auto bytes = [](const QString &text) { return QFile::encodeName(text).size(); };
+    const qsizetype room = limit - bytes(prefix) - bytes(suffix);
+    if (bytes(name) > room) {
+        const QString cut = QStringLiteral("…");
+        // Whole characters only: a letter and its accents, a surrogate pair stay together.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+        qsizetype end = 0;
+        for (qsizetype next = characters.toNextBoundary(); next > 0 && bytes(name.left(next) + cut) <= room;
+             next = characters.toNextBoundary())
+            end = next;
+        name = name.left(end) + cut;
+    }
+    return prefix + name + suffix;
 }
 
 QString DocumentFolder()
@@ -76,12 +122,15 @@ QString DocumentFolder()
 
 QString SaveDocument(const QString &deviceName, const QByteArray &content)
 {
-    const QDir folder(DocumentFolder());
-    const QString name = DocumentFileName(deviceName, QDateTime::currentDateTime());
-    QString path = folder.filePath(name);
+    const QString folderPath = DocumentFolder();
+    const QDir folder(folderPath);
+    const QDateTime now = QDateTime::currentDateTime();
+    // The document is written under a longer name first.
+    const int limit = nameLimit(folderPath) - WholeFile::NameGrowth;
     // Every export is a document of its own, also two within one second.
-    for (int copy = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++copy)
-        path = folder.filePath(name.chopped(5) + QStringLiteral(" (%1).docx").arg(copy));
+    QString path;
+    for (int copy = 1; path.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++copy)
+        path = folder.filePath(DocumentFileName(deviceName, now, copy, limit));
     const QString shown = QDir::toNativeSeparators(path);
     if (const QString reason = writeWholeFile(path, content); !reason.isEmpty())
         throw PlatformError(QStringLiteral("Не удалось записать файл %1: %2").arg(shown, reason));

@@ -16,9 +16,12 @@ using Opener = std::function<bool(const QUrl &)>;
 void SetOpener(Opener opener);
 bool OpenDocument(const QString &path);
 
-// "Конфигурация прибора <name> <yyyy-MM-dd hh-mm-ss>.docx", with every character that cannot
-// stand in a file name ("/", "\" and control characters) replaced by "_".
-QString DocumentFileName(const QString &deviceName, const QDateTime &at);
+// "Конфигурация прибора <name> <yyyy-MM-dd hh-mm-ss>.docx", for copy 2 on "... (2).docx", at
+// most `limit` bytes long as the file system spells it. Every character that cannot stand in a
+// file name ("/", "\" and control characters) is replaced by "_"; the characters that turn the
+// direction of text are dropped, so the name reads as it is; a name too long is cut to whole
+// characters and ends in "…".
+QString DocumentFileName(const QString &deviceName, const QDateTime &at, int copy = 1, int limit = 255);
 
 // The folder of exported documents in the temp location, made when missing: it holds
 // passwords, so it is the user's alone (0700), and a folder there that is not (another
@@ -26,7 +29,8 @@ QString DocumentFileName(const QString &deviceName, const QDateTime &at);
 QString DocumentFolder();
 
 // Writes the document whole into a new file of the folder (the name gets " (2)", " (3)", ...
-// when taken), readable by the user alone, and returns its path. Raises PlatformError naming
+// when taken, and is cut to what the folder's file system takes), readable by the user alone,
+// and returns its path. Raises PlatformError naming
 // the file when it cannot be written; nothing is left behind then.
 QString SaveDocument(const QString &deviceName, const QByteArray &content);
 

@@ -12,8 +12,10 @@
 
 namespace {
 
-const QString TemporaryInfix = QStringLiteral(".saving-");
+constexpr char Infix[] = ".saving-";
+const QString TemporaryInfix = QString::fromLatin1(Infix);
 constexpr int RandomLength = 6;
+static_assert(int(sizeof Infix) - 1 + RandomLength == WholeFile::NameGrowth);
 constexpr int StaleAfterSeconds = 60;
 
 QString lastError()

@@ -14,6 +14,10 @@
 // minute old, a younger one being perhaps another instance's save in progress.
 class WholeFile {
 public:
+    // The bytes the new file's name adds to the name of the file it becomes: a name shorter than
+    // the file system's limit by this much can be written.
+    static constexpr int NameGrowth = 14;
+
     explicit WholeFile(const QString &path);
     // Without a commit nothing is replaced, and the new file goes.
     ~WholeFile();

@@ -427,6 +427,72 @@ private slots:
         QCOMPARE(mode(documentFolder()), 0700);
     }
 
+    // The name of the document's file: as long as the file system takes, whole characters, none
+    // that turn the direction of the text.
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("copy");
+        QTest::addColumn<QString>("kept"); // what of the device's name the file name keeps
+        QTest::addColumn<bool>("cut");
+        // 255 bytes less 40 of "Конфигурация прибора ", 25 of the time and ".docx", 3 of "…".
+        const QString longName = QString(300, QChar(u'Ж'));
+        QTest::newRow("short") << QStringLiteral("Торнел-А") << 1 << QStringLiteral("Торнел-А") << false;
+        QTest::newRow("300 letters") << longName << 1 << longName.left(93) << true;
+        QTest::newRow("300 letters, copy 12") << longName << 12 << longName.left(91) << true;
+        QTest::newRow("300 Latin letters") << QString(300, QChar(u'x')) << 1 << QString(187, QChar(u'x')) << true;
+        // Where a whole character does not fit, none of it stays: not the letter of a letter
+        // with its accent, not the first half of a surrogate pair.
+        QTest::newRow("a letter and its accent")
+            << QString(92, QChar(u'Ж')) + QStringLiteral("и\u0306") + longName << 1 << QString(92, QChar(u'Ж')) << true;
+        QTest::newRow("a surrogate pair") << QString(184, QChar(u'x')) + QStringLiteral("\U0001F511") + longName << 1
+                                          << QString(184, QChar(u'x')) << true;
+        QTest::newRow("direction overrides dropped")
+            << QStringLiteral("Прибор\u202Excod.exe\u202C \u2066A\u2069\u202A\u202B\u202D") << 1
+            << QStringLiteral("Приборxcod.exe A") << false;
+        QTest::newRow("slashes and controls") << QStringLiteral("А/Б\\В\tГ") << 2 << QStringLiteral("А_Б_В_Г") << false;
+    }
+
+    void fileNames()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, copy);
+        QFETCH(QString, kept);
+        QFETCH(bool, cut);
+        const QDateTime at(QDate(2026, 12, 14), QTime(19, 5, 7));
+        const QString name = WordExport::DocumentFileName(device, at, copy, 255);
+        QString expected = QStringLiteral("Конфигурация прибора ") + kept + (cut ? QStringLiteral("…") : QString()) +
+                           QStringLiteral(" 2026-12-14 19-05-07");
+        if (copy > 1)
+            expected += QStringLiteral(" (%1)").arg(copy);
+        QCOMPARE(name, expected + QStringLiteral(".docx"));
+        QVERIFY(QFile::encodeName(name).size() <= 255);
+        // Cut no shorter than it must be.
+        if (cut)
+            QVERIFY(QFile::encodeName(name).size() > 255 - 8);
+    }
+
+    // A device whose name is longer than a file name may be is exported all the same, its whole
+    // name in the title.
+    void longDeviceName()
+    {
+        TMainForm form;
+        Fixture device;
+        const QString name = QStringLiteral("Торнел \u202E") + QString(300, QChar(u'Ж'));
+        device.device->record<CDevice>()->name = name;
+        device.show(form);
+        const auto boxes = exportWord(form);
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+        const QStringList written = documents();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(written[0])});
+        const QString file = QFileInfo(written[0]).fileName();
+        QVERIFY(QFile::encodeName(file).size() <= 255);
+        QVERIFY2(file.startsWith(QStringLiteral("Конфигурация прибора Торнел ЖЖЖ")), qPrintable(file));
+        const QJsonArray body = DocxDump::read(written[0])[QStringLiteral("body")].toArray();
+        QCOMPARE(field(body[0].toObject(), "text").toString(), QStringLiteral("Конфигурация прибора ") + name + u' ');
+    }
+
     // Characters XML forbids are dropped; the rest of the text stays.
     void forbiddenCharacters()
     {
