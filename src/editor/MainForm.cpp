@@ -259,7 +259,8 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
     for (TreeNode *table = device->firstChild(); table; table = table->nextSibling()) {
         auto *page = new QWidget;
         Ownership::own(PageControl, page);
-        PageControl->addTab(page, table->text);
+        // A table's name is data: doubled, an "&" shows as written instead of marking a shortcut.
+        PageControl->addTab(page, QString(table->text).replace(u'&', QStringLiteral("&&")));
 
         TreeNode *dataTable = nullptr;
         if (withData && data)

@@ -5,7 +5,9 @@
 #include "link/UsbCan.h"
 #include "support/ProgramFolder.h"
 
+#include <QAccessible>
 #include <QMenu>
+#include <QTabBar>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -67,6 +69,21 @@ private slots:
         }
         QCOMPARE(form.PageControl->tabText(1), QStringLiteral("Таблица ключей"));
         QCOMPARE(form.FindControlByName(QStringLiteral("ts5"), form.PageControl, 1), form.PageControl->widget(1));
+    }
+
+    // Catalogue names are data: a tab shows "&" as written, never as a shortcut mark.
+    void tabsShowTableNamesAsWritten()
+    {
+        TMainForm form;
+        TreeNodes tree;
+        TreeNode *device = PageTrees::device(tree, QStringLiteral("Прибор"), 2);
+        PageTrees::table(tree, device, QStringLiteral("Общие & прочие"), QStringLiteral("table"));
+        PageTrees::table(tree, device, QStringLiteral("A&&B"), QStringLiteral("key"));
+        form.BuildPages(device, nullptr, false);
+        QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(form.PageControl->tabBar());
+        QVERIFY(tabs && tabs->childCount() >= 2);
+        QCOMPARE(tabs->child(0)->text(QAccessible::Name), QStringLiteral("Общие & прочие"));
+        QCOMPARE(tabs->child(1)->text(QAccessible::Name), QStringLiteral("A&&B"));
     }
 
     void unknownTableKindGetsAnEmptyPage()
