@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,11 @@ template <class Key, class T, std::size_t Most = 16> class SmallMemo {
 public:
     const T *find(const Key &key) const
     {
+        // Repeated texts are mostly one shared text: the same characters need no comparing.
+        if constexpr (std::is_same_v<Key, QString>)
+            for (const auto &[known, result] : kept_)
+                if (known.constData() == key.constData() && known.size() == key.size())
+                    return &result;
         for (const auto &[known, result] : kept_)
             if (known == key)
                 return &result;
