@@ -138,6 +138,8 @@ std::shared_ptr<CItem> readItem(const xmlNode *element, const QString &elementNa
             item->name = value.text();
         else if (named(name, "value"))
             item->value = value.text();
+        else if (named(name, "not_read"))
+            item->not_read = value.flag();
     });
     return item;
 }
@@ -280,7 +282,10 @@ void parseNode(const xmlNode *element, TreeNode *parent, TreeNodes &tree)
     } else if (bare && (named(name, "Item") || named(name, "ItemValue"))) {
         auto item = readItem(element, named(name, "Item") ? QStringLiteral("Item") : QStringLiteral("ItemValue"));
         const QString text = item->name;
-        node = addNode(tree, parent, text, std::move(item), ItemImage);
+        // A value stored as not read opens marked so, as the read showed it.
+        const bool notRead = item->not_read;
+        node = addNode(tree, parent, text, std::move(item), notRead ? NotReadImage : ItemImage);
+        node->selectedIndex = ItemImage;
     } else if (bare && named(name, "Key")) {
         auto key = readKey(element);
         const QString text = key->name;

@@ -17,7 +17,9 @@ enum Image {
     PasswordTableImage = 5,
     KeyImage = 6,
     LoopFlagImage = 7,
-    PasswordImage = 8
+    PasswordImage = 8,
+    // A value that was not read from the device: the default stood in for it.
+    NotReadImage = -555
 };
 
 // Reads `element` and, depth first in document order, everything inside it into `tree`.

@@ -47,6 +47,7 @@ struct CItem {
     QString ElementName; // "Item" or "ItemValue"
     QString name;
     QString value;
+    bool not_read = false; // an ItemValue of a .DEV file: the read that showed it never got it
 };
 
 struct CKey {

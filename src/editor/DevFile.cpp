@@ -107,6 +107,10 @@ void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &g
             lines.attribute("value",
                             held ? *held
                                  : StoredValue(parameter, binding ? *binding : noBinding, grid.CellText(row, column)));
+            // The default that stood in for a value the device never sent opens marked as such,
+            // so a write asks again before it goes over the device's own value.
+            if (held && grid.IsNotRead(row, column))
+                lines.attribute("not_read", 1);
             lines.end();
             lines.close("ItemValue");
         }

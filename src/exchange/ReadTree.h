@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueReader.h"
 #include "catalogue/RecordTree.h"
 #include "exchange/ConfigReplies.h"
 
@@ -11,7 +12,7 @@
 namespace ReadTree {
 
 // Image of a value node whose value did not arrive (the catalogue default stands in for it).
-constexpr int NotReadImageIndex = -555;
+constexpr int NotReadImageIndex = CatalogueReader::NotReadImage;
 
 // What decoding the values of one catalogue table needs, worked out once per table.
 struct Table {

@@ -428,6 +428,25 @@ private slots:
                  lines[line]);
     }
 
+    // A value the read never got, the default standing in for it, is stored marked so and opens
+    // marked again; once the user types a value of their own the mark is gone.
+    void valuesNotReadKeepTheirMark()
+    {
+        QStringList lines = StoredLines;
+        lines[DelayLine] = QStringLiteral(R"(<ItemValue id="1" name="" value="4" not_read="1">)");
+        QVERIFY(FileContent::write(path(QStringLiteral("unread.DEV")), storedFile(lines)));
+        open(path(QStringLiteral("unread.DEV")));
+        QVERIFY(grid(0)->IsNotRead(2, 1));
+        QVERIFY(!grid(0)->IsNotRead(2, 2));
+        QVERIFY(save(path(QStringLiteral("unread-saved.DEV"))));
+        QCOMPARE(FileContent::read(path(QStringLiteral("unread-saved.DEV"))), storedFile(lines));
+
+        grid(0)->SetCellText(2, 1, QStringLiteral("7"));
+        QVERIFY(save(path(QStringLiteral("unread-typed.DEV"))));
+        lines[DelayLine] = QStringLiteral(R"(<ItemValue id="1" name="" value="6">)");
+        QCOMPARE(FileContent::read(path(QStringLiteral("unread-typed.DEV"))), storedFile(lines));
+    }
+
     // What the user edits in a new configuration comes back after Save and Open.
     void editsComeBackAfterSaveAndOpen()
     {

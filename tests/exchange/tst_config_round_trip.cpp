@@ -42,7 +42,8 @@ QList<int> heldKeys(const Held &words)
     return numbers;
 }
 
-// Everything the pages show: every cell of every grid and every field of every key.
+// Everything the pages show: every cell of every grid ("?" before one not read) and every
+// field of every key.
 QStringList shown(const ReadFixture &fixture)
 {
     QStringList texts;
@@ -54,7 +55,8 @@ QStringList shown(const ReadFixture &fixture)
                                  .arg(page)
                                  .arg(row)
                                  .arg(column)
-                                 .arg(grid->CellText(row, column));
+                                 .arg((grid->IsNotRead(row, column) ? QStringLiteral("?") : QString()) +
+                                      grid->CellText(row, column));
         for (int index = 0; const CKey *key = fixture.key(page, index); ++index) {
             QString flags;
             for (bool flag : key->Key_hos)
@@ -202,9 +204,15 @@ struct User {
         fixture.answerer.handle(ChooseFile(path));
         fixture.form->actSaveFile->trigger();
     }
-    // Write, confirmed for the device, and the read-back that follows it.
-    bool write()
+    // Write, confirmed for the device, and the read-back that follows it; `declined`: Write asks
+    // first whether to write defaults over values never read, and the user says No.
+    bool write(bool declined = false)
     {
+        if (declined) {
+            fixture.answerer.click(QStringLiteral("btnNo"));
+            fixture.form->actWrite->trigger();
+            return fixture.answerer.pending() == 0;
+        }
         fixture.chooseDevice(address);
         fixture.form->actWrite->trigger();
         return QTest::qWaitFor([this] { return fixture.readDone(); }, 30000);
@@ -286,6 +294,7 @@ private slots:
         QTest::addColumn<int>("address");
         QTest::addColumn<QStringList>("commands"); // what the device holds besides its defaults
         QTest::addColumn<quint32>("seed");         // random held values on top, none for 0
+        QTest::addColumn<QString>("notRead");      // the table Write asks about, never read
 
         QTest::newRow("Торнел-А: values outside the catalogue")
             << 1
@@ -300,7 +309,7 @@ private slots:
                            "config-key 1 0 0 1 0 0 0 0 0 0 0 0",
                            "config-key 1 64 64 200 255 128 1 2 3 4 5 6",
                            "config-key 1 65534 65534 3 1 254 255 255 255 255 255 255"}
-            << quint32(0);
+            << quint32(0) << QString();
         QTest::newRow("Торнел-АСПТ: the master key's functions and level")
             << 2
             << QStringList{"config-set 2 1 1 1 255",
@@ -310,7 +319,7 @@ private slots:
                            "config-set 2 2 4 3 255",
                            "config-key 2 0 0 1 3 7 0 0 0 0 0 0",
                            "config-key 2 32 32 2 1 150 170 187 204 221 238 255"}
-            << quint32(0);
+            << quint32(0) << QString();
         QTest::newRow("Торнел-АСПТ-А: a number whose shown value wraps")
             << 3
             << QStringList{"config-set 3 1 1 4 16",
@@ -319,11 +328,16 @@ private slots:
                            "config-set 3 3 2 2 255",
                            "config-key 3 0 0 2 5 10 0 0 0 0 0 1",
                            "config-key 3 16 16 1 15 0 9 8 7 6 5 4"}
-            << quint32(0);
+            << quint32(0) << QString();
         QTest::newRow("Торнел-А without a master key")
-            << 1 << QStringList{"config-unkey 1 0", "config-key 1 1 1 2 3 12 1 1 1 1 1 1"} << quint32(0);
+            << 1 << QStringList{"config-unkey 1 0", "config-key 1 1 1 2 3 12 1 1 1 1 1 1"} << quint32(0) << QString();
+        // The outputs never answer: the read shows their defaults, and so does the file. Write
+        // asks before it puts them over what the device holds; No leaves the device alone.
+        QTest::newRow("Торнел-А: a table the device does not answer")
+            << 1 << QStringList{"config-set 1 3 2 3 65535", "config-set 1 3 1 2 3", "config-drop 1 04"} << quint32(0)
+            << QStringLiteral("«Выходы»");
         for (quint32 seed = 1; seed <= 3; ++seed)
-            QTest::addRow("random, device %u", seed) << int(seed) << QStringList() << seed;
+            QTest::addRow("random, device %u", seed) << int(seed) << QStringList() << seed << QString();
     }
 
     // Read, Save, New, Open, Write, and Write once more, all without an edit.
@@ -332,6 +346,7 @@ private slots:
         QFETCH(int, address);
         QFETCH(QStringList, commands);
         QFETCH(quint32, seed);
+        QFETCH(QString, notRead);
         User user;
         user.address = address;
         QVERIFY(user.fixture.sim->isReady());
@@ -353,12 +368,15 @@ private slots:
         user.open(user.file(QStringLiteral("read.DEV")));
         QCOMPARE(shown(user.fixture), read);
 
-        QVERIFY(user.write());
+        QVERIFY(user.write(!notRead.isEmpty()));
         QCOMPARE(held(user.fixture, address), before);
         QCOMPARE(shown(user.fixture), read);
-        QVERIFY(user.write());
+        QVERIFY(user.write(!notRead.isEmpty()));
         QCOMPARE(held(user.fixture, address), before);
-        QCOMPARE(user.fixture.messages(), QStringList());
+        const QStringList messages = user.fixture.messages();
+        QCOMPARE(messages.size(), notRead.isEmpty() ? 0 : 2);
+        for (const QString &message : messages)
+            QVERIFY2(message.contains(notRead), qPrintable(message));
     }
 
     void editsChangeOnlyWhatTheyChange_data()
