@@ -545,6 +545,15 @@ private slots:
         grid->SetCellText(0, 2, QStringLiteral("Охранный"));
         keys.tree()->viewport()->repaint();
         QCOMPARE(loopLabel(2), QStringLiteral("- Охранный"));
+
+        // A long type shows whole, within the loops group.
+        grid->SetCellText(0, 1, QStringLiteral("Технологический"));
+        keys.tree()->viewport()->repaint();
+        auto *label = qobject_cast<QLabel *>(
+            keys.form.FindControlByName(QStringLiteral("gblabelType3_%1").arg(keys.page), keys.form.PageControl, 4));
+        QCOMPARE(label->text(), QStringLiteral("- Технологический"));
+        QVERIFY(label->sizeHint().width() <= label->width());
+        QVERIFY(label->geometry().right() < label->parentWidget()->width());
     }
 
     // The reader library's answer: a code goes into the editor and the key; an error, or an
