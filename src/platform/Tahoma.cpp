@@ -1,6 +1,7 @@
 #include "platform/Tahoma.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace Tahoma {
@@ -8,7 +9,10 @@ namespace Tahoma {
 namespace {
 
 const QStringList FaceFiles = {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-                               QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
+                               QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"),
+                               QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")};
+
+constexpr int DefaultPoints = 8;
 
 } // namespace
 
@@ -19,6 +23,7 @@ bool load()
             QFontDatabase::addApplicationFont(file);
         return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
     }();
+    QGuiApplication::setFont(font(DefaultPoints));
     return loaded;
 }
 

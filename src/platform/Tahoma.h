@@ -2,14 +2,16 @@
 
 #include <QFont>
 
-// The windows were laid out for Tahoma: their captions, columns and panels are sized for it.
-// Debian's fonts-wine holds a Tahoma of its own (regular and bold, Cyrillic included) that
-// fontconfig does not list; loading its files makes "Tahoma" name that face in this program.
-// Where the files are missing, the system's substitute stands in as before.
+// The windows were laid out for Tahoma 8 pt, the message box and the About window for MS Sans
+// Serif: their captions, columns and panels are sized for them. Debian's fonts-wine holds a
+// Tahoma of its own (regular and bold) and an MS Sans Serif, Cyrillic included, that
+// fontconfig does not list; loading their files makes the two names name those faces in this
+// program. Where the files are missing, the system's substitutes stand in.
 namespace Tahoma {
 
-// Loads both faces, once per run, after the application object exists; true when "Tahoma"
-// then names a face of that family.
+// Loads the faces, once per run, after the application object exists, and makes Tahoma 8 pt
+// the application's font, so that every control no window gives a font of its own is drawn in
+// the face the layouts were made for. True when "Tahoma" then names a face of that family.
 bool load();
 
 // Tahoma at a size in points.
