@@ -336,8 +336,8 @@ private slots:
         QTest::newRow("Торнел-А: a table the device does not answer")
             << 1 << QStringList{"config-set 1 3 2 3 65535", "config-set 1 3 1 2 3", "config-drop 1 04"} << quint32(0)
             << QStringLiteral("«Выходы»");
-        for (quint32 seed = 1; seed <= 3; ++seed)
-            QTest::addRow("random, device %u", seed) << int(seed) << QStringList() << seed << QString();
+        for (quint32 seed = 1; seed <= 6; ++seed)
+            QTest::addRow("random %u", seed) << int((seed - 1) % 3 + 1) << QStringList() << seed << QString();
     }
 
     // Read, Save, New, Open, Write, and Write once more, all without an edit.
