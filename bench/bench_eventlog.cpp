@@ -1,10 +1,12 @@
 // Full event-log reads on the virtual bus at a pause of 1 ms: 2000 records of an АСПТ panel and
 // 1024 of an АСПТ-А panel, both of 65,535 events, each once with an empty exchange log and once
-// with 200,000 foreign frames logged before the read. Prints the time, the requests sent and the
-// frames received, and a lower bound measured in the same run: every tick waits at least the
-// timer's 16 ms, and every record (and the size) takes at least one round trip, timed with a bare
-// Qt SerialBus peer asking the simulator (this program again, in a child process). The target is
-// at most 1.25 times the bound, the same with the foreign frames as without.
+// with 200,000 foreign frames logged before the read. Prints the time, the ticks, requests sent
+// and frames received, and a lower bound taken from the readers' timing, whatever the reader
+// counted: one tick per record, each after at least the pause (1 ms, raised to the timer's
+// 16 ms), and a round trip for each request of a record (three on the АСПТ panel, two on the
+// АСПТ-А) and for the size, timed with a bare Qt SerialBus peer asking the simulator (this
+// program again, in a child process). The target is at most 1.25 times the bound, the same with
+// the foreign frames as without.
 
 #include "LineReader.h"
 #include "BenchFigures.h"
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -36,6 +39,7 @@ constexpr int AsptAAddress = 6;
 constexpr int ForeignFrames = 200000;
 constexpr int RoundTripSamples = 200;
 constexpr double TargetRatio = 1.25;
+constexpr int PauseMs = 1;
 
 // The child (--bare-peer): a plain QCanBusDevice on its own event loop asks the simulator for
 // records and prints the median time from a request to its first reply in milliseconds. It runs
@@ -105,13 +109,15 @@ struct Figures {
     int requests = 0;
     uint64_t received = 0;
     int records = 0;
+    int requestsPerRecord = 0;
 };
 
-template <class Form> Figures readFully(int address, const std::function<void(Form &)> &setRange, int records)
+template <class Form>
+Figures readFully(int address, const std::function<void(Form &)> &setRange, int records, int requestsPerRecord)
 {
     Form form(nullptr);
     form.FAddrHex = FrameText::hexByte(address - 1);
-    form.CSpinEdit_Pause->setValue(1);
+    form.CSpinEdit_Pause->setValue(PauseMs);
     setRange(form);
     form.show();
     Figures figures;
@@ -132,13 +138,15 @@ template <class Form> Figures readFully(int address, const std::function<void(Fo
     figures.requests = form.Replies.requestsSent();
     figures.received = UsbCan.FramesLogged() - before;
     figures.records = records;
+    figures.requestsPerRecord = requestsPerRecord;
     return figures;
 }
 
 void print(const char *what, const Figures &figures, double roundTripMs)
 {
-    // Every tick waits the timer's floor; every record and the size need a round trip.
-    const double bound = figures.ticks * Timer::MinimumTickMs + (figures.records + 1) * roundTripMs;
+    const double tickMs = std::max(PauseMs, Timer::MinimumTickMs);
+    const double bound =
+        figures.records * tickMs + (figures.records * figures.requestsPerRecord + 1) * roundTripMs;
     const double ratio = figures.ms / bound;
     std::printf("  %-34s %9.0f ms  ticks %5d  requests %5d  frames received %6llu  bound %8.0f ms  ratio %.3f "
                 "(target <= %.2f: %s)\n",
@@ -171,17 +179,17 @@ int main(int argc, char **argv)
     const double roundTrip = bareRoundTripMs(sim.interfaceName());
     if (roundTrip < 0)
         return Bench::fail("the bare peer got no replies");
-    std::printf("Event-log reads at a pause of 1 ms (ticks of %d ms), panels of %d events\n", Timer::MinimumTickMs,
-                Events);
+    std::printf("Event-log reads at a pause of %d ms (ticks of %d ms), panels of %d events\n", PauseMs,
+                Timer::MinimumTickMs, Events);
     std::printf("  bare round trip (median of %d):  %.3f ms\n", RoundTripSamples, roundTrip);
 
     const auto aspt = [] {
         return readFully<TArchiveASPTForm>(
-            AsptAddress, [](TArchiveASPTForm &form) { form.CSpinEdit_LogEnd->setValue(2000); }, 2000);
+            AsptAddress, [](TArchiveASPTForm &form) { form.CSpinEdit_LogEnd->setValue(2000); }, 2000, 3);
     };
     const auto asptA = [] {
         return readFully<TArchiveASPT_AForm>(
-            AsptAAddress, [](TArchiveASPT_AForm &form) { form.CSpinEdit_LogCount->setValue(1024); }, 1024);
+            AsptAAddress, [](TArchiveASPT_AForm &form) { form.CSpinEdit_LogCount->setValue(1024); }, 1024, 2);
     };
     UsbCan.Log.clear();
     print("АСПТ, 2000 records", aspt(), roundTrip);
