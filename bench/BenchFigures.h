@@ -30,6 +30,15 @@ inline double elapsedMs(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The wall-clock time of one run of `work`, in milliseconds.
+template <class Work> double timed(Work work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return elapsedMs(clock);
+}
+
 // The median and best of measures already taken (a std::vector or a QList); at least one.
 template <class Times> Figures figuresOf(Times times)
 {
@@ -49,14 +58,39 @@ template <class Sample> Figures collect(Sample sample, int runs)
 // The wall-clock time of `work`, `runs` times over.
 template <class Work> Figures time(Work work, int runs)
 {
-    return collect(
-        [&] {
-            QElapsedTimer clock;
-            clock.start();
-            work();
-            return elapsedMs(clock);
-        },
-        runs);
+    return collect([&] { return timed(work); }, runs);
+}
+
+// Two measures taken by turns, the order swapped every run (a then b, b then a, ...), so that
+// neither always runs on the caches, heap and clock speed the other leaves behind: order alone
+// moves a ratio by a fifth. Each sample returns its own measure in milliseconds.
+struct PairedFigures {
+    Figures a;
+    Figures b;
+    double ratio; // the median over the pairs of b / a
+};
+
+template <class SampleA, class SampleB> PairedFigures interleaved(SampleA sampleA, SampleB sampleB, int runs)
+{
+    std::vector<double> as;
+    std::vector<double> bs;
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        double a = 0;
+        double b = 0;
+        if (run % 2 == 0) {
+            a = sampleA();
+            b = sampleB();
+        } else {
+            b = sampleB();
+            a = sampleA();
+        }
+        as.push_back(a);
+        bs.push_back(b);
+        ratios.push_back(b / a);
+    }
+    const double ratio = figuresOf(std::move(ratios)).median;
+    return {figuresOf(std::move(as)), figuresOf(std::move(bs)), ratio};
 }
 
 inline void print(const char *what, Figures figures)

@@ -1,8 +1,9 @@
 // Catalogue load (parse + records + tree, as TConfigForm::LoadXmlToTree does it) against a
 // bare libxml2 parse of the same file, for generated catalogues of 5,000 and 100,000
-// parameters. The two run by turns, so a machine that gets busier or quieter in between
-// weighs on both alike. Prints the median and the best of each and their ratios; the target
-// is a load within 1.5 times the bare parse.
+// parameters. The two run by turns in alternating order, so that neither always runs first and
+// a machine that gets busier or quieter in between weighs on both alike. Prints the median and
+// the best of each and the median of the pairs' ratios; the target is a load within 1.5 times
+// the bare parse.
 
 #include "BenchFigures.h"
 #include "catalogue/ConfigForm.h"
@@ -14,11 +15,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <libxml/parser.h>
-#include <vector>
 
 namespace {
 
-constexpr int Runs = 9;
+constexpr int Runs = 10;
 constexpr int ParametersPerTable = 50;
 constexpr int TablesPerDevice = 10;
 
@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     TConfigForm window;
 
     std::printf("%-11s %8s %21s %21s %15s %8s\n", "parameters", "file KB", "bare ms median/best", "load ms median/best",
-                "ratio med/best", "nodes");
+                "ratio of pairs", "nodes");
     for (int parameters : {5000, 100000}) {
         const QString path = folder.filePath(QStringLiteral("devices-%1.xml").arg(parameters));
         QFile file(path);
@@ -82,26 +82,21 @@ int main(int argc, char **argv)
         const QByteArray localPath = path.toLocal8Bit();
         TreeNodes *nodes = window.tvConfig->Items();
 
-        std::vector<double> bare;
-        std::vector<double> load;
-        for (int run = 0; run < Runs; ++run) {
-            QElapsedTimer clock;
-            clock.start();
-            xmlDocPtr document = xmlReadFile(localPath.constData(), nullptr, XML_PARSE_NONET);
-            xmlFreeDoc(document);
-            bare.push_back(Bench::elapsedMs(clock));
-
-            nodes->clear();
-            clock.restart();
-            window.LoadXmlToTree(path, window.tvConfig);
-            load.push_back(Bench::elapsedMs(clock));
-        }
-        const Bench::Figures bareTimes = Bench::figuresOf(bare);
-        const Bench::Figures loadTimes = Bench::figuresOf(load);
-        std::printf("%-11d %8lld %10.1f /%8.1f %10.1f /%8.1f %7.2f /%5.2f %8d\n", parameters,
-                    static_cast<long long>(file.size() / 1024), bareTimes.median, bareTimes.best, loadTimes.median,
-                    loadTimes.best, loadTimes.median / bareTimes.median, loadTimes.best / bareTimes.best,
-                    nodes->totalCount());
+        // The load frees the tree it replaces; that belongs to no parse, so it is done untimed.
+        const Bench::PairedFigures times = Bench::interleaved(
+            [&] {
+                return Bench::timed([&] {
+                    xmlFreeDoc(xmlReadFile(localPath.constData(), nullptr, XML_PARSE_NONET));
+                });
+            },
+            [&] {
+                nodes->clear();
+                return Bench::timed([&] { window.LoadXmlToTree(path, window.tvConfig); });
+            },
+            Runs);
+        std::printf("%-11d %8lld %10.1f /%8.1f %10.1f /%8.1f %15.2f %8d   (target <= 1.5)\n", parameters,
+                    static_cast<long long>(file.size() / 1024), times.a.median, times.a.best, times.b.median,
+                    times.b.best, times.ratio, nodes->totalCount());
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 // Configuration files and the device write of a large device: 8 parameter tables of 64 columns
 // and 100 parameters (51,200 values of every kind), 64 keys and 8 passwords.
 //   Save: the .DEV file written from the pages (target < 100 ms).
-//   Open: the file loaded into the file tree (target <= 2x a bare libxml2 parse of it), then
-//         the pages built from it (target < 50 ms).
+//   Open: the file loaded into the file tree (target <= 2x a bare libxml2 parse of it, the two
+//         timed by turns in alternating order), then the pages built from it (target < 50 ms).
 //   Write: the frame list encoded from the pages (target < 20 ms); its frames sent on the
 //         virtual bus with no pause until the simulator has counted them all, beside a bare
 //         Qt SerialBus writer sending the same frames (target: the program's rate at least half
@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "catalogue/Action.h"
 #include "catalogue/ConfigForm.h"
+#include "catalogue/FileKeyLimit.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/DevFile.h"
 #include "editor/MainForm.h"
@@ -39,6 +40,7 @@
 namespace {
 
 constexpr int Runs = 9;
+constexpr int OpenRuns = 10;
 constexpr int BusRuns = 5;
 constexpr uint8_t BusAddress = 4;
 
@@ -125,18 +127,26 @@ int main(int argc, char **argv)
                  Bench::time([&] { writeWholeFile(file, DevFile::Content(form, large.device)); }, Runs));
     std::printf("  file of %lld bytes\n", qlonglong(content.size()));
 
-    const Bench::Figures load =
-        Bench::time([&] { catalogueWindow.LoadXmlToTree(file, catalogueWindow.tvConfigFile); }, Runs);
+    // The load and its bare parse by turns, in alternating order: neither always runs first.
     const QByteArray path = QFile::encodeName(file);
-    const Bench::Figures parse = Bench::time(
+    const Bench::PairedFigures open = Bench::interleaved(
         [&] {
-            xmlFreeDoc(
-                xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+            return Bench::timed([&] {
+                xmlFreeDoc(xmlReadFile(path.constData(), nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+            });
         },
-        Runs);
-    Bench::print("Open: file loaded into the file tree", load);
-    Bench::print("Open: bare libxml2 parse of the file", parse);
-    std::printf("  load / bare parse: %.2f (median, target <= 2)\n", load.median / parse.median);
+        [&] {
+            // As Open reads it: no more keys than the catalogue's key table takes.
+            return Bench::timed([&] {
+                FileKeyLimit keyLimit(large.catalogue);
+                catalogueWindow.LoadXmlToTree(file, catalogueWindow.tvConfigFile, keyLimit.filter());
+            });
+        },
+        OpenRuns);
+    Bench::print("Open: file loaded into the file tree", open.b);
+    Bench::print("Open: bare libxml2 parse of the file", open.a);
+    std::printf("  load / bare parse: %.2f (median of the pairs, target <= 2)\n", open.ratio);
     TreeNode *fileDevice = catalogueWindow.tvConfigFile->Items()->firstTop();
     Bench::print("Open: pages built from the file (target < 50 ms)",
                  Bench::time([&] { form.BuildPages(large.device, fileDevice, true); }, Runs));
