@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <optional>
 #include <vector>
 
 // One value cell of a parameter grid: the text as the user sees it and its image. Only the
