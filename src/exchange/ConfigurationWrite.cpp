@@ -72,12 +72,17 @@ bool confirmWhatTheWriteCannotShow(const TMainForm &form, const TreeNode *device
     QStringList removed;
     for (const DeviceKey &key : keysLeftOnDevice(form, device))
         removed << quoted(key.name);
-    return removed.isEmpty() ||
-           confirmed((removed.size() == 1 ? QStringLiteral("Из таблицы ключей удалён ключ ")
-                                          : QStringLiteral("Из таблицы ключей удалены ключи ")) +
+    if (removed.isEmpty())
+        return true;
+    const bool one = removed.size() == 1;
+    return confirmed((one ? QStringLiteral("Из таблицы ключей удалён ключ ")
+                          : QStringLiteral("Из таблицы ключей удалены ключи ")) +
                      removed.join(QStringLiteral(", ")) +
-                     QStringLiteral(", но в приборе они останутся: запись конфигурации ключи из прибора не удаляет, "
-                                    "и после записи они снова появятся в таблице.\nЗаписать конфигурацию?"));
+                     (one ? QStringLiteral(", но в приборе он останется: запись конфигурации ключи из прибора не "
+                                           "удаляет, и после записи он снова появится в таблице.")
+                          : QStringLiteral(", но в приборе они останутся: запись конфигурации ключи из прибора не "
+                                           "удаляет, и после записи они снова появятся в таблице.")) +
+                     QStringLiteral("\nЗаписать конфигурацию?"));
 }
 
 } // namespace

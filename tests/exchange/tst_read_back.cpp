@@ -126,6 +126,8 @@ private slots:
         QCOMPARE(fixture.messages().size(), 1);
         QVERIFY2(fixture.messages().first().startsWith(QStringLiteral("Из таблицы ключей удалён ключ «<ключ> №7»")),
                  qPrintable(fixture.messages().first()));
+        QVERIFY2(fixture.messages().first().contains(QStringLiteral("в приборе он останется")),
+                 qPrintable(fixture.messages().first()));
         QCOMPARE(fixture.writeFramesSeen(), 0);
 
         QVERIFY(write(fixture, {QStringLiteral("btnYes")}));
