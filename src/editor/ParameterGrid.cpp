@@ -20,12 +20,20 @@ const QColor OddRowColour(0xF0, 0xF0, 0xF0);
 const QColor CurrentCellPen(0x00, 0x00, 0x80);
 const QColor CurrentCellFill(0xA0, 0xA0, 0xFF);
 
-// Two straight lines meeting at `corner`: the same pixels as a polyline through the three
-// points, drawn without building a polygon.
-void drawCorner(QPainter *painter, QPoint from, QPoint corner, QPoint to)
+// The pixels from `from` to `to`, both ends in, on one row or one column.
+QRect straightLine(QPoint from, QPoint to)
 {
-    painter->drawLine(from, corner);
-    painter->drawLine(corner, to);
+    return QRect(QPoint(qMin(from.x(), to.x()), qMin(from.y(), to.y())),
+                 QPoint(qMax(from.x(), to.x()), qMax(from.y(), to.y())));
+}
+
+// Two straight one-pixel lines meeting at `corner`: the same pixels as a polyline through the
+// three points in a one-pixel pen of `colour`. Filled as rectangles, which costs a fraction of
+// stroking a line: every cell draws two or four of them.
+void drawCorner(QPainter *painter, const QColor &colour, QPoint from, QPoint corner, QPoint to)
+{
+    painter->fillRect(straightLine(from, corner), colour);
+    painter->fillRect(straightLine(corner, to), colour);
 }
 
 } // namespace
@@ -145,23 +153,23 @@ void ParameterGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     if (index.column() == 0) {
         // A raised button: face, shadow right and below, highlight left and above.
         painter->fillRect(QRect(x, top, width - 1, height), palette.color(QPalette::Button));
-        painter->setPen(palette.color(QPalette::Dark));
-        drawCorner(painter, QPoint(x, bottom), QPoint(x + width - 2, bottom), QPoint(x + width - 2, top - 1));
-        painter->setPen(palette.color(QPalette::Light));
-        drawCorner(painter, QPoint(x, bottom), QPoint(x, top), QPoint(x + width - 2, top));
+        drawCorner(painter, palette.color(QPalette::Dark), QPoint(x, bottom), QPoint(x + width - 2, bottom),
+                   QPoint(x + width - 2, top - 1));
+        drawCorner(painter, palette.color(QPalette::Light), QPoint(x, bottom), QPoint(x, top),
+                   QPoint(x + width - 2, top));
         painter->setPen(palette.color(QPalette::WindowText));
         painter->drawStaticText(QPoint(x + 5, top + (height - option.fontMetrics.height()) / 2),
                                 laidOut(text, option.font));
         return;
     }
 
-    const QPen gridPen(palette.color(QPalette::Dark));
-    painter->setPen(gridPen);
-    drawCorner(painter, QPoint(x, bottom), QPoint(x + width - 1, bottom), QPoint(x + width - 1, top - 1));
+    const QColor gridColour = palette.color(QPalette::Dark);
+    drawCorner(painter, gridColour, QPoint(x, bottom), QPoint(x + width - 1, bottom), QPoint(x + width - 1, top - 1));
 
     QColor textColour(Qt::black);
     const QRect frame(x, top, width - 2, height - 2);
     if (index.data(ParameterGridModel::ImageRole).toInt() == GridCell::NotRead) {
+        painter->setPen(gridColour);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(frame);
         textColour = palette.color(QPalette::Shadow);

@@ -354,6 +354,51 @@ private slots:
         QCOMPARE(grid.horizontalHeader()->sectionSize(0), 210);
         QCOMPARE(grid.CellText(2, 1), QString());
     }
+
+    // The delegate draws each cell's edges itself: a value cell's grid lines right and below, the
+    // caption cell's raised button, on exactly these pixels.
+    void cellEdgesAreDrawnOnTheirPixels()
+    {
+        ParameterGrid grid(2, 50);
+        std::vector<GridRow> rows(2);
+        rows[0].caption = rows[1].caption = QStringLiteral("П");
+        grid.SetRows(std::move(rows));
+        grid.resize(400, 200);
+        const QImage image = grid.viewport()->grab().toImage();
+        const QPalette &palette = grid.palette();
+        const QColor dark = palette.color(QPalette::Dark);
+        const QColor light = palette.color(QPalette::Light);
+        const QColor evenRow(Qt::white);
+
+        const QRect value = grid.visualRect(grid.model()->index(1, 1));
+        const QRect caption = grid.visualRect(grid.model()->index(1, 0));
+        const struct {
+            QPoint at;
+            QColor colour;
+        } pixels[] = {
+            {{value.left(), value.bottom()}, dark},
+            {{value.right(), value.bottom()}, dark},
+            {{value.right(), value.top() - 1}, dark}, // the line reaches into the row above
+            {{value.right() - 1, value.top() + 1}, QColor(0xF0, 0xF0, 0xF0)},
+            {{value.left() + 1, value.bottom() - 1}, QColor(0xF0, 0xF0, 0xF0)},
+            {{caption.left() + 3, caption.bottom()}, dark},
+            {{caption.right() - 1, caption.top() + 3}, dark},
+            {{caption.right() - 1, caption.top() - 1}, dark},
+            {{caption.left(), caption.top() + 3}, light},
+            {{caption.left(), caption.bottom()}, light},
+            {{caption.right() - 2, caption.top()}, light},
+            {{caption.right(), caption.top() + 3}, QColor(0xF0, 0xF0, 0xF0)},
+            {{value.right() - 1, value.top() - 2}, evenRow},
+        };
+        for (const auto &pixel : pixels) {
+            const QColor drawn = image.pixelColor(pixel.at);
+            QVERIFY2(drawn.rgb() == pixel.colour.rgb(),
+                     qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                    .arg(pixel.at.x())
+                                    .arg(pixel.at.y())
+                                    .arg(drawn.name(), pixel.colour.name())));
+        }
+    }
 };
 
 QTEST_MAIN(ParameterPageTest)
