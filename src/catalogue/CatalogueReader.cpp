@@ -165,6 +165,10 @@ std::shared_ptr<CKey> readKey(const xmlNode *element)
             key->KeyVz_Sn = value.byte();
         else if (named(name, "KeyLocLevel"))
             key->KeyLocLevel = value.byte();
+        else if (named(name, "arm_beyond"))
+            key->arm_beyond = uint32_t(value.strict());
+        else if (named(name, "disarm_beyond"))
+            key->disarm_beyond = uint32_t(value.strict());
     });
     return key;
 }

@@ -59,6 +59,10 @@ struct CKey {
     bool master = false;
     int32_t hos_count = 0;
     QList<bool> Key_hos; // arm flags of loops 1..hos_count, then the disarm flags
+    // Bits of the device's arm and disarm masks past hos_count: no check box shows them, so
+    // they go back to the device as the key was read or opened with them.
+    uint32_t arm_beyond = 0;
+    uint32_t disarm_beyond = 0;
     uint8_t KeyVz_Sn = 0;
     uint8_t KeyLocLevel = 0;
 };

@@ -134,6 +134,11 @@ void writeKeys(Lines &lines, const RecordTreeView &tree)
         lines.attribute("hos_count", key->hos_count);
         lines.attribute("KeyVz_Sn", key->KeyVz_Sn);
         lines.attribute("KeyLocLevel", key->KeyLocLevel);
+        // Only a key that holds such bits carries them: other files stay as they always were.
+        if (key->arm_beyond)
+            lines.attribute("arm_beyond", key->arm_beyond);
+        if (key->disarm_beyond)
+            lines.attribute("disarm_beyond", key->disarm_beyond);
         lines.end();
         // A flag the record lacks is written clear.
         for (int j = 1; j <= 2 * key->hos_count; ++j) {

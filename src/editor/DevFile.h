@@ -17,8 +17,9 @@ namespace DevFile {
 // tables paired with their pages, each with what its page holds. Every attribute value is
 // escaped, so any text the pages hold reads back as it was (a control character XML cannot
 // hold, tab and line ends aside, is left out). A value shown as not read from the device, and not
-// changed since, carries not_read="1" and opens marked so again; a reader that does not know the
-// attribute passes it over.
+// changed since, carries not_read="1" and opens marked so again; a key whose loop masks hold bits
+// past its loops carries them as arm_beyond and disarm_beyond. A reader that does not know these
+// attributes passes them over.
 QByteArray Content(const TMainForm &form, const TreeNode *device);
 
 // What the file stores for a grid cell the user has changed (one that is not changed keeps the

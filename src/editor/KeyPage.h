@@ -57,6 +57,12 @@ QString MakeKeyName(const QString &user, int32_t number);
 // name (0 when there is none).
 int32_t DeviceNumber(const CKey &key);
 
+// A key's arm or disarm mask as the device holds it: bit i below hos_count is the loop's flag,
+// the bits past them are those the key was read or opened with, which no check box changes.
+enum class LoopColumn { Arm, Disarm };
+uint32_t LoopMask(const CKey &key, LoopColumn column);
+void SetLoopMask(CKey &key, LoopColumn column, uint32_t mask);
+
 // Every key of the tree, in table order.
 QList<std::shared_ptr<CKey>> Keys(const RecordTreeView *tree);
 

@@ -63,9 +63,11 @@ ReadKey readKey(const TreeNode *entry)
     return key;
 }
 
-bool bit(int32_t mask, int index)
+// The mask bits of the key's loops.
+uint32_t loopBits(const CKey &key)
 {
-    return index < 32 && ((uint32_t(mask) >> index) & 1u);
+    const int loops = qBound(0, key.hos_count, 32);
+    return loops == 32 ? ~0u : (1u << loops) - 1u;
 }
 
 std::shared_ptr<CKey> newKey()
@@ -76,6 +78,28 @@ std::shared_ptr<CKey> newKey()
 }
 
 } // namespace
+
+uint32_t LoopMask(const CKey &key, LoopColumn column)
+{
+    const int first = column == LoopColumn::Arm ? 0 : qMax(key.hos_count, 0);
+    uint32_t mask = 0;
+    for (int i = 0; i < qBound(0, key.hos_count, 32); ++i)
+        if (key.Key_hos.value(first + i, false))
+            mask |= 1u << i;
+    const uint32_t beyond = column == LoopColumn::Arm ? key.arm_beyond : key.disarm_beyond;
+    return mask | (beyond & ~loopBits(key));
+}
+
+void SetLoopMask(CKey &key, LoopColumn column, uint32_t mask)
+{
+    const int loops = qMax(key.hos_count, 0);
+    if (key.Key_hos.size() < 2 * loops)
+        key.Key_hos.resize(2 * loops, false);
+    const int first = column == LoopColumn::Arm ? 0 : loops;
+    for (int i = 0; i < loops; ++i)
+        key.Key_hos[first + i] = i < 32 && (mask >> i & 1u);
+    (column == LoopColumn::Arm ? key.arm_beyond : key.disarm_beyond) = mask & ~loopBits(key);
+}
 
 int MasterMark(const RecordTreeView *tree)
 {
@@ -158,10 +182,8 @@ void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopC
         key->hos_count = loopCount;
         // Every key, the master key too, shows what the device holds: a write sends it back so.
         if (loops > 0) {
-            for (int i = 0; i < loops; ++i)
-                key->Key_hos.append(bit(read.arm, i));
-            for (int i = 0; i < loops; ++i)
-                key->Key_hos.append(bit(read.disarm, i));
+            SetLoopMask(*key, LoopColumn::Arm, uint32_t(read.arm));
+            SetLoopMask(*key, LoopColumn::Disarm, uint32_t(read.disarm));
         } else {
             key->KeyVz_Sn = uint8_t(read.arm);
             key->KeyLocLevel = uint8_t(read.disarm);
@@ -203,6 +225,8 @@ void LoadFileKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopC
         key->Key_hos.resize(flags, false);
         key->KeyVz_Sn = stored->KeyVz_Sn;
         key->KeyLocLevel = stored->KeyLocLevel;
+        key->arm_beyond = stored->arm_beyond;
+        key->disarm_beyond = stored->disarm_beyond;
         AddKeyNode(tree, key->id, key);
         if (key->id == 1)
             SetMasterMark(tree, 1);

@@ -13,16 +13,6 @@ namespace {
 constexpr uint8_t KeyFrame = 0x00;
 constexpr uint8_t CodeFrame = 0x01;
 
-// Bit i is flag first + i, for i below `count`.
-int mask(const QList<bool> &flags, int first, int count)
-{
-    int bits = 0;
-    for (int i = 0; i < count; ++i)
-        if (flags.value(first + i, false))
-            bits |= 1 << i;
-    return bits;
-}
-
 QStringList problems(const CKey &key)
 {
     QStringList found;
@@ -53,9 +43,9 @@ Encoded encode(const CKey &key, uint8_t busAddress)
     first[1] = KeyFrame;
     first << key.key_type;
     if (key.hos_count > 0) {
-        const int arm = mask(key.Key_hos, 0, key.hos_count);
-        const int disarm = mask(key.Key_hos, key.hos_count, key.hos_count);
-        first << (arm & 0xFF) << (arm >> 8) << (disarm & 0xFF) << (disarm >> 8) << 0;
+        const uint32_t arm = KeyPage::LoopMask(key, KeyPage::LoopColumn::Arm);
+        const uint32_t disarm = KeyPage::LoopMask(key, KeyPage::LoopColumn::Disarm);
+        first << int(arm & 0xFF) << int(arm >> 8 & 0xFF) << int(disarm & 0xFF) << int(disarm >> 8 & 0xFF) << 0;
     } else {
         first << key.KeyVz_Sn << key.KeyLocLevel << 0 << 0 << 0;
     }

@@ -1,7 +1,8 @@
 #include "exchange/KeyReplies.h"
 
-#include "catalogue/Action.h"
+#include "editor/KeyPage.h"
 #include "exchange/ConfigFrames.h"
+#include "exchange/ReadTree.h"
 #include "exchange/ReplyValue.h"
 #include "platform/Exceptions.h"
 #include "platform/Numbers.h"
@@ -32,16 +33,6 @@ Field fieldOf(const QString &name)
     return Field::None;
 }
 
-// Flags first .. first + hos_count - 1 of the key from the bits of `value`.
-void setFlags(CKey &key, int first, int32_t value)
-{
-    const int loops = qMax(key.hos_count, 0);
-    if (key.Key_hos.size() < 2 * loops)
-        key.Key_hos.resize(2 * loops, false);
-    for (int i = 0; i < loops; ++i)
-        key.Key_hos[first + i] = i < 32 && (uint32_t(value) >> i & 1u);
-}
-
 QString codePair(int32_t value)
 {
     return QString::number(uint32_t(value), 16).toUpper().rightJustified(2, u'0');
@@ -51,7 +42,6 @@ QString codePair(int32_t value)
 
 CKey decode(const TreeNode *keyTable, CKey key, const TPaket &first, const TPaket &second)
 {
-    const CAction action;
     for (const TreeNode *parameter = keyTable ? keyTable->firstChild() : nullptr; parameter;
          parameter = parameter->nextSibling()) {
         const CParameter *record = parameter->record<CParameter>();
@@ -64,7 +54,9 @@ CKey decode(const TreeNode *keyTable, CKey key, const TPaket &first, const TPake
             throw EConvertError(
                 QStringLiteral("Параметр «%1» таблицы ключей: по маске «%2» в ответе прибора нет значения.")
                     .arg(record->name, record->address));
-        const int32_t value = action.WrapValue(int32_t(uint32_t(*raw) + uint32_t(record->formula)), parameter);
+        // As the configuration read takes a key's values: what the device holds, so that
+        // writing the key back leaves the device as it was.
+        const int32_t value = ReadTree::heldValue(*raw, *record);
         const bool loops = key.hos_count > 0;
         switch (field) {
         case Field::Type:
@@ -72,13 +64,13 @@ CKey decode(const TreeNode *keyTable, CKey key, const TPaket &first, const TPake
             break;
         case Field::Functions:
             if (loops)
-                setFlags(key, 0, value);
+                KeyPage::SetLoopMask(key, KeyPage::LoopColumn::Arm, uint32_t(value));
             else
                 key.KeyVz_Sn = uint8_t(value);
             break;
         case Field::Level:
             if (loops)
-                setFlags(key, key.hos_count, value);
+                KeyPage::SetLoopMask(key, KeyPage::LoopColumn::Disarm, uint32_t(value));
             else
                 key.KeyLocLevel = uint8_t(value);
             break;
@@ -89,10 +81,10 @@ CKey decode(const TreeNode *keyTable, CKey key, const TPaket &first, const TPake
             key.key_code += codePair(value);
             break;
         case Field::Arm:
-            setFlags(key, 0, value);
+            KeyPage::SetLoopMask(key, KeyPage::LoopColumn::Arm, uint32_t(value));
             break;
         case Field::Disarm:
-            setFlags(key, key.hos_count, value);
+            KeyPage::SetLoopMask(key, KeyPage::LoopColumn::Disarm, uint32_t(value));
             break;
         case Field::None:
             break;

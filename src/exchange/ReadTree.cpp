@@ -84,15 +84,18 @@ QString Table::notReceivedText(const CParameter &parameter, int column) const
     return parameter.default_value;
 }
 
-QString valueText(int32_t value, const CParameter &parameter)
+int32_t heldValue(int32_t value, const CParameter &parameter)
 {
     // Negative values are whole numbers of their own; only non-negative ones carry flag bits.
-    if (parameter.address_bit != 0 && value >= 0) {
-        value &= parameter.address_bit;
-        if (parameter.type == QStringLiteral("логический"))
-            return value != 0 ? QStringLiteral("+") : QStringLiteral(" ");
-    }
-    return Numbers::decimalText(value);
+    return parameter.address_bit != 0 && value >= 0 ? value & parameter.address_bit : value;
+}
+
+QString valueText(int32_t value, const CParameter &parameter)
+{
+    const int32_t held = heldValue(value, parameter);
+    if (parameter.address_bit != 0 && value >= 0 && parameter.type == QStringLiteral("логический"))
+        return held != 0 ? QStringLiteral("+") : QStringLiteral(" ");
+    return Numbers::decimalText(held);
 }
 
 } // namespace ReadTree

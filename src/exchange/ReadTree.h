@@ -34,8 +34,13 @@ struct Table {
     QString notReceivedText(const CParameter &parameter, int column) const;
 };
 
-// The value text a reply's value (its selected bytes, ReplyValue::extract) gives a parameter:
-// the decimal number, masked with address_bit when that is set ("+" or " " for a boolean).
+// What a parameter holds of a reply's value (its selected bytes, ReplyValue::extract): the
+// value masked with address_bit when that is set; neither shifted nor wrapped into the
+// catalogue range, so that a write sends back what the device held.
+int32_t heldValue(int32_t value, const CParameter &parameter);
+
+// The value text a reply's value gives a parameter: the decimal number of heldValue ("+" or
+// " " for a boolean with address_bit set).
 QString valueText(int32_t value, const CParameter &parameter);
 
 } // namespace ReadTree

@@ -126,8 +126,8 @@ QByteArray keyListFile(const TMainForm &form, const QList<int> &numbers)
 }
 
 // Held values drawn at random for every value the device both sends and takes as it is: not the
-// column address a reply names its column with, not a text, and the keys' loop masks within
-// the device's loops.
+// column address a reply names its column with, not a text; the keys' loop masks whole, bits
+// past the device's loops too.
 QStringList randomHeld(const TMainForm &form, int address, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -163,7 +163,7 @@ QStringList randomHeld(const TMainForm &form, int address, quint32 seed)
     }
     // The master key and up to four keys anywhere among the numbers a frame carries.
     const int loops = qMax(form.LoopCount, 0);
-    const int maskEnd = loops > 0 ? 1 << loops : 256;
+    const int maskEnd = loops > 0 ? 1 << 16 : 256;
     QList<int> numbers{0};
     for (int count = random.bounded(1, 5); numbers.size() <= count;)
         if (const int number = random.bounded(1, 65535); !numbers.contains(number))
@@ -329,6 +329,14 @@ private slots:
                            "config-key 3 0 0 2 5 10 0 0 0 0 0 1",
                            "config-key 3 16 16 1 15 0 9 8 7 6 5 4"}
             << quint32(0) << QString();
+        // Bits past the device's loops have no check box: they go back as the device held them.
+        QTest::newRow("Торнел-А: loop bits past its eight loops")
+            << 1
+            << QStringList{"config-key 1 0 0 1 511 65535 0 0 0 0 0 0", "config-key 1 9 9 1 65280 256 1 1 1 1 1 1"}
+            << quint32(0) << QString();
+        QTest::newRow("Торнел-АСПТ-А: loop bits past its four loops")
+            << 3 << QStringList{"config-key 3 16 16 1 61440 15 9 8 7 6 5 4", "config-key 3 2 2 2 65535 16 0 0 0 0 0 0"}
+            << quint32(0) << QString();
         QTest::newRow("Торнел-А without a master key")
             << 1 << QStringList{"config-unkey 1 0", "config-key 1 1 1 2 3 12 1 1 1 1 1 1"} << quint32(0) << QString();
         // The outputs never answer: the read shows their defaults, and so does the file. Write
@@ -397,6 +405,9 @@ private slots:
             << QStringList{"config-set 2 1 1 1 255", "config-key 2 0 0 1 3 7 0 0 0 0 0 0",
                            "config-key 2 32 32 2 1 150 170 187 204 221 238 255"}
             << QStringList{"type 1 2 1 20", "tick 2 1 chkKeyVz_Sn#_1"} << QStringList{"T2C1 3 20", "K32 3 3"};
+        QTest::newRow("Торнел-АСПТ-А: a key's loop beside bits past its four loops")
+            << 3 << QStringList{"config-key 3 7 7 1 61441 240 0 0 0 0 0 9"} << QStringList{"tick 3 1 chkHos#_2"}
+            << QStringList{"K7 3 61443"};
         QTest::newRow("Торнел-АСПТ-А: a flag beside a number that wraps")
             << 3 << QStringList{"config-set 3 1 1 4 16", "config-key 3 0 0 2 5 10 0 0 0 0 0 1"}
             << QStringList{"flip 1 3 2"} << QStringList{"T2C2 4 1"};

@@ -320,9 +320,35 @@ private slots:
         QCOMPARE(fixture.answerer.unexpected(), 0);
         // Sends go out behind the link's queue: the last may still be on its way.
         QTRY_COMPARE_WITH_TIMEOUT(fixture.writeFramesSeen(), 3, 5000);
+        // Loop 9 has no box on this 8-loop device: the key writes it back as it was read.
         QCOMPARE(fixture.simAnswer(QStringLiteral("config-getkey 1 0")),
-                 QStringLiteral("0 1 3 0 170 187 204 221 238 255"));
+                 QStringLiteral("0 1 3 256 170 187 204 221 238 255"));
         QCOMPARE(fixture.key(Keys, 0)->key_code, QStringLiteral("AABBCCDDEEFF"));
+    }
+
+    // A key read on its own shows what the device holds, as a whole read shows it, past the
+    // catalogue's range too; written back, it leaves the device as it was.
+    void aSingleKeyReadKeepsWhatTheDeviceHolds()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("21:2")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(2));
+        constexpr int AsptKeys = 2;
+        auto *keys = qobject_cast<RecordTreeView *>(fixture.control(QStringLiteral("tvKey"), AsptKeys));
+        QVERIFY(keys && keys->Items()->topCount() == 1);
+        // Key functions 3 and a level of 150 where the catalogue allows 0 to 99.
+        QVERIFY(fixture.command(QStringLiteral("config-key 2 0 0 2 3 150 1 2 3 4 5 6")));
+        keys->setSelected(keys->Items()->top(0));
+        qobject_cast<QToolButton *>(fixture.control(QStringLiteral("btnKeyLoad"), AsptKeys))->click();
+        QCOMPARE(fixture.messages(), QStringList());
+        QCOMPARE(fixture.key(AsptKeys, 0)->KeyLocLevel, 150);
+        QCOMPARE(fixture.key(AsptKeys, 0)->KeyVz_Sn, 3);
+
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        qobject_cast<QToolButton *>(fixture.control(QStringLiteral("btnKeySave"), AsptKeys))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.writeFramesSeen(), 3, 5000);
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-getkey 2 0")), QStringLiteral("0 2 3 150 1 2 3 4 5 6"));
+        QCOMPARE(fixture.key(AsptKeys, 0)->KeyLocLevel, 150);
     }
 
     // A command run while the key's frames go out (a Read clicked) takes the key page away:

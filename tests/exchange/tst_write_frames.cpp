@@ -361,20 +361,50 @@ private slots:
         QCOMPARE(record->key_type, 1); // the key given is a copy
     }
 
-    // A device without loops sends key functions and a level in their place.
+    // A device without loops sends key functions and a level in their place. They are taken as
+    // the device holds them, as the configuration read takes them: the write sends the level
+    // back unshifted, so a level past the catalogue range is no reason to change the device.
+    void keyRepliesWithoutLoops_data()
+    {
+        QTest::addColumn<QString>("levelByte");
+        QTest::addColumn<int>("level");
+        QTest::newRow("the offset is not added") << "29" << 41;
+        QTest::newRow("past the catalogue range") << "96" << 150;
+    }
+
     void keyRepliesWithoutLoops()
     {
+        QFETCH(QString, levelByte);
+        QFETCH(int, level);
         TreeNodes tree;
         TreeNode *table =
             keyTable(tree, {"Номер ключа/0/3/числовой", "Тип ключа/0/4/список", "Функция управления/0/8/числовой/0/0/3",
                             "Локальный уровень управления/0/16/числовой/1/0/99"});
         const auto record = key(QStringLiteral("<ключ> №2"), false, 0, {});
         const CKey read =
-            KeyReplies::decode(table, *record, paket("10000003", "0200020329"), paket("10010003", "0200"));
+            KeyReplies::decode(table, *record, paket("10000003", qPrintable("02000203" + levelByte)), paket("10010003", "0200"));
         QCOMPARE(read.key_type, 2);
         QCOMPARE(read.KeyVz_Sn, 3);
-        QCOMPARE(read.KeyLocLevel, 42); // 41 plus the offset 1
+        QCOMPARE(read.KeyLocLevel, level);
         QCOMPARE(read.key_code, record->key_code);
+        QCOMPARE(KeyFrames::encode(read, 0x00).frames.value(0),
+                 QStringLiteral("01 00 00 03 02 00 02 03 %1 00 00 00").arg(levelByte));
+    }
+
+    // Mask bits past the key's loops have no check box: the key keeps them as the device sent
+    // them, and sends them back beside the flags, whatever the flags became meanwhile.
+    void maskBitsPastTheLoopsGoBack()
+    {
+        TreeNodes tree;
+        TreeNode *table = keyTable(tree, LoopKeyTable);
+        const auto record = key(QStringLiteral("<ключ> №5"), false, 3, QList<bool>(6, false));
+        // Arm: loops 1 and 3, and loops 9 and 16; disarm: loop 2, and loop 4.
+        CKey read = KeyReplies::decode(table, *record, paket("10000003", "05000105810A0000"),
+                                       paket("10010003", "0500BC9A78563412"));
+        QCOMPARE(read.Key_hos, QList<bool>({true, false, true, false, true, false}));
+        QCOMPARE(KeyFrames::encode(read, 0x00).frames.value(0), QStringLiteral("01 00 00 03 05 00 01 05 81 0A 00 00"));
+        read.Key_hos = {false, true, true, true, false, false};
+        QCOMPARE(KeyFrames::encode(read, 0x00).frames.value(0), QStringLiteral("01 00 00 03 05 00 01 06 81 09 00 00"));
     }
 
     // A catalogue that finds no value in a reply stops the decoding; nothing is half taken.
