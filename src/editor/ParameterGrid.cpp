@@ -3,6 +3,7 @@
 #include "platform/Tahoma.h"
 #include "platform/TextWidths.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,7 +3,6 @@
 #include "editor/CParam.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QPointer>
 #include <QStaticText>
 #include <QStyledItemDelegate>

@@ -115,10 +115,6 @@ void openEditor(ParameterGrid *grid, QWidget *editor, int row, int column, const
         line->selectAll();
 }
 
-} // namespace
-
-namespace {
-
 auto guarded(auto handler)
 {
     return [handler](auto &&...) { ExceptionGuard::run(handler); };
