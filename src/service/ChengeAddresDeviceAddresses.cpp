@@ -130,7 +130,6 @@ void TChengeAddresDeviceForm::ProgramAddressesAutoInc(uint8_t busAddress, SpinEd
     last->setEnabled(false);
     const int lastAddress = last->value();
     int address = first->value();
-    bool allWritten = false;
     for (; address <= lastAddress; ++address) {
         const bool searching = TimerFindCanDevices->enabled();
         TimerFindCanDevices->setEnabled(false);
@@ -146,14 +145,14 @@ void TChengeAddresDeviceForm::ProgramAddressesAutoInc(uint8_t busAddress, SpinEd
         if (!programAddress(busAddress, kind, address, button))
             break;
         first->setValue(address + 1);
-        allWritten = address == lastAddress;
     }
     line.running = false;
     showChosenDevice(line);
     first->setValue(address);
     button->setChecked(false);
-    // "Written" of the last address stays until the user acts.
-    if (allWritten)
+    // "Written" of the last address stays until the user acts; only a run that wrote every
+    // address gets past the last.
+    if (address > lastAddress)
         holdRunStatus();
 }
 
