@@ -100,36 +100,35 @@ void EventLogWindow::beginTick()
     refusedCode_ = 0;
 }
 
-bool EventLogWindow::refused(const EventLogReplies::Result &result)
+std::optional<TPaket> EventLogWindow::ask(const QString &request, EventLogReplies::Key key)
 {
-    if (result.outcome != EventLogReplies::Outcome::Refused)
-        return false;
-    refusedCode_ = result.code;
-    return true;
+    if (refusedCode_ != 0)
+        return std::nullopt;
+    const EventLogReplies::Result result = Replies.Request(request, key);
+    if (result.outcome == EventLogReplies::Outcome::Refused)
+        refusedCode_ = result.code;
+    if (result.outcome != EventLogReplies::Outcome::Replied)
+        return std::nullopt;
+    return result.reply;
 }
 
 bool EventLogWindow::readTotal(EventLogReplies::Key key, QString (*totalText)(const TPaket &))
 {
     if (!Edit_TotalLog->text().isEmpty())
         return true;
-    if (refusedCode_ != 0)
-        return false;
-    const EventLogReplies::Result size = Replies.Request(SizeRequest(busAddress()), key);
-    if (size.outcome == EventLogReplies::Outcome::Replied)
-        Edit_TotalLog->setText(totalText(size.reply));
-    refused(size);
-    return size.outcome == EventLogReplies::Outcome::Replied;
+    const std::optional<TPaket> size = ask(SizeRequest(busAddress()), key);
+    if (size)
+        Edit_TotalLog->setText(totalText(*size));
+    return size.has_value();
 }
 
 bool EventLogWindow::readReply(int row, const QString &request, EventLogReplies::Key key, int first, int last,
                                const std::function<QStringList(const TPaket &)> &decode)
 {
-    if (refusedCode_ != 0)
+    const std::optional<TPaket> reply = ask(request, key);
+    if (!reply)
         return false;
-    const EventLogReplies::Result result = Replies.Request(request, key);
-    if (refused(result) || result.outcome != EventLogReplies::Outcome::Replied)
-        return false;
-    const QStringList cells = decode(result.reply);
+    const QStringList cells = decode(*reply);
     for (int column = first; column <= last; ++column)
         StringGrid1->SetCell(column, row, cells.value(column - first));
     return true;

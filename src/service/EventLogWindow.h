@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 class QFileDialog;
 class QLineEdit;
@@ -100,8 +101,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Notes a request the adapter refused; true when it was.
-    bool refused(const EventLogReplies::Result &result);
+    // The reply to a request; none when it did not come, when the adapter refused the request
+    // (noted for stopIfLineLost) or, after such a refusal, in the rest of the tick, which asks
+    // nothing more.
+    std::optional<TPaket> ask(const QString &request, EventLogReplies::Key key);
 
     Layout layout_;
     // The adapter's code of a request refused in this tick; 0 while the line holds.
