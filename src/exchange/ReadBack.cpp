@@ -108,8 +108,12 @@ void ProgramOnlyValues::AddTo(TreeNodes &readTree) const
     for (const TextValue &value : texts_) {
         const TreeNode *parameter = childNamed(childNamed(device, value.table), value.parameter);
         TreeNode *cell = parameter && value.column < parameter->count() ? parameter->item(value.column) : nullptr;
-        if (CItem *item = cell ? cell->record<CItem>() : nullptr) {
-            item->value = value.text;
+        if (const CItem *item = cell ? cell->record<CItem>() : nullptr) {
+            // Columns that read the same value share one record: the kept text goes into a
+            // record of the cell's own, not into its neighbours'.
+            auto own = std::make_shared<CItem>(*item);
+            own->value = value.text;
+            cell->data = std::move(own);
             cell->imageIndex = value.image;
         }
     }

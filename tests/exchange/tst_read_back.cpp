@@ -7,6 +7,7 @@
 #include "platform/SpinEdit.h"
 #include "support/FastClock.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -98,6 +99,34 @@ private slots:
         QCOMPARE(fixture.key(Keys, 1)->name, QStringLiteral("<Склад> №16"));
         QCOMPARE(fixture.grid(General)->CellText(ObjectName, 1), QStringLiteral("Склад 2"));
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+    }
+
+    // Columns of a text parameter that read the same default share one record: each keeps its
+    // own text through the read-back, not the last column's.
+    void textsOfManyColumnsStayInTheirColumns()
+    {
+        QFile sample(QStringLiteral(TORNEL_SOURCE_DIR "/resources/catalogue/devices.xml"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QByteArray catalogue = sample.readAll();
+        // After the loops' last parameter.
+        const qsizetype at = catalogue.indexOf("/>", catalogue.indexOf("<Parameter name=\"Контроль обрыва\""));
+        QVERIFY(at >= 0);
+        catalogue.insert(at + 2,
+                         "<Parameter name=\"Название шлейфа\" type=\"текстовый\" can_id_razdel=\"0\" address=\"0\" "
+                         "address_bit=\"0\" default_value=\"Шлейф\" min_value=\"0\" max_value=\"0\" formula=\"0\"/>");
+        constexpr int LoopName = 6;
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")}, catalogue);
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        QCOMPARE(fixture.grid(Loops)->CellText(LoopName, 2), QStringLiteral("Шлейф"));
+        fixture.grid(Loops)->SetCellText(LoopName, 1, QStringLiteral("Склад"));
+        fixture.grid(Loops)->SetCellText(LoopName, 2, QStringLiteral("Офис"));
+
+        QVERIFY(write(fixture));
+        QCOMPARE(fixture.messages(), QStringList());
+        QCOMPARE(fixture.grid(Loops)->CellText(LoopName, 1), QStringLiteral("Склад"));
+        QCOMPARE(fixture.grid(Loops)->CellText(LoopName, 2), QStringLiteral("Офис"));
+        QCOMPARE(fixture.grid(Loops)->CellText(LoopName, 3), QStringLiteral("Шлейф"));
     }
 
     // The frames cannot delete a key: a key removed from the page stays in the device. The write
