@@ -323,9 +323,9 @@ void ParameterGrid::RepaintCell(int row, int column)
         viewport()->update(visualRect(at));
 }
 
-void ParameterGrid::SetOpenEditor(QWidget *editor, int row, int column)
+void ParameterGrid::SetOpenEditor(QWidget *editor, int row, int column, const QString &untouched)
 {
-    openEditor_ = {editor, row, column};
+    openEditor_ = {editor, row, column, untouched};
 }
 
 ParameterGrid::EditorCell ParameterGrid::TakeOpenEditor()

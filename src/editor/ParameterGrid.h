@@ -100,11 +100,14 @@ public:
     static constexpr int CaptionColumnWidth = 200;
 
     // A cell editor shown over a cell, and the cell it writes into: the cell it was opened on,
-    // whichever cell is current when it closes.
+    // whichever cell is current when it closes. The cell stands for the editor's text as long as
+    // that is `untouched` (the text it opened with, or a step of its arrows put there): closed so,
+    // the editor leaves the cell as it is, even holding a value the editor would not take typed.
     struct EditorCell {
         QPointer<QWidget> editor;
         int row = -1;
         int column = -1;
+        QString untouched;
     };
 
     // `valueColumns` columns of `columnWidth` pixels each after the caption column.
@@ -143,7 +146,7 @@ public:
     void RepaintCell(int row, int column);
 
     const EditorCell &OpenEditor() const { return openEditor_; }
-    void SetOpenEditor(QWidget *editor, int row, int column);
+    void SetOpenEditor(QWidget *editor, int row, int column, const QString &untouched = {});
     // Forgets the open editor and tells which it was.
     EditorCell TakeOpenEditor();
 

@@ -21,9 +21,14 @@ bool isFocusLoss(const QFocusEvent *event)
     return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
 }
 
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 bool isEnterOrEsc(int key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    return isEnter(key) || key == Qt::Key_Escape;
 }
 
 } // namespace
@@ -73,16 +78,23 @@ void CellComboBox::showPopup()
 {
     // Installed again it only moves ahead of the list's own filters, which would take the key.
     view()->installEventFilter(this);
+    // With no item chosen the list highlights none, rather than the first one as it takes the
+    // focus: Enter then chooses nothing.
+    if (currentIndex() < 0)
+        view()->setCurrentIndex(QModelIndex());
     QComboBox::showPopup();
 }
 
 bool CellComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        hidePopup();
-        emit KeyDown(Qt::Key_Escape);
-        return true;
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // Enter with no item highlighted ends the editor as Esc does.
+        if (key == Qt::Key_Escape || (isEnter(key) && !view()->currentIndex().isValid())) {
+            hidePopup();
+            emit KeyDown(Qt::Key_Escape);
+            return true;
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }

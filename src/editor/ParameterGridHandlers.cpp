@@ -105,14 +105,21 @@ void commitEditorOf(TMainForm &form, ParameterGrid *grid)
 // Shows an editor over the current cell; it writes into that cell until it closes.
 void openEditor(ParameterGrid *grid, QWidget *editor, int row, int column, const QRect &at)
 {
-    grid->SetOpenEditor(editor, row, column);
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    grid->SetOpenEditor(editor, row, column, line ? line->text() : QString());
     editor->setGeometry(at);
     editor->show();
     editor->raise();
     editor->setFocus(Qt::OtherFocusReason);
     // As a platform edit taking the focus: what the user types replaces the value shown.
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
+    if (line)
         line->selectAll();
+}
+
+// Whether the user changed the open editor's text.
+bool isTouched(const QLineEdit *editor, const ParameterGrid::EditorCell &cell)
+{
+    return editor->text() != cell.untouched;
 }
 
 auto guarded(auto handler)
@@ -398,7 +405,8 @@ void TMainForm::editExit(QObject *sender)
         return;
     // Forgotten before it hides, so the focus loss that hiding brings finds nothing open.
     const ParameterGrid::EditorCell cell = grid->TakeOpenEditor();
-    grid->SetCellText(cell.row, cell.column, editor->text());
+    if (isTouched(editor, cell))
+        grid->SetCellText(cell.row, cell.column, editor->text());
     editor->hide();
 }
 
@@ -419,7 +427,9 @@ void TMainForm::meditExit(QObject *sender)
     if (!editor || !grid)
         return;
     const ParameterGrid::EditorCell cell = grid->TakeOpenEditor();
-    if (const CParam *param = grid->RowParam(cell.row)) {
+    // Only what the user typed is brought into the range: a value beyond it that the cell got
+    // from the device or a file stays as it came, and is saved and written so.
+    if (const CParam *param = grid->RowParam(cell.row); param && isTouched(editor, cell)) {
         const int32_t value = clampToRange(cellInteger(QString(editor->text()).remove(u' ')), *param);
         grid->SetCellText(cell.row, cell.column, QString::number(value));
     }
@@ -434,7 +444,10 @@ void TMainForm::meditKeyDown(QObject *sender, int key)
     ParameterGrid *grid = gridWithOpenEditor(*this, sender, NumericEditorPrefix);
     if (!editor || !grid || !isEnterOrEsc(key))
         return;
-    if (const CParam *param = grid->RowParam(grid->OpenEditor().row))
+    const ParameterGrid::EditorCell &cell = grid->OpenEditor();
+    if (!isTouched(editor, cell))
+        SetStatusText(grid->CellText(cell.row, cell.column));
+    else if (const CParam *param = grid->RowParam(cell.row))
         SetStatusText(QString::number(clampToRange(cellInteger(editor->text()), *param)));
     // Esc too keeps the value: hiding the editor is its focus loss.
     meditExit(sender);
@@ -453,7 +466,11 @@ void stepNumericEditor(TMainForm &form, QObject *upDown, int step)
         return;
     const QString value = QString::number(clampToRange(qint64(cellInteger(editor->text())) + step, *param));
     editor->setText(value);
-    grid->SetCellText(grid->OpenEditor().row, grid->OpenEditor().column, value);
+    const int row = grid->OpenEditor().row;
+    const int column = grid->OpenEditor().column;
+    grid->SetCellText(row, column, value);
+    // The cell has the step already.
+    grid->SetOpenEditor(editor, row, column, value);
 }
 
 } // namespace

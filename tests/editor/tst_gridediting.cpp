@@ -428,6 +428,121 @@ private slots:
         QCOMPARE(page.cell(row, 1), QStringLiteral("45"));
     }
 
+    // An editor closed with its text as it opened changes no cell, whatever the cell holds: a
+    // number beyond the range (from a device or a file), a value no list item names, a text the
+    // editor would not take as typed. Only what the user types is brought into the range.
+    void untouchedEditorLeavesTheCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("end");
+        for (const char *end : {"Enter", "Esc", "click", "page", "commit"}) {
+            QTest::addRow("number above the range, %s", end) << int(NumberRow) << "65535" << QString(end);
+            QTest::addRow("number below the range, %s", end) << int(NumberRow) << "-5" << QString(end);
+            QTest::addRow("no number, %s", end) << int(NumberRow) << "x" << QString(end);
+            QTest::addRow("list value of no item, %s", end) << int(ListRow) << "7" << QString(end);
+            QTest::addRow("text with a line end, %s", end) << int(TextRow) << "a\r\nb" << QString(end);
+        }
+    }
+
+    void untouchedEditorLeavesTheCell()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, before);
+        QFETCH(QString, end);
+        GridForm page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.grid->SetCellText(row, 2, before);
+        page.click(row, 2);
+        page.form.SetStatusText(QStringLiteral("before"));
+        QSignalSpy changes(page.grid->model(), &QAbstractItemModel::dataChanged);
+        QTest::keyClick(page.grid, Qt::Key_Return);
+        QWidget *editor = page.grid->OpenEditor().editor;
+        QVERIFY(editor && editor->isVisible());
+        QComboBox *list = qobject_cast<QComboBox *>(editor);
+        QWidget *keys = list ? list->view() : editor;
+        if (list)
+            QTRY_VERIFY(list->view()->isVisible());
+        else
+            QTRY_VERIFY(editor->hasFocus());
+
+        if (end == QLatin1String("Enter")) {
+            QTest::keyClick(keys, Qt::Key_Return);
+        } else if (end == QLatin1String("Esc")) {
+            QTest::keyClick(keys, Qt::Key_Escape);
+        } else if (end == QLatin1String("click")) {
+            if (list) // a click outside the dropped list closes it first
+                list->hidePopup();
+            page.click(NumberRow, 1);
+        } else if (end == QLatin1String("page")) {
+            page.form.PageControl->setCurrentIndex(1);
+        } else {
+            page.form.CommitOpenEditor();
+        }
+        QTRY_VERIFY(editor->isHidden());
+        QCOMPARE(page.cell(row, 2), before);
+        QCOMPARE(changes.size(), 0);
+        if (row == NumberRow && (end == QLatin1String("Enter") || end == QLatin1String("Esc")))
+            QCOMPARE(page.form.StatusText(), before);
+    }
+
+    // A list cell whose value no item names: the list highlights nothing; an item the user goes
+    // to is chosen with Enter.
+    void listOfNoItemTakesWhatIsChosen()
+    {
+        GridForm page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.grid->SetCellText(ListRow, 2, QStringLiteral("7"));
+        page.doubleClick(ListRow, 2);
+        QComboBox *editor = page.listEditor();
+        QTRY_VERIFY(editor->view()->isVisible());
+        QVERIFY(!editor->view()->currentIndex().isValid());
+        QTest::keyClick(editor->view(), Qt::Key_Down);
+        QTest::keyClick(editor->view(), Qt::Key_Return);
+        QCOMPARE(page.cell(ListRow, 2), QStringLiteral("A"));
+    }
+
+    // What is typed counts, even when it ends as the text the editor opened with; so does a step
+    // of the arrows, which the cell takes at once.
+    void typedNumbersCount_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("actions"); // "up", "down" or a text typed over the value
+        QTest::addColumn<QString>("after");
+        QTest::newRow("typed over, out of the range") << "65535" << QStringList{"9999"} << "255";
+        QTest::newRow("typed over, in the range") << "65535" << QStringList{"42"} << "42";
+        QTest::newRow("a step into the range") << "65535" << QStringList{"down"} << "255";
+        QTest::newRow("a step, then the value typed again") << "7" << QStringList{"up", "7"} << "7";
+        QTest::newRow("a step and back") << "7" << QStringList{"up", "down"} << "7";
+    }
+
+    void typedNumbersCount()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, after);
+        GridForm page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.grid->SetCellText(NumberRow, 2, before);
+        page.doubleClick(NumberRow, 2);
+        QLineEdit *editor = page.numericEditor();
+        QTRY_VERIFY(editor->hasFocus());
+        for (const QString &action : actions) {
+            if (action == QLatin1String("up") || action == QLatin1String("down")) {
+                const Qt::ArrowType type = action == QLatin1String("up") ? Qt::UpArrow : Qt::DownArrow;
+                for (auto *button : page.upDown()->findChildren<QToolButton *>())
+                    if (button->arrowType() == type)
+                        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            } else {
+                editor->selectAll();
+                QTest::keyClick(editor, Qt::Key_Delete);
+                QTest::keyClicks(editor, action);
+            }
+        }
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(page.cell(NumberRow, 2), after);
+    }
+
     // Blanks in the numeric editor's text are left out: 1 and 2 give 12.
     void numericEditorJoinsDigits()
     {

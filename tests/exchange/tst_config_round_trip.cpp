@@ -230,6 +230,8 @@ struct User {
     //   type PAGE ROW COLUMN TEXT  types a number into a cell's editor and presses Enter
     //   flip PAGE ROW COLUMN       flips a yes/no cell with the space bar
     //   next PAGE ROW COLUMN       picks the next item of a list cell's editor
+    //   leave PAGE ROW COLUMN HOW  opens a cell's editor and leaves it as it opened: with Esc,
+    //                              Enter or a click on the page's first cell
     //   tick PAGE KEY BOX          clicks a check box of the key at KEY of a key page; BOX is the
     //                              box's name with # for its page number, e.g. chkHos#_2
     void edit(const QString &line)
@@ -260,6 +262,23 @@ struct User {
             QTest::keyClick(editor, Qt::Key_Delete);
             QTest::keyClicks(editor, words[4]);
             QTest::keyClick(editor, Qt::Key_Return);
+        } else if (words[0] == QLatin1String("leave")) {
+            QTest::keyClick(grid, Qt::Key_Return);
+            QWidget *editor = grid->OpenEditor().editor;
+            QVERIFY(editor && editor->isVisible());
+            auto *list = qobject_cast<QComboBox *>(editor);
+            QWidget *keys = list ? list->view() : editor;
+            if (words[4] == QLatin1String("Esc")) {
+                QTest::keyClick(keys, Qt::Key_Escape);
+            } else if (words[4] == QLatin1String("Enter")) {
+                QTest::keyClick(keys, Qt::Key_Return);
+            } else {
+                if (list) // a click outside the dropped list closes it first
+                    list->hidePopup();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(0, 1)).center());
+            }
+            QVERIFY(editor->isHidden());
         } else if (words[0] == QLatin1String("next")) {
             QTest::keyClick(grid, Qt::Key_Return);
             auto *editor = qobject_cast<QComboBox *>(fixture.control(QStringLiteral("cb"), page));
@@ -400,6 +419,16 @@ private slots:
                            "config-key 1 5 5 200 3 0 1 2 3 4 5 6"}
             << QStringList{"type 2 2 3 300", "flip 1 3 4", "next 1 1 2", "tick 3 1 chkHos#_2"}
             << QStringList{"T3C3 3 300", "T2C4 4 1", "T2C2 2 2", "K5 3 1"};
+        // Values beyond the catalogue's range stay as the device holds them when their editors
+        // close as they opened; a number typed beyond it is brought into it.
+        QTest::newRow("Торнел-А: editors left untouched on values out of range")
+            << 1
+            << QStringList{"config-set 1 3 2 3 65535", "config-set 1 3 4 3 3601", "config-set 1 1 1 3 200",
+                           "config-set 1 3 1 2 200", "config-set 1 1 1 7 7"}
+            << QStringList{"leave 2 2 2 Esc",   "leave 2 2 4 Enter", "leave 0 2 1 click", "leave 2 1 1 Enter",
+                           "leave 0 6 1 Esc",   "leave 2 1 1 click", "leave 0 6 1 Enter", "leave 0 2 1 Esc",
+                           "type 2 2 3 9999"}
+            << QStringList{"T3C3 3 3600"};
         QTest::newRow("Торнел-АСПТ: a number and a key's function")
             << 2
             << QStringList{"config-set 2 1 1 1 255", "config-key 2 0 0 1 3 7 0 0 0 0 0 0",
