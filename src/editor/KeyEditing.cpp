@@ -10,6 +10,7 @@
 #include "link/Progress.h"
 #include "link/UsbCan.h"
 #include "platform/Numbers.h"
+#include "platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,14 +205,19 @@ void TMainForm::tvKeyChange(QObject *sender)
         // A name of another form shows whole; it takes the usual form once the user edits it.
         name->setText(usual ? usual->user : key->name);
     }
-    if (auto *number = qobject_cast<QSpinBox *>(editor(QStringLiteral("editKeyNo")))) {
+    // The boxes show the key's own values, those beyond their ranges too (a key numbered past
+    // the table's size, a level above 99, as the device or a file holds them).
+    if (auto *number = qobject_cast<SpinEdit *>(editor(QStringLiteral("editKeyNo")))) {
         const QSignalBlocker hold(number);
-        number->setValue(usual ? usual->number : KeyPage::DeviceNumber(*key));
+        number->showValue(usual ? usual->number : KeyPage::DeviceNumber(*key));
     }
     if (auto *type = qobject_cast<QComboBox *>(editor(QStringLiteral("editKeyType")))) {
         const QSignalBlocker hold(type);
-        // No type of the list matches: none is chosen, rather than another key's showing.
-        type->setCurrentIndex(keyTypeIndex(*this, type->count(), key->key_type));
+        // No type of the list matches: none is chosen, rather than another key's showing, and
+        // the list shows the key's own type.
+        const int index = keyTypeIndex(*this, type->count(), key->key_type);
+        type->setCurrentIndex(index);
+        type->setPlaceholderText(index < 0 ? QString::number(key->key_type) : QString());
     }
     if (auto *code = qobject_cast<QLineEdit *>(editor(QStringLiteral("editKeyNumber")))) {
         const QSignalBlocker hold(code);
@@ -229,9 +235,9 @@ void TMainForm::tvKeyChange(QObject *sender)
             const QSignalBlocker hold(box);
             box->setChecked((key->KeyVz_Sn >> bit) & 1);
         }
-    if (auto *level = qobject_cast<QSpinBox *>(editor(QStringLiteral("CSpinKeyLocLevel")))) {
+    if (auto *level = qobject_cast<SpinEdit *>(editor(QStringLiteral("CSpinKeyLocLevel")))) {
         const QSignalBlocker hold(level);
-        level->setValue(key->KeyLocLevel);
+        level->showValue(key->KeyLocLevel);
     }
 }
 
@@ -285,7 +291,9 @@ void TMainForm::editKeyNoChange(QObject *sender)
     const KeyPageOf page = keyPageOf(*this, sender, QStringLiteral("editKeyNo"));
     CKey *key = selectedKey(page);
     auto *box = qobject_cast<QSpinBox *>(sender);
-    if (!key || !box)
+    // The box also tells its value when Enter is pressed in it: the number it already has changes
+    // nothing, not even a name of another form.
+    if (!key || !box || box->value() == KeyPage::DeviceNumber(*key))
         return;
     // A name of another form takes the user name its edit shows.
     QString user;

@@ -9,6 +9,7 @@
 #include "editor/ListPage.h"
 #include "editor/LoopBoxes.h"
 #include "editor/MainForm.h"
+#include "platform/ChoiceBox.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
 #include "platform/SpinEdit.h"
@@ -256,9 +257,8 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
     makeLabel(keyEditors, keyEditors, QStringLiteral("labelKeyNo") + QString::number(number),
               QStringLiteral("Номер ключа"), QRect(218, -2, 100, 0), Tahoma::font(10));
 
-    auto *keyType = make<QComboBox>(keyEditors, keyEditors, QStringLiteral("editKeyType"), number);
+    auto *keyType = make<ChoiceBox>(keyEditors, keyEditors, QStringLiteral("editKeyType"), number);
     keyType->setFont(Tahoma::font(12));
-    keyType->setEditable(false);
     keyType->setGeometry(8, 71, 200, 27);
     QString keyTypeCaption;
     if (const TreeNode *types = keyTypeParameter(device)) {

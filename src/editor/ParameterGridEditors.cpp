@@ -55,7 +55,7 @@ void CellLineEdit::keyPressEvent(QKeyEvent *event)
 
 void CellComboBox::focusOutEvent(QFocusEvent *event)
 {
-    QComboBox::focusOutEvent(event);
+    ChoiceBox::focusOutEvent(event);
     // The focus going into its own drop-down list stays with the editor.
     const QWidget *focus = QApplication::focusWidget();
     if (isFocusLoss(event) && !(focus && focus->window() == view()->window()))
@@ -65,7 +65,7 @@ void CellComboBox::focusOutEvent(QFocusEvent *event)
 void CellComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Escape) {
-        QComboBox::keyPressEvent(event);
+        ChoiceBox::keyPressEvent(event);
         // As in the line editors: no key goes on to the grid.
         event->accept();
         return;
@@ -78,11 +78,7 @@ void CellComboBox::showPopup()
 {
     // Installed again it only moves ahead of the list's own filters, which would take the key.
     view()->installEventFilter(this);
-    // With no item chosen the list highlights none, rather than the first one as it takes the
-    // focus: Enter then chooses nothing.
-    if (currentIndex() < 0)
-        view()->setCurrentIndex(QModelIndex());
-    QComboBox::showPopup();
+    ChoiceBox::showPopup();
 }
 
 bool CellComboBox::eventFilter(QObject *watched, QEvent *event)
@@ -96,7 +92,7 @@ bool CellComboBox::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QComboBox::eventFilter(watched, event);
+    return ChoiceBox::eventFilter(watched, event);
 }
 
 namespace ParameterGridEditors {
@@ -115,7 +111,6 @@ Editors create(ParameterGrid *grid, int pageNumber)
 
     auto *list = Ownership::create<CellComboBox>(grid, client, QStringLiteral("cb") + number);
     list->setFont(Tahoma::font(8));
-    list->setEditable(false);
     list->setCurrentIndex(-1);
     list->hide();
 

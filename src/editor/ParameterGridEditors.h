@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QComboBox>
+#include "platform/ChoiceBox.h"
+
 #include <QLineEdit>
 
 class ParameterGrid;
@@ -24,10 +25,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-class CellComboBox : public QComboBox {
+class CellComboBox : public ChoiceBox {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
+    using ChoiceBox::ChoiceBox;
 
     void showPopup() override;
 

@@ -334,6 +334,8 @@ void TMainForm::lvQDblClick(ParameterGrid *grid)
         editor->clear();
         editor->addItems(param->ItemNames);
         editor->setCurrentIndex(int(param->ItemNames.indexOf(cell)));
+        // A value no item names shows as it is.
+        editor->setPlaceholderText(cell);
         const QFontMetrics metrics(editor->font());
         int widest = 0;
         for (const QString &name : param->ItemNames)

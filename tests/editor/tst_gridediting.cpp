@@ -486,8 +486,8 @@ private slots:
             QCOMPARE(page.form.StatusText(), before);
     }
 
-    // A list cell whose value no item names: the list highlights nothing; an item the user goes
-    // to is chosen with Enter.
+    // A list cell whose value no item names: the list shows the value and highlights no item; an
+    // item the user goes to is chosen with Enter.
     void listOfNoItemTakesWhatIsChosen()
     {
         GridForm page;
@@ -496,6 +496,8 @@ private slots:
         page.doubleClick(ListRow, 2);
         QComboBox *editor = page.listEditor();
         QTRY_VERIFY(editor->view()->isVisible());
+        QCOMPARE(editor->currentIndex(), -1);
+        QCOMPARE(editor->placeholderText(), QStringLiteral("7"));
         QVERIFY(!editor->view()->currentIndex().isValid());
         QTest::keyClick(editor->view(), Qt::Key_Down);
         QTest::keyClick(editor->view(), Qt::Key_Return);

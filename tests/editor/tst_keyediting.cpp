@@ -283,7 +283,7 @@ private slots:
     }
 
     // Showing a key changes no key: a name of another form shows whole, a number out of the box's
-    // range and a level above 99 show at the bound, and the key keeps them all. No message comes,
+    // range and a level above 99 show as the key holds them, and the key keeps them all. No message comes,
     // and every editor shows the key selected, not the one shown before.
     void showingChangesNoKey_data()
     {
@@ -293,15 +293,15 @@ private slots:
         QTest::newRow("usual") << "<Вход> №4"
                                << "Вход" << 4;
         QTest::newRow("number above the box") << "<А> №70"
-                                              << "А" << 16;
+                                              << "А" << 70;
         QTest::newRow("number 0") << "<А> №0"
-                                  << "А" << 1;
+                                  << "А" << 0;
         QTest::newRow("no brackets, no number") << "abc"
-                                                << "abc" << 1;
+                                                << "abc" << 0;
         QTest::newRow("text between the name and the number") << "<x>y №70"
-                                                              << "<x>y №70" << 16;
+                                                              << "<x>y №70" << 70;
         QTest::newRow("no number after the sign") << "<x> №y"
-                                                  << "<x> №y" << 1;
+                                                  << "<x> №y" << 0;
         QTest::newRow("no blank before the sign") << "<x>№5"
                                                   << "<x>№5" << 5;
     }
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(keys.control<QLineEdit>(QStringLiteral("editKeyNumber"))->text(), QStringLiteral("0B0B0B0B0B0B"));
         QVERIFY(!keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_0"))->isChecked());
         QVERIFY(keys.control<QCheckBox>(QStringLiteral("chkKeyVz_Sn"), QStringLiteral("_1"))->isChecked());
-        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"))->value(), 99);
+        QCOMPARE(keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"))->value(), 150);
         QCOMPARE(keys.key(1)->name, name);
         QCOMPARE(keys.key(1)->KeyLocLevel, uint8_t(150));
         QCOMPARE(keys.texts(), QStringList({"2. <Б> №3", "3. " + name}));
@@ -341,8 +341,146 @@ private slots:
         QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(5));
     }
 
+    // Editors left as they show a key change nothing of it, values beyond their ranges included:
+    // Enter in an editor, the focus passing through it, a command committing it, the type list
+    // dropped down and closed with Enter or Esc. Only what the user types or steps is brought
+    // into the range.
+    void untouchedEditorsKeepTheKey_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("end");
+        for (const char *end : {"Enter", "away", "command"}) {
+            QTest::addRow("number above the box, %s", end) << "<А> №70"
+                                                           << "editKeyNo" << QString(end);
+            QTest::addRow("number 0, %s", end) << "<А> №0"
+                                               << "editKeyNo" << QString(end);
+            QTest::addRow("number of a name of another form, %s", end) << "<x>y №70"
+                                                                       << "editKeyNo" << QString(end);
+            QTest::addRow("level above 99, %s", end) << "<А> №70"
+                                                     << "CSpinKeyLocLevel" << QString(end);
+        }
+        QTest::newRow("type of no item, Enter in the list") << "<А> №70"
+                                                            << "editKeyType"
+                                                            << "Enter";
+        QTest::newRow("type of no item, Esc in the list") << "<А> №70"
+                                                          << "editKeyType"
+                                                          << "Esc";
+    }
+
+    void untouchedEditorsKeepTheKey()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, editor);
+        QFETCH(QString, end);
+        StoredKeys file;
+        CKey *stored = file.add(2, name);
+        stored->key_type = 7;
+        stored->KeyVz_Sn = 2;
+        stored->KeyLocLevel = 150;
+        KeyForm keys(0, 16, file.device);
+        keys.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
+        keys.select(0);
+        const CKey before = *keys.key(0);
+        const QStringList texts = keys.texts();
+        auto *number = keys.control<QSpinBox>(QStringLiteral("editKeyNo"));
+        auto *level = keys.control<QSpinBox>(QStringLiteral("CSpinKeyLocLevel"));
+        auto *type = keys.control<QComboBox>(QStringLiteral("editKeyType"));
+        // The editors show the key's own values.
+        QCOMPARE(number->value(), KeyPage::DeviceNumber(before));
+        QCOMPARE(number->text(), QString::number(KeyPage::DeviceNumber(before)));
+        QCOMPARE(level->text(), QStringLiteral("150"));
+        QCOMPARE(type->currentIndex(), -1);
+        QCOMPARE(type->placeholderText(), QStringLiteral("7"));
+
+        auto *box = keys.control<QWidget>(editor);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        if (box == type) {
+            QTRY_VERIFY(type->view()->isVisible());
+            QTest::keyClick(type->view(), end == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            if (type->view()->isVisible()) // Enter with nothing highlighted leaves it dropped down
+                QTest::keyClick(type->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!type->view()->isVisible());
+        } else {
+            QTRY_VERIFY(box->hasFocus());
+            if (end == QLatin1String("Enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (end == QLatin1String("away"))
+                QTest::mouseClick(keys.control<QLineEdit>(QStringLiteral("editKeyNumber")), Qt::LeftButton);
+            else
+                keys.form.CommitOpenEditor();
+        }
+
+        const CKey &after = *keys.key(0);
+        QCOMPARE(after.name, before.name);
+        QCOMPARE(after.key_type, before.key_type);
+        QCOMPARE(after.KeyLocLevel, before.KeyLocLevel);
+        QCOMPARE(after.KeyVz_Sn, before.KeyVz_Sn);
+        QCOMPARE(after.key_code, before.key_code);
+        QCOMPARE(keys.texts(), texts);
+        QCOMPARE(number->text(), QString::number(KeyPage::DeviceNumber(before)));
+        QCOMPARE(level->text(), QStringLiteral("150"));
+    }
+
+    // Typed and stepped values are brought into the boxes' ranges, from a value shown beyond it too.
+    void typedKeyValuesAreBounded_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("action"); // "Up", "Down" or a text typed over the value
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("level");
+        QTest::newRow("number typed above the box") << "editKeyNo"
+                                                    << "99"
+                                                    << "<А> №16" << 150;
+        QTest::newRow("number stepped down into the box") << "editKeyNo"
+                                                          << "Down"
+                                                          << "<А> №16" << 150;
+        QTest::newRow("number above the box steps no higher") << "editKeyNo"
+                                                              << "Up"
+                                                              << "<А> №70" << 150;
+        QTest::newRow("number typed within the box") << "editKeyNo"
+                                                     << "9"
+                                                     << "<А> №9" << 150;
+        QTest::newRow("level typed above 99") << "CSpinKeyLocLevel"
+                                              << "120"
+                                              << "<А> №70" << 99;
+        QTest::newRow("level stepped down") << "CSpinKeyLocLevel"
+                                            << "Down"
+                                            << "<А> №70" << 99;
+        QTest::newRow("level typed within") << "CSpinKeyLocLevel"
+                                            << "42"
+                                            << "<А> №70" << 42;
+    }
+
+    void typedKeyValuesAreBounded()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        QFETCH(int, level);
+        StoredKeys file;
+        file.add(2, QStringLiteral("<А> №70"))->KeyLocLevel = 150;
+        KeyForm keys(0, 16, file.device);
+        keys.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
+        keys.select(0);
+        auto *box = keys.control<QSpinBox>(editor);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTRY_VERIFY(box->hasFocus());
+        if (action == QLatin1String("Up") || action == QLatin1String("Down")) {
+            QTest::keyClick(box, action == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+        } else {
+            box->selectAll();
+            QTest::keyClicks(box, action);
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(keys.key(0)->name, name);
+        QCOMPARE(keys.key(0)->KeyLocLevel, uint8_t(level));
+    }
+
     // A name is rewritten into the usual form only when the user edits it: a name of another
-    // form, shown whole, becomes the user name with the number the box shows.
+    // form, shown whole, becomes the user name with the number the box shows, the key's own.
     void editingAnOddName_data()
     {
         QTest::addColumn<QString>("name");
@@ -352,15 +490,15 @@ private slots:
         QTest::newRow("typed into a plain name") << "abc"
                                                  << "d"
                                                  << "abcd"
-                                                 << "<abcd> №1";
+                                                 << "<abcd> №0";
         QTest::newRow("number of a plain name") << "abc"
                                                 << "Up"
                                                 << "abc"
-                                                << "<abc> №2";
+                                                << "<abc> №1";
         QTest::newRow("typed into a name with separators") << "<x>y №70"
                                                            << "z"
                                                            << "<xy 70z"
-                                                           << "<<xy 70z> №16";
+                                                           << "<<xy 70z> №70";
         QTest::newRow("number above the box, typed into the name") << "<А> №70"
                                                                    << "Б"
                                                                    << "АБ"
@@ -368,7 +506,7 @@ private slots:
         QTest::newRow("number above the box, stepped down") << "<А> №70"
                                                             << "Down"
                                                             << "А"
-                                                            << "<А> №15";
+                                                            << "<А> №16";
     }
 
     void editingAnOddName()

@@ -234,20 +234,39 @@ struct User {
     //                              Enter or a click on the page's first cell
     //   tick PAGE KEY BOX          clicks a check box of the key at KEY of a key page; BOX is the
     //                              box's name with # for its page number, e.g. chkHos#_2
+    //   enter PAGE KEY BOX         clicks into an editor of the key at KEY and presses Enter; a
+    //                              list drops down, and Esc closes it after Enter
+    //   typein PAGE KEY BOX TEXT   types TEXT over the value of a spin edit of the key at KEY and
+    //                              presses Enter
     void edit(const QString &line)
     {
         const QStringList words = line.split(u' ');
         const int page = words[1].toInt();
         const QString number = QString::number(fixture.form->PageNumbers.value(page));
-        if (words[0] == QLatin1String("tick")) {
+        if (words[0] == QLatin1String("tick") || words[0] == QLatin1String("enter") ||
+            words[0] == QLatin1String("typein")) {
             fixture.form->PageControl->setCurrentIndex(page);
             auto *keys = qobject_cast<RecordTreeView *>(fixture.control(QStringLiteral("tvKey"), page));
             QVERIFY(keys);
             keys->setSelected(keys->Items()->top(words[2].toInt()));
-            const QString box = QString(words[3]).replace(u'#', number);
-            auto *check = fixture.form->findChild<QCheckBox *>(box);
-            QVERIFY2(check && check->isVisible(), qPrintable(box));
-            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+            const QString name = QString(words[3]).replace(u'#', number);
+            auto *box = fixture.form->findChild<QWidget *>(name);
+            QVERIFY2(box && box->isVisible(), qPrintable(name));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            if (auto *list = qobject_cast<QComboBox *>(box)) {
+                QTRY_VERIFY(list->view()->isVisible());
+                QTest::keyClick(list->view(), Qt::Key_Return);
+                if (list->view()->isVisible())
+                    QTest::keyClick(list->view(), Qt::Key_Escape);
+                QTRY_VERIFY(!list->view()->isVisible());
+            } else if (words[0] != QLatin1String("tick")) {
+                QTRY_VERIFY(box->hasFocus());
+                if (words[0] == QLatin1String("typein")) {
+                    qobject_cast<QAbstractSpinBox *>(box)->selectAll();
+                    QTest::keyClicks(box, words[4]);
+                }
+                QTest::keyClick(box, Qt::Key_Return);
+            }
             return;
         }
         ParameterGrid *grid = goTo(page, words[2].toInt(), words[3].toInt());
@@ -419,16 +438,13 @@ private slots:
                            "config-key 1 5 5 200 3 0 1 2 3 4 5 6"}
             << QStringList{"type 2 2 3 300", "flip 1 3 4", "next 1 1 2", "tick 3 1 chkHos#_2"}
             << QStringList{"T3C3 3 300", "T2C4 4 1", "T2C2 2 2", "K5 3 1"};
-        // Values beyond the catalogue's range stay as the device holds them when their editors
-        // close as they opened; a number typed beyond it is brought into it.
-        QTest::newRow("Торнел-А: editors left untouched on values out of range")
-            << 1
-            << QStringList{"config-set 1 3 2 3 65535", "config-set 1 3 4 3 3601", "config-set 1 1 1 3 200",
-                           "config-set 1 3 1 2 200", "config-set 1 1 1 7 7"}
-            << QStringList{"leave 2 2 2 Esc",   "leave 2 2 4 Enter", "leave 0 2 1 click", "leave 2 1 1 Enter",
-                           "leave 0 6 1 Esc",   "leave 2 1 1 click", "leave 0 6 1 Enter", "leave 0 2 1 Esc",
-                           "type 2 2 3 9999"}
-            << QStringList{"T3C3 3 3600"};
+        // What the user types beyond a range is brought into it.
+        QTest::newRow("Торнел-А: a number typed beyond its range")
+            << 1 << QStringList{"config-set 1 3 2 3 65535"} << QStringList{"type 2 2 3 9999", "type 2 2 2 70000"}
+            << QStringList{"T3C3 3 3600", "T3C2 3 3600"};
+        QTest::newRow("Торнел-АСПТ: a level typed beyond its range")
+            << 2 << QStringList{"config-key 2 7 7 2 1 150 170 187 204 221 238 255"}
+            << QStringList{"typein 2 1 CSpinKeyLocLevel# 120"} << QStringList{"K7 4 99"};
         QTest::newRow("Торнел-АСПТ: a number and a key's function")
             << 2
             << QStringList{"config-set 2 1 1 1 255", "config-key 2 0 0 1 3 7 0 0 0 0 0 0",
@@ -440,6 +456,68 @@ private slots:
         QTest::newRow("Торнел-АСПТ-А: a flag beside a number that wraps")
             << 3 << QStringList{"config-set 3 1 1 4 16", "config-key 3 0 0 2 5 10 0 0 0 0 0 1"}
             << QStringList{"flip 1 3 2"} << QStringList{"T2C2 4 1"};
+    }
+
+    void untouchedEditorsChangeNothing_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("edits");
+
+        QTest::newRow("Торнел-А: cells beyond their ranges")
+            << 1
+            << QStringList{// 65535 and 3601 in 0..3600; the siren's 1..15 minutes, kept one less: 200
+                           "config-set 1 3 2 3 65535", "config-set 1 3 4 3 3601", "config-set 1 1 1 3 200",
+                           // list values that name no item
+                           "config-set 1 3 1 2 200", "config-set 1 1 1 7 7"}
+            << QStringList{"leave 2 2 2 Esc", "leave 2 2 4 Enter", "leave 0 2 1 click", "leave 2 1 1 Enter",
+                           "leave 0 6 1 Esc", "leave 2 1 1 click", "leave 0 6 1 Enter", "leave 0 2 1 Esc",
+                           "leave 2 2 2 Enter", "leave 2 2 2 click"};
+        // Keys numbered past the table's 64 entries, one of a type no item names.
+        QTest::newRow("Торнел-А: keys beyond the ranges of their editors")
+            << 1
+            << QStringList{"config-key 1 64 64 200 255 128 1 2 3 4 5 6",
+                           "config-key 1 65534 65534 3 1 254 255 255 255 255 255 255"}
+            << QStringList{"enter 3 2 editKeyNo#", "enter 3 1 editKeyType#", "enter 3 1 editKeyNo#",
+                           "enter 3 2 editKeyType#"};
+        QTest::newRow("Торнел-АСПТ: a level above 99 of a key past the table's 32")
+            << 2 << QStringList{"config-key 2 40 40 2 1 150 170 187 204 221 238 255"}
+            << QStringList{"enter 2 1 CSpinKeyLocLevel#", "enter 2 1 editKeyNo#", "enter 2 1 CSpinKeyLocLevel#"};
+    }
+
+    // Read, open editors and leave them as they opened: the pages, a saved file and the device
+    // after a Write hold what the device held, values beyond the catalogue's ranges included.
+    void untouchedEditorsChangeNothing()
+    {
+        QFETCH(int, address);
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, edits);
+        User user;
+        user.address = address;
+        QVERIFY(user.fixture.sim->isReady());
+        for (const QString &command : std::as_const(commands))
+            QVERIFY2(user.fixture.command(command), qPrintable(command));
+        const Held before = held(user.fixture, address);
+
+        QVERIFY(user.read(heldKeys(before)));
+        const QStringList read = shown(user.fixture);
+        user.save(user.file(QStringLiteral("read.DEV")));
+        user.fixture.form->resize(900, 700);
+        user.fixture.form->show();
+        QApplication::setActiveWindow(user.fixture.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(user.fixture.form.get()));
+        for (const QString &edit : std::as_const(edits)) {
+            user.edit(edit);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(shown(user.fixture), read);
+        user.save(user.file(QStringLiteral("left.DEV")));
+        QCOMPARE(FileContent::read(user.file(QStringLiteral("left.DEV"))),
+                 FileContent::read(user.file(QStringLiteral("read.DEV"))));
+        QVERIFY(user.write());
+        QCOMPARE(held(user.fixture, address), before);
+        QCOMPARE(user.fixture.messages(), QStringList());
     }
 
     // Read, edit, Write: the device takes the edits and keeps everything else as it held it.
