@@ -312,7 +312,8 @@ void TMainForm::lvQDblClick(ParameterGrid *grid)
     case CParam::NumericKind:
         if (auto *editor = pageControl<QLineEdit>(*this, NumericEditorPrefix, number)) {
             commitEditorOf(*this, grid);
-            editor->setText(QString::number(cellInteger(cell)));
+            // The cell's own text, whatever it holds: a number beyond the range, none at all.
+            editor->setText(cell);
             // As many digits as the maximum's decimal text has characters.
             ParameterGridEditors::limitDigits(editor, int(QString::number(param->Max).size()));
             openEditor(grid, editor, SelRow, SelColumn, QRect(left, top, width - UpDownWidth, height));

@@ -461,10 +461,13 @@ private slots:
         QVERIFY(editor && editor->isVisible());
         QComboBox *list = qobject_cast<QComboBox *>(editor);
         QWidget *keys = list ? list->view() : editor;
-        if (list)
+        if (list) {
             QTRY_VERIFY(list->view()->isVisible());
-        else
+        } else {
             QTRY_VERIFY(editor->hasFocus());
+            // The editor shows the cell as it is.
+            QCOMPARE(qobject_cast<QLineEdit *>(editor)->text(), before);
+        }
 
         if (end == QLatin1String("Enter")) {
             QTest::keyClick(keys, Qt::Key_Return);

@@ -359,6 +359,10 @@ private slots:
                                                                        << "editKeyNo" << QString(end);
             QTest::addRow("level above 99, %s", end) << "<А> №70"
                                                      << "CSpinKeyLocLevel" << QString(end);
+            QTest::addRow("code longer than twelve digits, %s", end) << "<А> №70"
+                                                                     << "editKeyNumber" << QString(end);
+            QTest::addRow("name of another form, %s", end) << "<x>y №70"
+                                                           << "editKeyName" << QString(end);
         }
         QTest::newRow("type of no item, Enter in the list") << "<А> №70"
                                                             << "editKeyType"
@@ -378,6 +382,7 @@ private slots:
         stored->key_type = 7;
         stored->KeyVz_Sn = 2;
         stored->KeyLocLevel = 150;
+        stored->key_code = QStringLiteral("01020304AB12C");
         KeyForm keys(0, 16, file.device);
         keys.form.show();
         QVERIFY(QTest::qWaitForWindowActive(&keys.form));
@@ -407,7 +412,7 @@ private slots:
             if (end == QLatin1String("Enter"))
                 QTest::keyClick(box, Qt::Key_Return);
             else if (end == QLatin1String("away"))
-                QTest::mouseClick(keys.control<QLineEdit>(QStringLiteral("editKeyNumber")), Qt::LeftButton);
+                QTest::mouseClick(keys.tree()->viewport(), Qt::LeftButton);
             else
                 keys.form.CommitOpenEditor();
         }
