@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -484,6 +485,38 @@ private slots:
             QVERIFY(opened.contains(QUrl::fromLocalFile(path)));
             QVERIFY(!DocxDump::read(path).isEmpty());
         }
+    }
+
+    // An export killed mid-write left its new file, passwords inside, under a name no later
+    // export takes: the next export clears it. The documents stay, and so does the new file of
+    // an export that another program still runs.
+    void staleTemporariesCleared()
+    {
+        const QDir folder(WordExport::DocumentFolder());
+        const QString document = folder.filePath(QStringLiteral("Конфигурация прибора А 2020-01-01 00-00-00.docx"));
+        const QString stale = document + QStringLiteral(".saving-Ab3xYz");
+        const QString running =
+            folder.filePath(QStringLiteral("Конфигурация прибора Б 2020-01-01 00-00-00.docx.saving-Cd4eFg"));
+        QFile held(running);
+        for (const QString &path : {document, stale, running}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("12&<34") > 0 && file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        QVERIFY(exportWord(form).isEmpty());
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(document));
+        QVERIFY(QFileInfo::exists(running));
+        QVERIFY(QFileInfo::exists(opened[0].toLocalFile()));
+        QCOMPARE(documents().size(), 3);
     }
 
     // While it runs the window takes no commands and says what it does; after, the status is
