@@ -135,10 +135,12 @@ void writeKeys(Lines &lines, const RecordTreeView &tree)
         lines.attribute("KeyVz_Sn", key->KeyVz_Sn);
         lines.attribute("KeyLocLevel", key->KeyLocLevel);
         // Only a key that holds such bits carries them: other files stay as they always were.
+        // The bits go as the signed number of their pattern, as every number of the file is
+        // read: the highest bit makes it negative.
         if (key->arm_beyond)
-            lines.attribute("arm_beyond", key->arm_beyond);
+            lines.attribute("arm_beyond", int32_t(key->arm_beyond));
         if (key->disarm_beyond)
-            lines.attribute("disarm_beyond", key->disarm_beyond);
+            lines.attribute("disarm_beyond", int32_t(key->disarm_beyond));
         lines.end();
         // A flag the record lacks is written clear.
         for (int j = 1; j <= 2 * key->hos_count; ++j) {

@@ -166,6 +166,7 @@ QByteArray storedFile(const QStringList &lines = StoredLines)
 constexpr int DelayLine = 18; // "Задержка, с", column 1: a number 0..10 shown with the offset 1
 constexpr int TextLine = 32;  // "Название": a text
 constexpr int ModeLine = 36;  // "Режим": a list of the items Авто = 0 and Ручной = 1
+constexpr int KeyLine = 51;   // the key №12
 
 } // namespace
 
@@ -674,6 +675,103 @@ private slots:
         open(path(QStringLiteral("stored.DEV")));
         QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).size(), 2);
         QCOMPARE(shownTexts().size(), 1);
+    }
+
+    // A value no file of the program holds refuses the file with a message that says where it
+    // went wrong: the element, the attribute and the line, also a line past 65535.
+    void valuesTheFileCannotHoldAreNamed_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("blankLines"); // inserted before the line
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a flag in words") << DelayLine << R"(value="4">)" << R"(value="4" not_read="yes">)" << 0
+                                         << "Элемент «ItemValue», атрибут «not_read», строка 19: значение «yes» "
+                                            "не является числом.";
+        QTest::newRow("a mask in letters") << KeyLine << R"(KeyLocLevel="0">)" << R"(KeyLocLevel="0" arm_beyond="abc">)"
+                                           << 0
+                                           << "Элемент «Key», атрибут «arm_beyond», строка 52: значение «abc» "
+                                              "не является числом.";
+        QTest::newRow("a device number in words")
+            << 3 << R"(device_id="7")" << R"(device_id="семь")" << 0
+            << "Элемент «Device», атрибут «device_id», строка 4: значение «семь» не является числом.";
+        QTest::newRow("past line 65535") << KeyLine << R"(KeyLocLevel="0">)" << R"(KeyLocLevel="0" disarm_beyond="">)"
+                                         << 70000
+                                         << "Элемент «Key», атрибут «disarm_beyond», строка 70052: значение «» "
+                                            "не является числом.";
+    }
+
+    void valuesTheFileCannotHoldAreNamed()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, blankLines);
+        QFETCH(QString, message);
+        QStringList lines = StoredLines;
+        QVERIFY(lines[line].contains(from));
+        lines[line].replace(from, to);
+        for (int i = 0; i < blankLines; ++i)
+            lines.insert(line, QString());
+        QVERIFY(FileContent::write(path(QStringLiteral("bad.DEV")), storedFile(lines)));
+        open(path(QStringLiteral("bad.DEV")), true);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Файл проекта не распознан.\n") + message});
+        QCOMPARE(form->PageControl->count(), 0);
+    }
+
+    // Loop-mask bits past a key's loops up to the highest one are saved so that the file opens
+    // again with every bit, also from a file an earlier build saved them in unsigned.
+    void keyMasksOfTheHighestBitsOpenAgain_data()
+    {
+        QTest::addColumn<QString>("arm");
+        QTest::addColumn<QString>("disarm");
+        QTest::addColumn<quint32>("armBits");
+        QTest::addColumn<quint32>("disarmBits");
+        QTest::addColumn<QString>("savedArm");
+        QTest::addColumn<QString>("savedDisarm");
+        QTest::newRow("signed") << "-1"
+                                << "-2147483648" << 0xFFFFFFFFu << 0x80000000u << "-1"
+                                << "-2147483648";
+        QTest::newRow("unsigned") << "4294967295"
+                                  << "2147483648" << 0xFFFFFFFFu << 0x80000000u << "-1"
+                                  << "-2147483648";
+        QTest::newRow("the top bit beside lower ones") << "-2147483636"
+                                                       << "3221225472" << 0x8000000Cu << 0xC0000000u << "-2147483636"
+                                                       << "-1073741824";
+    }
+
+    void keyMasksOfTheHighestBitsOpenAgain()
+    {
+        QFETCH(QString, arm);
+        QFETCH(QString, disarm);
+        QFETCH(quint32, armBits);
+        QFETCH(quint32, disarmBits);
+        QFETCH(QString, savedArm);
+        QFETCH(QString, savedDisarm);
+        const auto withMasks = [](const QString &armText, const QString &disarmText) {
+            QStringList lines = StoredLines;
+            lines[KeyLine].replace(QStringLiteral(R"(KeyLocLevel="0">)"),
+                                   QStringLiteral(R"(KeyLocLevel="0" arm_beyond="%1" disarm_beyond="%2">)")
+                                       .arg(armText, disarmText));
+            return lines;
+        };
+        const QStringList saved = withMasks(savedArm, savedDisarm);
+        const auto opensWithTheBits = [&](const QString &file) {
+            open(file);
+            const CKey *key = entries<CKey>(QStringLiteral("tvKey"), 2).value(1);
+            return shownTexts().isEmpty() && key && key->arm_beyond == armBits && key->disarm_beyond == disarmBits;
+        };
+        const QString name = path(QString::number(qHash(QTest::currentDataTag())));
+        QVERIFY(FileContent::write(name + QStringLiteral(".DEV"), storedFile(withMasks(arm, disarm))));
+        QVERIFY(opensWithTheBits(name + QStringLiteral(".DEV")));
+        QVERIFY(save(name + QStringLiteral("-once.DEV")));
+        QCOMPARE(FileContent::read(name + QStringLiteral("-once.DEV")), storedFile(saved));
+        QVERIFY(opensWithTheBits(name + QStringLiteral("-once.DEV")));
+        QVERIFY(save(name + QStringLiteral("-twice.DEV")));
+        // The pages are numbered on: only the key is compared.
+        QCOMPARE(QString::fromUtf8(FileContent::read(name + QStringLiteral("-twice.DEV"))).split("\r\n")[KeyLine],
+                 saved[KeyLine]);
     }
 
     void openCancelledLeavesNoPages()
