@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cstddef>
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <cstddef>
 #include <memory>
 
 namespace {

@@ -754,18 +754,20 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("blankLines"); // inserted before the line
         QTest::addColumn<QString>("message");
-        QTest::newRow("a flag in words") << DelayLine << R"(value="4">)" << R"(value="4" not_read="yes">)" << 0
+        QTest::newRow("a flag in words") << DelayLine << R"(value="4">)"
+                                         << R"(value="4" not_read="yes">)" << 0
                                          << "Элемент «ItemValue», атрибут «not_read», строка 19: значение «yes» "
                                             "не является числом.";
-        QTest::newRow("a mask in letters") << KeyLine << R"(KeyLocLevel="0">)" << R"(KeyLocLevel="0" arm_beyond="abc">)"
-                                           << 0
+        QTest::newRow("a mask in letters") << KeyLine << R"(KeyLocLevel="0">)"
+                                           << R"(KeyLocLevel="0" arm_beyond="abc">)" << 0
                                            << "Элемент «Key», атрибут «arm_beyond», строка 52: значение «abc» "
                                               "не является числом.";
         QTest::newRow("a device number in words")
-            << 3 << R"(device_id="7")" << R"(device_id="семь")" << 0
+            << 3 << R"(device_id="7")"
+            << R"(device_id="семь")" << 0
             << "Элемент «Device», атрибут «device_id», строка 4: значение «семь» не является числом.";
-        QTest::newRow("past line 65535") << KeyLine << R"(KeyLocLevel="0">)" << R"(KeyLocLevel="0" disarm_beyond="">)"
-                                         << 70000
+        QTest::newRow("past line 65535") << KeyLine << R"(KeyLocLevel="0">)"
+                                         << R"(KeyLocLevel="0" disarm_beyond="">)" << 70000
                                          << "Элемент «Key», атрибут «disarm_beyond», строка 70052: значение «» "
                                             "не является числом.";
     }
@@ -819,9 +821,9 @@ private slots:
         QFETCH(QString, savedDisarm);
         const auto withMasks = [](const QString &armText, const QString &disarmText) {
             QStringList lines = StoredLines;
-            lines[KeyLine].replace(QStringLiteral(R"(KeyLocLevel="0">)"),
-                                   QStringLiteral(R"(KeyLocLevel="0" arm_beyond="%1" disarm_beyond="%2">)")
-                                       .arg(armText, disarmText));
+            lines[KeyLine].replace(
+                QStringLiteral(R"(KeyLocLevel="0">)"),
+                QStringLiteral(R"(KeyLocLevel="0" arm_beyond="%1" disarm_beyond="%2">)").arg(armText, disarmText));
             return lines;
         };
         const QStringList saved = withMasks(savedArm, savedDisarm);
