@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueReader.h"
 
 #include "catalogue/XmlDocument.h"
+#include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 
 #include <libxml/tree.h>
@@ -15,11 +16,18 @@ public:
     explicit Attribute(const xmlAttr *attribute) : attribute_(attribute) {}
 
     QString text() const { return XmlDocument::attributeText(attribute_); }
-    // A number that must be one: anything else ends the reading of the file.
+    // A number that must be one: anything else ends the reading of the file, with a message
+    // that tells the user where the file went wrong.
     int32_t strict() const
     {
         int32_t value = 0;
-        return integer(value) ? value : Numbers::varToInt(text());
+        if (integer(value))
+            return value;
+        try {
+            return Numbers::varToInt(text());
+        } catch (const EConvertError &) {
+            throw EConvertError(notANumber());
+        }
     }
     // A number that falls back to the value an absent attribute has.
     int32_t lenient(int32_t fallback) const
@@ -29,8 +37,30 @@ public:
     }
     bool flag() const { return strict() != 0; }
     uint8_t byte() const { return uint8_t(uint32_t(strict()) & 0xFFu); }
+    // 32 bits of a mask, written as the signed number of their pattern; the unsigned number of
+    // the same bits reads as well.
+    uint32_t mask() const
+    {
+        bool isUnsigned = false;
+        const uint32_t bits = text().trimmed().toUInt(&isUnsigned);
+        return isUnsigned ? bits : uint32_t(strict());
+    }
 
 private:
+    QString notANumber() const
+    {
+        constexpr qsizetype Shown = 40;
+        QString value = text();
+        if (value.size() > Shown)
+            value = value.left(Shown) + QStringLiteral("…");
+        const xmlNode *element = attribute_->parent;
+        return QStringLiteral("Элемент «%1», атрибут «%2», строка %3: значение «%4» не является числом.")
+            .arg(QString::fromUtf8(reinterpret_cast<const char *>(element->name)),
+                 QString::fromUtf8(reinterpret_cast<const char *>(attribute_->name)))
+            .arg(XmlDocument::lineOf(element))
+            .arg(value);
+    }
+
     // The usual case, an integer written as one text, read in place without a QString.
     bool integer(int32_t &value) const
     {
@@ -166,9 +196,9 @@ std::shared_ptr<CKey> readKey(const xmlNode *element)
         else if (named(name, "KeyLocLevel"))
             key->KeyLocLevel = value.byte();
         else if (named(name, "arm_beyond"))
-            key->arm_beyond = uint32_t(value.strict());
+            key->arm_beyond = value.mask();
         else if (named(name, "disarm_beyond"))
-            key->disarm_beyond = uint32_t(value.strict());
+            key->disarm_beyond = value.mask();
     });
     return key;
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cstddef>
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -82,6 +83,9 @@ void refuseUnparsedEntity(void *userData, const xmlChar *name, const xmlChar *, 
     refuseEntity(userData, name);
 }
 
+// The line number a node holds for every line from this one on.
+constexpr int BigLine = 65535;
+
 // The tree builder's handlers, passed over inside an element the filter leaves out: the
 // builder's own state then stays as it was before that element.
 void startElement(void *userData, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri, int namespaceCount,
@@ -90,12 +94,16 @@ void startElement(void *userData, const xmlChar *name, const xmlChar *prefix, co
     ParseState *state = stateOf(userData);
     auto *context = static_cast<xmlParserCtxtPtr>(userData);
     const xmlNode *parent = context->node ? context->node : reinterpret_cast<const xmlNode *>(context->myDoc);
-    if (state->skipping > 0 || (!prefix && !(*state->keep)(parent, name))) {
+    if (state->skipping > 0 || (!prefix && state->keep && !(*state->keep)(parent, name))) {
         ++state->skipping;
         return;
     }
     xmlSAX2StartElementNs(userData, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
                           attributes);
+    // A node holds a line number up to 65535 only; a later line is kept beside the element, so
+    // that a message about it can name its line.
+    if (context->node && context->input && context->input->line >= BigLine)
+        context->node->psvi = reinterpret_cast<void *>(std::ptrdiff_t(context->input->line));
 }
 
 void endElement(void *userData, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri)
@@ -291,6 +299,7 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName, const 
         state.keep = &keep;
         filterElements(*context->sax);
     }
+    context->sax->startElementNs = startElement;
     context->sax->serror = collectError;
     context->sax->entityDecl = refuseParsedEntity;
     context->sax->unparsedEntityDecl = refuseUnparsedEntity;
@@ -382,6 +391,15 @@ void XmlDocument::save() const
 xmlNode *XmlDocument::documentElement() const
 {
     return doc_ ? xmlDocGetRootElement(doc_) : nullptr;
+}
+
+int XmlDocument::lineOf(const xmlNode *element)
+{
+    if (!element || element->type != XML_ELEMENT_NODE)
+        return 0;
+    if (element->line >= BigLine && element->psvi)
+        return int(reinterpret_cast<std::ptrdiff_t>(element->psvi));
+    return element->line;
 }
 
 xmlNode *XmlDocument::firstChild(const xmlNode *node)

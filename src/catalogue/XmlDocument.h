@@ -51,6 +51,9 @@ public:
 
     xmlNode *documentElement() const;
 
+    // The line of the file that an element's start tag ends on; 0 for a node that is no element.
+    static int lineOf(const xmlNode *element);
+
     static xmlNode *firstChild(const xmlNode *node);
     static xmlNode *nextSibling(const xmlNode *node);
     static bool hasChildNodes(const xmlNode *node) { return firstChild(node) != nullptr; }

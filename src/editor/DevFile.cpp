@@ -80,7 +80,19 @@ private:
     }
 };
 
-void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &grid)
+// What the file stores for a cell the user has not changed: the value it was read or opened
+// with, a list value by the name of the item it shows, as the user sees it. An item named by a
+// number is stored by its value, which opens as that item again, and a value no item names as
+// the number it is.
+QString storedHeldValue(const TMainForm &form, const CParam &row, const QString &held)
+{
+    if (row.Kind != CParam::ListKind)
+        return held;
+    const QString name = form.ValueToItemName(row, held);
+    return row.IsNumberNamed(row.ItemNames.indexOf(name)) ? held : name;
+}
+
+void writeParameters(Lines &lines, const TMainForm &form, const TablePage &page, const ParameterGrid &grid)
 {
     // A row's binding always exists for a grid built from the table; without one a cell is
     // stored as shown.
@@ -96,7 +108,7 @@ void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &g
         lines.attribute("address", record->address);
         lines.attribute("default_value", record->default_value);
         lines.end();
-        const CParam *binding = grid.RowParam(row);
+        const CParam &binding = grid.RowParam(row) ? *grid.RowParam(row) : noBinding;
         for (int column = 1; column <= page.record->columns; ++column) {
             lines.begin("ItemValue");
             lines.attribute("id", column);
@@ -104,9 +116,8 @@ void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &g
             // A cell the user has not changed keeps the value it was read or opened with: its
             // shown text would be wrapped into the range once more on every save.
             const std::optional<QString> held = grid.HeldValue(row, column);
-            lines.attribute("value",
-                            held ? *held
-                                 : StoredValue(parameter, binding ? *binding : noBinding, grid.CellText(row, column)));
+            lines.attribute("value", held ? storedHeldValue(form, binding, *held)
+                                          : StoredValue(parameter, binding, grid.CellText(row, column)));
             // The default that stood in for a value the device never sent opens marked as such,
             // so a write asks again before it goes over the device's own value.
             if (held && grid.IsNotRead(row, column))
@@ -135,10 +146,12 @@ void writeKeys(Lines &lines, const RecordTreeView &tree)
         lines.attribute("KeyVz_Sn", key->KeyVz_Sn);
         lines.attribute("KeyLocLevel", key->KeyLocLevel);
         // Only a key that holds such bits carries them: other files stay as they always were.
+        // The bits go as the signed number of their pattern, as every number of the file is
+        // read: the highest bit makes it negative.
         if (key->arm_beyond)
-            lines.attribute("arm_beyond", key->arm_beyond);
+            lines.attribute("arm_beyond", int32_t(key->arm_beyond));
         if (key->disarm_beyond)
-            lines.attribute("disarm_beyond", key->disarm_beyond);
+            lines.attribute("disarm_beyond", int32_t(key->disarm_beyond));
         lines.end();
         // A flag the record lacks is written clear.
         for (int j = 1; j <= 2 * key->hos_count; ++j) {
@@ -225,7 +238,7 @@ QByteArray Content(const TMainForm &form, const TreeNode *device)
         lines.end();
         if (table.type == QLatin1String("table")) {
             if (const auto *grid = pageControl<ParameterGrid>(form, QStringLiteral("lvQ"), page.number))
-                writeParameters(lines, page, *grid);
+                writeParameters(lines, form, page, *grid);
         } else if (table.type == QLatin1String("key")) {
             if (const auto *tree = pageControl<RecordTreeView>(form, QStringLiteral("tvKey"), page.number))
                 writeKeys(lines, *tree);

@@ -6,6 +6,7 @@
 #include "editor/ParameterGridHandlers.h"
 #include "editor/TablePages.h"
 #include "exchange/ReadTree.h"
+#include "platform/Exceptions.h"
 #include "platform/Numbers.h"
 #include "platform/Ownership.h"
 #include "platform/SmallMemo.h"
@@ -35,6 +36,25 @@ TreeNode *nextValueNode(TreeNode *node)
     while (node && !node->record<CItem>())
         node = node->nextSibling();
     return node;
+}
+
+// A list value a file stores by its item's name is held as the item's value, as a read holds
+// it; only a name that the value shows as again, and never a text that is a number already.
+QString heldValueOfName(const TMainForm &form, const CParam &row, const QString &text)
+{
+    int32_t number = 0;
+    if (row.Kind != CParam::ListKind || Numbers::tryStrToInt(text, number))
+        return text;
+    const qsizetype item = row.ItemNames.indexOf(text);
+    if (item < 0 || item >= row.ItemValues.size())
+        return text;
+    const QString &value = row.ItemValues[item];
+    try {
+        return form.ValueToItemName(row, value) == text ? value : text;
+    } catch (const EConvertError &) {
+        // An item before it holds no number: the name stays as it is written.
+        return text;
+    }
 }
 
 } // namespace
@@ -141,6 +161,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             } else {
                 held = record ? record->default_value : QString();
             }
+            held = heldValueOfName(*this, *param, held);
             cell.text = shown(held);
             cell.heldShownAs = cell.text;
             cell.held = std::move(held);

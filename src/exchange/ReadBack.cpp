@@ -1,5 +1,6 @@
 #include "exchange/ReadBack.h"
 
+#include "catalogue/CatalogueReader.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/CParam.h"
 #include "editor/KeyPage.h"
@@ -94,9 +95,13 @@ ProgramOnlyValues ProgramOnlyValues::Of(const TMainForm &form, const TreeNode *d
             const CParam *binding = grid->RowParam(row);
             if (!binding || binding->Kind != CParam::TextKind)
                 continue;
-            for (int column = 1; column <= grid->ColumnCount(); ++column)
-                kept.texts_.append(
-                    {page.record->name, parameter->text, column - 1, grid->CellText(row, column), grid->CellImage(row, column)});
+            for (int column = 1; column <= grid->ColumnCount(); ++column) {
+                // A text the user typed is theirs, not a default standing in for a value not
+                // read: it keeps no such mark.
+                const bool typed = !grid->HeldValue(row, column);
+                kept.texts_.append({page.record->name, parameter->text, column - 1, grid->CellText(row, column),
+                                    typed ? CatalogueReader::ItemImage : grid->CellImage(row, column)});
+            }
         }
     }
     return kept;

@@ -37,8 +37,8 @@ public:
     static ProgramOnlyValues Of(const TMainForm &form, const TreeNode *device, const QList<DeviceKey> &moreKeyNames);
 
     // Puts the text values and the passwords into the read tree, where the pages take them from:
-    // each text value into the cell of its table, parameter and column, each password entry
-    // into the table of its name.
+    // each text value into the cell of its table, parameter and column (one the user typed
+    // without the not-read mark its cell had), each password entry into the table of its name.
     void AddTo(TreeNodes &readTree) const;
     // Gives the keys of the rebuilt key pages their names back, matched by key number.
     void NameKeys(const TMainForm &form, const TreeNode *device) const;

@@ -22,6 +22,8 @@ constexpr int TableSize = 20;
 // 1.5 lines for the text between the tables, single lines in the cells.
 constexpr int OneAndAHalfLines = 360;
 constexpr int SingleLine = 240;
+// The rows of a table that go onto one page with its caption: the header and two more.
+constexpr int KeptRows = 3;
 
 const QString TableFont = QStringLiteral("Tahoma");
 const QString DefaultFont = QStringLiteral("Times New Roman");
@@ -133,10 +135,12 @@ void bodyRunProperties(Part &part, bool bold)
 
 // A paragraph between the tables: 16 pt, 1.5 lines, left; its mark carries the run format too,
 // so an empty one keeps its height.
-void bodyParagraph(Part &part, const QString &text, bool bold = false)
+void bodyParagraph(Part &part, const QString &text, bool bold = false, bool keepNext = false)
 {
     part.start(QStringLiteral("w:p"));
     part.start(QStringLiteral("w:pPr"));
+    if (keepNext)
+        part.empty(QStringLiteral("w:keepNext"));
     spacing(part, OneAndAHalfLines);
     alignment(part, true);
     bodyRunProperties(part, bold);
@@ -150,11 +154,13 @@ void bodyParagraph(Part &part, const QString &text, bool bold = false)
     part.end();
 }
 
-void cellParagraph(Part &part, const Cell &cell)
+void cellParagraph(Part &part, const Cell &cell, bool keepNext)
 {
     part.start(QStringLiteral("w:p"));
     part.start(QStringLiteral("w:pPr"));
     part.empty(QStringLiteral("w:pStyle"), {{QStringLiteral("w:val"), CellStyle}});
+    if (keepNext)
+        part.empty(QStringLiteral("w:keepNext"));
     if (cell.left)
         alignment(part, true);
     part.end();
@@ -204,6 +210,13 @@ void table(Part &part, const Table &table, const TablePiece &piece)
     part.end();
     for (int row = 0; row < table.rows(); ++row) {
         part.start(QStringLiteral("w:tr"));
+        // A row is not torn over two pages: a key's name would stand apart from its flags.
+        part.start(QStringLiteral("w:trPr"));
+        part.empty(QStringLiteral("w:cantSplit"));
+        part.end();
+        // The header and the first rows stay together, and the caption, kept with the header,
+        // with them; the rest of a long table may go on the next page.
+        const bool keepNext = row + 1 < KeptRows && row + 1 < table.rows();
         for (std::size_t i = 0; i < piece.columns.size(); ++i) {
             const Cell &cell = table.cell(row, piece.columns[i]);
             part.start(QStringLiteral("w:tc"));
@@ -215,7 +228,7 @@ void table(Part &part, const Table &table, const TablePiece &piece)
                                                      {QStringLiteral("w:fill"), cell.fill}});
             part.end();
             // Every cell ends with a paragraph, an empty one included.
-            cellParagraph(part, cell);
+            cellParagraph(part, cell, keepNext);
             part.end();
         }
         part.end();
@@ -373,7 +386,8 @@ QByteArray DocumentXml(const Document &document)
     bodyParagraph(part, QString());
     for (const Table &each : document.tables)
         for (const TablePiece &piece : LayOut(each, UsableWidth)) {
-            bodyParagraph(part, each.caption());
+            // A caption never stands alone at the foot of a page.
+            bodyParagraph(part, each.caption(), false, true);
             table(part, each, piece);
             bodyParagraph(part, QString());
         }

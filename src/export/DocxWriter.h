@@ -6,7 +6,8 @@
 
 // The document as Office Open XML (a .docx package): landscape A4, the title and the
 // captioned tables in Tahoma 10 pt with single borders and shaded header cells; a table too wide
-// for the page comes in pieces, each under the table's caption (LayOut).
+// for the page comes in pieces, each under the table's caption (LayOut). A caption goes onto the
+// page of its table's first rows, and no row is broken over two pages.
 namespace WordExport {
 
 // Page geometry in twentieths of a point (twips): A4 turned sideways, a 40 pt top margin,

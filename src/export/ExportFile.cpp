@@ -123,6 +123,9 @@ QString DocumentFolder()
 QString SaveDocument(const QString &deviceName, const QByteArray &content)
 {
     const QString folderPath = DocumentFolder();
+    // Every document has a name of its own, so what an export killed mid-write left (passwords
+    // among it) would stay for ever unless an export clears it.
+    WholeFile::removeStaleTemporaries(folderPath);
     const QDir folder(folderPath);
     const QDateTime now = QDateTime::currentDateTime();
     // The document is written under a longer name first.

@@ -103,6 +103,8 @@ void addKeyTable(Document &document, const RecordTreeView &tree)
     // Number and name tell the keys apart.
     Table &table =
         document.tables.emplace_back(QStringLiteral("Таблица ключей"), int(keys.size()) + 1, 2 * loops + 4, 2);
+    // On paper the disarm flags come apart from the arm flags, not amid them.
+    table.startGroup(4 + loops);
     QStringList captions{QStringLiteral("№ п/п"), QStringLiteral("Имя ключа"), QStringLiteral("Номер ключа"),
                          QStringLiteral("Мастер")};
     for (int k = 1; k <= loops; ++k)

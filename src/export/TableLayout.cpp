@@ -105,40 +105,74 @@ std::vector<TablePiece> LayOut(const Table &table, int usableWidth)
     const std::vector<Need> need = needs(table, usableWidth);
     const int count = table.columns();
     const int names = table.nameColumns();
-    int namesWidth = 0;
-    for (int column = 0; column < names; ++column)
-        namesWidth += need[std::size_t(column)].word;
+    const auto wordsOf = [&](int first, int end) {
+        int width = 0;
+        for (int column = first; column < end; ++column)
+            width += need[std::size_t(column)].word;
+        return width;
+    };
+    const int namesWidth = wordsOf(0, names);
 
-    // How many columns from `first` on go into one piece, `most` at most: as many as fit, one
-    // at least, so a table always ends.
-    const auto fitting = [&](int first, int most) {
+    // How many columns from `first` on, short of `end`, go into one piece, `most` at most: as
+    // many as fit, one at least, so a table always ends.
+    const auto fitting = [&](int first, int end, int most) {
         int taken = 0;
-        for (int used = namesWidth; first + taken < count && taken < most; ++taken) {
+        for (int used = namesWidth; first + taken < end && taken < most; ++taken) {
             used += need[std::size_t(first + taken)].word;
             if (taken > 0 && used > usableWidth)
                 break;
         }
         return taken;
     };
-    // As few pieces as fit, then the columns spread evenly over them: 10 and 10 rather
-    // than 19 and 1.
-    int planned = 0;
-    for (int first = names; first < count; first += fitting(first, count))
-        ++planned;
 
     std::vector<TablePiece> pieces;
-    int next = names;
-    do {
-        TablePiece &piece = pieces.emplace_back();
-        for (int column = 0; column < names; ++column)
-            piece.columns.push_back(column);
-        const int left = std::max(1, planned - int(pieces.size()) + 1);
-        const int taken = fitting(next, (count - next + left - 1) / left);
-        for (int column = next; column < next + taken; ++column)
-            piece.columns.push_back(column);
-        next += taken;
+    // Columns [first, end) into the last piece or, with `fresh`, into a new one that repeats
+    // the names.
+    const auto place = [&](bool fresh, int first, int end) {
+        if (fresh) {
+            pieces.emplace_back();
+            for (int column = 0; column < names; ++column)
+                pieces.back().columns.push_back(column);
+        }
+        for (int column = first; column < end; ++column)
+            pieces.back().columns.push_back(column);
+    };
+    int room = 0; // what the last piece has left
+    std::vector<int> bounds{names};
+    bounds.insert(bounds.end(), table.groupStarts().begin(), table.groupStarts().end());
+    bounds.push_back(count);
+    for (std::size_t group = 0; group + 1 < bounds.size(); ++group) {
+        const int first = bounds[group];
+        const int end = bounds[group + 1];
+        if (first >= end)
+            continue;
+        // A group goes whole beside the one before when it fits there, else whole into a piece
+        // of its own.
+        const int width = wordsOf(first, end);
+        if (width <= room || namesWidth + width <= usableWidth) {
+            const bool fresh = width > room;
+            place(fresh, first, end);
+            room = (fresh ? usableWidth - namesWidth : room) - width;
+            continue;
+        }
+        // A group wider than the page: as few pieces as fit, then its columns spread evenly
+        // over them, 10 and 10 rather than 19 and 1.
+        int planned = 0;
+        for (int next = first; next < end; next += fitting(next, end, end))
+            ++planned;
+        for (int next = first, left = planned; next < end; --left) {
+            const int spread = std::max(left, 1);
+            const int taken = fitting(next, end, (end - next + spread - 1) / spread);
+            place(true, next, next + taken);
+            room = usableWidth - namesWidth - wordsOf(next, next + taken);
+            next += taken;
+        }
+    }
+    // A table of names alone is still a table.
+    if (pieces.empty())
+        place(true, names, names);
+    for (TablePiece &piece : pieces)
         share(piece, need, usableWidth);
-    } while (next < count);
     return pieces;
 }
 

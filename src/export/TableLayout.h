@@ -27,6 +27,8 @@ struct TablePiece {
 // beyond that goes to the columns whose texts wrap, in proportion to what they lack for one
 // line. Where the columns cannot all have their longest word, the table is split: each piece
 // repeats the columns that name the rows and takes as many of the others, in order, as fit.
+// It is cut between the table's groups of columns, a group sharing a piece with the one before
+// only whole; a group too wide for a piece of its own is spread evenly over as few as it needs.
 std::vector<TablePiece> LayOut(const Table &table, int usableWidth);
 
 } // namespace WordExport

@@ -24,4 +24,14 @@ const Cell &Table::cell(int row, int column) const
     return cells_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
 }
 
+void Table::startGroup(int column)
+{
+    // A group holds one column at least.
+    if (column <= nameColumns_ || column >= columns_)
+        return;
+    const auto at = std::lower_bound(groupStarts_.begin(), groupStarts_.end(), column);
+    if (at == groupStarts_.end() || *at != column)
+        groupStarts_.insert(at, column);
+}
+
 } // namespace WordExport

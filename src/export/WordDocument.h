@@ -20,7 +20,9 @@ struct Cell {
 };
 
 // A table of rows x columns cells, counted from 0. Its first `nameColumns` columns name the
-// rows: a table too wide for the page goes on paper in pieces that each repeat them.
+// rows: a table too wide for the page goes on paper in pieces that each repeat them. The other
+// columns may fall in groups that belong together (the arm flags, then the disarm flags): the
+// table is cut between groups before it is cut within one.
 class Table {
 public:
     Table(QString caption, int rows, int columns, int nameColumns = 0);
@@ -31,6 +33,10 @@ public:
     int nameColumns() const { return nameColumns_; }
     Cell &cell(int row, int column);
     const Cell &cell(int row, int column) const;
+    // A new group begins at this column; the first begins after the names.
+    void startGroup(int column);
+    // Where the groups after the first begin, in order.
+    const std::vector<int> &groupStarts() const { return groupStarts_; }
 
 private:
     QString caption_;
@@ -38,6 +44,7 @@ private:
     int columns_;
     int nameColumns_;
     std::vector<Cell> cells_;
+    std::vector<int> groupStarts_;
 };
 
 struct Document {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,14 +34,34 @@ bool isRandomPart(QStringView text)
     return true;
 }
 
-void removeStaleTemporaries(const QFileInfo &target)
+// Whether `name` is that of a new file for the file `target` names, for any file when empty.
+bool isTemporaryOf(QStringView name, QStringView target)
 {
-    const QString prefix = target.fileName() + TemporaryInfix;
+    const qsizetype stem = name.size() - TemporaryInfix.size() - RandomLength;
+    return stem > 0 && (target.isEmpty() || (stem == target.size() && name.startsWith(target))) &&
+           name.mid(stem).startsWith(TemporaryInfix) && isRandomPart(name.mid(stem + TemporaryInfix.size()));
+}
+
+// Whether a save still writes the new file: it holds a lock on it until it is done. A file
+// that cannot be opened to ask is left to its age.
+bool isBeingWritten(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Removes the new files of the folder that saves killed before their end left behind; those
+// of the file `target` names, of any file when it is empty.
+void removeStale(const QDir &folder, const QString &target)
+{
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-StaleAfterSeconds);
-    for (const QFileInfo &entry : target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString name = entry.fileName();
-        if (name.startsWith(prefix) && isRandomPart(QStringView(name).mid(prefix.size())) && !entry.isSymLink() &&
-            entry.lastModified().toUTC() < staleBefore)
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isTemporaryOf(entry.fileName(), target) && !entry.isSymLink() &&
+            entry.lastModified().toUTC() < staleBefore && !isBeingWritten(entry.filePath()))
             QFile::remove(entry.filePath());
     }
 }
@@ -61,6 +82,10 @@ int createTemporary(const QString &target, QByteArray &made)
         made = QFile::encodeName(target + TemporaryInfix + randomPart());
         // 0666 less the umask, as any new file; an existing target's mode is given at commit.
         const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Held until the file is closed, so no other save takes it for one left behind however
+        // long this one takes; where the file system has no locks, its age alone tells.
+        if (fd >= 0)
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -93,7 +118,7 @@ WholeFile::WholeFile(const QString &path)
     if (target.isSymLink() && target.exists())
         target = QFileInfo(target.canonicalFilePath());
     target_ = QFile::encodeName(target.absoluteFilePath());
-    removeStaleTemporaries(target);
+    removeStale(target.absoluteDir(), target.fileName());
 
     struct stat old {};
     replacing_ = ::stat(target_.constData(), &old) == 0;
@@ -113,6 +138,11 @@ WholeFile::WholeFile(const QString &path)
     fd_ = createTemporary(target.absoluteFilePath(), temporary_);
     if (fd_ < 0)
         fail();
+}
+
+void WholeFile::removeStaleTemporaries(const QString &folder)
+{
+    removeStale(QDir(folder), QString());
 }
 
 WholeFile::~WholeFile()

@@ -11,12 +11,18 @@
 // The replaced file keeps its mode (and its owner where the program may give it back); a
 // file the user made read-only is not replaced. The new file is named "<name>.saving-XXXXXX";
 // one that a killed program left behind is removed by the next save of that name once it is a
-// minute old, a younger one being perhaps another instance's save in progress.
+// minute old and no save holds its lock, a younger one or a held one being another instance's
+// save in progress.
 class WholeFile {
 public:
     // The bytes the new file's name adds to the name of the file it becomes: a name shorter than
     // the file system's limit by this much can be written.
     static constexpr int NameGrowth = 14;
+
+    // Removes, by the same rule, the new files of every name that killed saves left in the
+    // folder: for a folder where each file is saved once under a name of its own, so no later
+    // save of that name comes to remove them.
+    static void removeStaleTemporaries(const QString &folder);
 
     explicit WholeFile(const QString &path);
     // Without a commit nothing is replaced, and the new file goes.

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -163,9 +164,11 @@ QByteArray storedFile(const QStringList &lines = StoredLines)
 }
 
 // Lines of StoredLines that hold one value each.
+constexpr int ZoneLine = 12;  // "Зона", column 1: a list whose item "1" has the value 2
 constexpr int DelayLine = 18; // "Задержка, с", column 1: a number 0..10 shown with the offset 1
 constexpr int TextLine = 32;  // "Название": a text
 constexpr int ModeLine = 36;  // "Режим": a list of the items Авто = 0 and Ручной = 1
+constexpr int KeyLine = 51;   // the key №12
 
 } // namespace
 
@@ -205,6 +208,25 @@ class ConfigFilesTest : public QObject {
                 for (int column = 1; column <= grid(page)->ColumnCount(); ++column)
                     texts << grid(page)->CellText(row, column);
         return texts;
+    }
+
+    // Every cell's held value of the parameter pages, "changed" for one the user changed.
+    QStringList heldValues() const
+    {
+        QStringList values;
+        for (int page = 0; page < 2; ++page)
+            for (int row = 0; grid(page) && row < grid(page)->RowCount(); ++row)
+                for (int column = 1; column <= grid(page)->ColumnCount(); ++column)
+                    values << grid(page)->HeldValue(row, column).value_or(QStringLiteral("changed"));
+        return values;
+    }
+
+    // A saved file, its pages' numbers left out: the pages are numbered on from one build to the
+    // next.
+    static QByteArray withoutPageNumbers(QByteArray file)
+    {
+        static const QRegularExpression number(QStringLiteral(R"( obj_id="\d+")"));
+        return QString::fromUtf8(file).remove(number).toUtf8();
     }
 
     // Opens the file; `message`: a message box comes after the choice, answered with OK.
@@ -386,24 +408,47 @@ private slots:
     }
 
     // A value the user did not change is shown by the rules of its row and saved as it was
-    // opened: a number is not wrapped into its range once more, a text stays as typed.
+    // opened: a number is not wrapped into its range once more, a text stays as typed, a list
+    // value is stored by the name of the item it shows.
     void unchangedValuesSaveAsOpened_data()
     {
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("cell"); // its place among cells()
         QTest::addColumn<QString>("shown");
-        QTest::newRow("number far past its range") << DelayLine << "65535" << 4 << "65525";
-        QTest::newRow("number below its range") << DelayLine << "-5" << 4 << "7";
-        QTest::newRow("number at the top of its range") << DelayLine << "10" << 4 << "0";
-        QTest::newRow("number in hexadecimal") << DelayLine << "$A" << 4 << "0";
-        QTest::newRow("list value no item names") << ModeLine << "7" << 9 << "7";
-        QTest::newRow("list value with a blank") << ModeLine << " 1" << 9 << "Ручной";
-        QTest::newRow("text of digits") << TextLine << "007" << 8 << "007";
-        QTest::newRow("text in hexadecimal") << TextLine << "0x1F" << 8 << "0x1F";
-        QTest::newRow("text in the other hexadecimal") << TextLine << "$10" << 8 << "$10";
-        QTest::newRow("text with a leading blank") << TextLine << " 5" << 8 << " 5";
-        QTest::newRow("text of a signed number") << TextLine << "+5" << 8 << "+5";
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("number far past its range") << DelayLine << "65535" << 4 << "65525"
+                                                   << "65535";
+        QTest::newRow("number below its range") << DelayLine << "-5" << 4 << "7"
+                                                << "-5";
+        QTest::newRow("number at the top of its range") << DelayLine << "10" << 4 << "0"
+                                                        << "10";
+        QTest::newRow("number in hexadecimal") << DelayLine << "$A" << 4 << "0"
+                                               << "$A";
+        QTest::newRow("list value no item names") << ModeLine << "7" << 9 << "7"
+                                                  << "7";
+        QTest::newRow("list value of no list") << ModeLine << "-1" << 9 << "-1"
+                                               << "-1";
+        QTest::newRow("list value an item names") << ModeLine << "1" << 9 << "Ручной"
+                                                  << "Ручной";
+        QTest::newRow("list value with a blank") << ModeLine << " 1" << 9 << "Ручной"
+                                                 << "Ручной";
+        QTest::newRow("list value in hexadecimal") << ModeLine << "$0" << 9 << "Авто"
+                                                   << "Авто";
+        QTest::newRow("list item named by a number") << ZoneLine << "1" << 2 << "2"
+                                                     << "1";
+        QTest::newRow("list item named by a number, by its name") << ZoneLine << "Общая" << 2 << "Общая"
+                                                                  << "Общая";
+        QTest::newRow("text of digits") << TextLine << "007" << 8 << "007"
+                                        << "007";
+        QTest::newRow("text in hexadecimal") << TextLine << "0x1F" << 8 << "0x1F"
+                                             << "0x1F";
+        QTest::newRow("text in the other hexadecimal") << TextLine << "$10" << 8 << "$10"
+                                                       << "$10";
+        QTest::newRow("text with a leading blank") << TextLine << " 5" << 8 << " 5"
+                                                   << " 5";
+        QTest::newRow("text of a signed number") << TextLine << "+5" << 8 << "+5"
+                                                 << "+5";
     }
 
     void unchangedValuesSaveAsOpened()
@@ -412,13 +457,16 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, cell);
         QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        const QString valueLine = QStringLiteral(R"(<ItemValue id="1" name="" value="%1">)");
         QStringList lines = StoredLines;
-        lines[line] = QStringLiteral(R"(<ItemValue id="1" name="" value="%1">)").arg(value);
+        lines[line] = valueLine.arg(value);
         const QString name = QString::number(QTest::currentDataTag() ? qHash(QTest::currentDataTag()) : 0);
         QVERIFY(FileContent::write(path(name + QStringLiteral("-awkward.DEV")), storedFile(lines)));
         open(path(name + QStringLiteral("-awkward.DEV")));
         QCOMPARE(cells().value(cell), shown);
         QVERIFY(save(path(name + QStringLiteral("-once.DEV"))));
+        lines[line] = valueLine.arg(saved);
         QCOMPARE(FileContent::read(path(name + QStringLiteral("-once.DEV"))), storedFile(lines));
         open(path(name + QStringLiteral("-once.DEV")));
         QCOMPARE(cells().value(cell), shown);
@@ -426,6 +474,27 @@ private slots:
         // The pages are numbered on: only the value is compared.
         QCOMPARE(QString::fromUtf8(FileContent::read(path(name + QStringLiteral("-twice.DEV")))).split("\r\n")[line],
                  lines[line]);
+    }
+
+    // After New as after Open, a list cell is saved as the name of the item it shows (an item
+    // named by a number by its value); the file opens with the same values held, and saves
+    // alike.
+    void listCellsAreSavedByTheirItemNames()
+    {
+        newConfiguration(0, 5);
+        const QStringList held = heldValues();
+        QVERIFY(save(path(QStringLiteral("new.DEV"))));
+        const QByteArray saved = FileContent::read(path(QStringLiteral("new.DEV")));
+        const QStringList lines = QString::fromUtf8(saved).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines[ModeLine], QStringLiteral(R"(<ItemValue id="1" name="" value="Авто">)"));
+        QCOMPARE(lines[ZoneLine], QStringLiteral(R"(<ItemValue id="1" name="" value="2">)"));
+        QCOMPARE(lines[ZoneLine + 2], QStringLiteral(R"(<ItemValue id="2" name="" value="2">)"));
+
+        open(path(QStringLiteral("new.DEV")));
+        QCOMPARE(heldValues(), held);
+        QVERIFY(save(path(QStringLiteral("new-again.DEV"))));
+        QCOMPARE(withoutPageNumbers(FileContent::read(path(QStringLiteral("new-again.DEV")))),
+                 withoutPageNumbers(saved));
     }
 
     // A value the read never got, the default standing in for it, is stored marked so and opens
@@ -674,6 +743,105 @@ private slots:
         open(path(QStringLiteral("stored.DEV")));
         QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).size(), 2);
         QCOMPARE(shownTexts().size(), 1);
+    }
+
+    // A value no file of the program holds refuses the file with a message that says where it
+    // went wrong: the element, the attribute and the line, also a line past 65535.
+    void valuesTheFileCannotHoldAreNamed_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("blankLines"); // inserted before the line
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a flag in words") << DelayLine << R"(value="4">)"
+                                         << R"(value="4" not_read="yes">)" << 0
+                                         << "Элемент «ItemValue», атрибут «not_read», строка 19: значение «yes» "
+                                            "не является числом.";
+        QTest::newRow("a mask in letters") << KeyLine << R"(KeyLocLevel="0">)"
+                                           << R"(KeyLocLevel="0" arm_beyond="abc">)" << 0
+                                           << "Элемент «Key», атрибут «arm_beyond», строка 52: значение «abc» "
+                                              "не является числом.";
+        QTest::newRow("a device number in words")
+            << 3 << R"(device_id="7")"
+            << R"(device_id="семь")" << 0
+            << "Элемент «Device», атрибут «device_id», строка 4: значение «семь» не является числом.";
+        QTest::newRow("past line 65535") << KeyLine << R"(KeyLocLevel="0">)"
+                                         << R"(KeyLocLevel="0" disarm_beyond="">)" << 70000
+                                         << "Элемент «Key», атрибут «disarm_beyond», строка 70052: значение «» "
+                                            "не является числом.";
+    }
+
+    void valuesTheFileCannotHoldAreNamed()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, blankLines);
+        QFETCH(QString, message);
+        QStringList lines = StoredLines;
+        QVERIFY(lines[line].contains(from));
+        lines[line].replace(from, to);
+        for (int i = 0; i < blankLines; ++i)
+            lines.insert(line, QString());
+        QVERIFY(FileContent::write(path(QStringLiteral("bad.DEV")), storedFile(lines)));
+        open(path(QStringLiteral("bad.DEV")), true);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Файл проекта не распознан.\n") + message});
+        QCOMPARE(form->PageControl->count(), 0);
+    }
+
+    // Loop-mask bits past a key's loops up to the highest one are saved so that the file opens
+    // again with every bit, also from a file an earlier build saved them in unsigned.
+    void keyMasksOfTheHighestBitsOpenAgain_data()
+    {
+        QTest::addColumn<QString>("arm");
+        QTest::addColumn<QString>("disarm");
+        QTest::addColumn<quint32>("armBits");
+        QTest::addColumn<quint32>("disarmBits");
+        QTest::addColumn<QString>("savedArm");
+        QTest::addColumn<QString>("savedDisarm");
+        QTest::newRow("signed") << "-1"
+                                << "-2147483648" << 0xFFFFFFFFu << 0x80000000u << "-1"
+                                << "-2147483648";
+        QTest::newRow("unsigned") << "4294967295"
+                                  << "2147483648" << 0xFFFFFFFFu << 0x80000000u << "-1"
+                                  << "-2147483648";
+        QTest::newRow("the top bit beside lower ones") << "-2147483636"
+                                                       << "3221225472" << 0x8000000Cu << 0xC0000000u << "-2147483636"
+                                                       << "-1073741824";
+    }
+
+    void keyMasksOfTheHighestBitsOpenAgain()
+    {
+        QFETCH(QString, arm);
+        QFETCH(QString, disarm);
+        QFETCH(quint32, armBits);
+        QFETCH(quint32, disarmBits);
+        QFETCH(QString, savedArm);
+        QFETCH(QString, savedDisarm);
+        const auto withMasks = [](const QString &armText, const QString &disarmText) {
+            QStringList lines = StoredLines;
+            lines[KeyLine].replace(
+                QStringLiteral(R"(KeyLocLevel="0">)"),
+                QStringLiteral(R"(KeyLocLevel="0" arm_beyond="%1" disarm_beyond="%2">)").arg(armText, disarmText));
+            return lines;
+        };
+        const QStringList saved = withMasks(savedArm, savedDisarm);
+        const auto opensWithTheBits = [&](const QString &file) {
+            open(file);
+            const CKey *key = entries<CKey>(QStringLiteral("tvKey"), 2).value(1);
+            return shownTexts().isEmpty() && key && key->arm_beyond == armBits && key->disarm_beyond == disarmBits;
+        };
+        const QString name = path(QString::number(qHash(QTest::currentDataTag())));
+        QVERIFY(FileContent::write(name + QStringLiteral(".DEV"), storedFile(withMasks(arm, disarm))));
+        QVERIFY(opensWithTheBits(name + QStringLiteral(".DEV")));
+        QVERIFY(save(name + QStringLiteral("-once.DEV")));
+        QCOMPARE(FileContent::read(name + QStringLiteral("-once.DEV")), storedFile(saved));
+        QVERIFY(opensWithTheBits(name + QStringLiteral("-once.DEV")));
+        QVERIFY(save(name + QStringLiteral("-twice.DEV")));
+        // The pages are numbered on: only the key is compared.
+        QCOMPARE(QString::fromUtf8(FileContent::read(name + QStringLiteral("-twice.DEV"))).split("\r\n")[KeyLine],
+                 saved[KeyLine]);
     }
 
     void openCancelledLeavesNoPages()

@@ -1,6 +1,9 @@
 #include "ReadFixture.h"
 #include "catalogue/RecordTree.h"
+#include "editor/CParam.h"
 #include "editor/KeyPage.h"
+#include "editor/Typing.h"
+#include "platform/Numbers.h"
 #include "support/FileChoice.h"
 #include "support/FileContent.h"
 
@@ -8,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -73,6 +77,52 @@ QStringList shown(const ReadFixture &fixture)
         }
     }
     return texts;
+}
+
+// Every cell's held value, "changed" for one the user changed.
+QStringList heldValues(const ReadFixture &fixture)
+{
+    QStringList values;
+    for (int page = 0; page < fixture.form->PageNumbers.size(); ++page)
+        if (const ParameterGrid *grid = fixture.grid(page))
+            for (int row = 0; row < grid->RowCount(); ++row)
+                for (int column = 1; column <= grid->ColumnCount(); ++column)
+                    values << grid->HeldValue(row, column).value_or(QStringLiteral("changed"));
+    return values;
+}
+
+// What a file stores for the list cells the pages show, in file order: the name of the item a
+// cell shows, and the number it holds where it shows a number (a value no item names, an item
+// named by a number).
+QStringList listValuesShown(const ReadFixture &fixture)
+{
+    QStringList values;
+    for (int page = 0; page < fixture.form->PageNumbers.size(); ++page)
+        if (const ParameterGrid *grid = fixture.grid(page))
+            for (int row = 0; row < grid->RowCount(); ++row)
+                for (int column = 1; grid->RowParam(row)->Kind == CParam::ListKind && column <= grid->ColumnCount();
+                     ++column) {
+                    const QString text = grid->CellText(row, column);
+                    int32_t number = 0;
+                    values << (Numbers::tryStrToInt(text, number) ? grid->HeldValue(row, column).value_or(text) : text);
+                }
+    return values;
+}
+
+// The values a saved file holds for its list parameters, in file order.
+QStringList listValuesStored(const QByteArray &file)
+{
+    static const QRegularExpression parameter(QStringLiteral("^<Parameter name=\"[^\"]*\" type=\"([^\"]*)\""));
+    static const QRegularExpression value(QStringLiteral("^<ItemValue id=\"\\d+\" name=\"\" value=\"([^\"]*)\""));
+    QStringList values;
+    bool list = false;
+    for (const QString &line : QString::fromUtf8(file).split(QStringLiteral("\r\n"))) {
+        if (const QRegularExpressionMatch match = parameter.match(line); match.hasMatch())
+            list = match.captured(1) == QStringLiteral("список");
+        else if (const QRegularExpressionMatch match = value.match(line); list && match.hasMatch())
+            values << match.captured(1);
+    }
+    return values;
 }
 
 qsizetype shownKeys(const ReadFixture &fixture)
@@ -232,6 +282,8 @@ struct User {
     //   next PAGE ROW COLUMN       picks the next item of a list cell's editor
     //   leave PAGE ROW COLUMN HOW  opens a cell's editor and leaves it as it opened: with Esc,
     //                              Enter or a click on the page's first cell
+    //   text PAGE ROW COLUMN TEXT  types a text (blanks allowed) into a text cell's editor and
+    //                              presses Enter
     //   tick PAGE KEY BOX          clicks a check box of the key at KEY of a key page; BOX is the
     //                              box's name with # for its page number, e.g. chkHos#_2
     //   enter PAGE KEY BOX         clicks into an editor of the key at KEY and presses Enter; a
@@ -298,6 +350,13 @@ struct User {
                                   grid->visualRect(grid->model()->index(0, 1)).center());
             }
             QVERIFY(editor->isHidden());
+        } else if (words[0] == QLatin1String("text")) {
+            QTest::keyClick(grid, Qt::Key_Return);
+            auto *editor = qobject_cast<QLineEdit *>(fixture.control(QStringLiteral("edit"), page));
+            QVERIFY(editor && editor->isVisible());
+            editor->selectAll();
+            typeText(editor, words.mid(4).join(u' '));
+            QTest::keyClick(editor, Qt::Key_Return);
         } else if (words[0] == QLatin1String("next")) {
             QTest::keyClick(grid, Qt::Key_Return);
             auto *editor = qobject_cast<QComboBox *>(fixture.control(QStringLiteral("cb"), page));
@@ -409,10 +468,15 @@ private slots:
         QVERIFY(user.read(heldKeys(before)));
         QCOMPARE(shownKeys(user.fixture), heldKeys(before).size());
         const QStringList read = shown(user.fixture);
+        const QStringList readHeld = heldValues(user.fixture);
         user.save(user.file(QStringLiteral("read.DEV")));
+        // A list value is stored by the name of the item the cell shows.
+        QCOMPARE(listValuesStored(FileContent::read(user.file(QStringLiteral("read.DEV")))),
+                 listValuesShown(user.fixture));
         user.newConfiguration();
         user.open(user.file(QStringLiteral("read.DEV")));
         QCOMPARE(shown(user.fixture), read);
+        QCOMPARE(heldValues(user.fixture), readHeld);
 
         QVERIFY(user.write(!notRead.isEmpty()));
         QCOMPARE(held(user.fixture, address), before);
@@ -456,6 +520,10 @@ private slots:
         QTest::newRow("Торнел-АСПТ-А: a flag beside a number that wraps")
             << 3 << QStringList{"config-set 3 1 1 4 16", "config-key 3 0 0 2 5 10 0 0 0 0 0 1"}
             << QStringList{"flip 1 3 2"} << QStringList{"T2C2 4 1"};
+        // The device holds no text: the read shows the default as not read, and the write sends
+        // nothing of it.
+        QTest::newRow("Торнел-А: a text typed over a default never read")
+            << 1 << QStringList() << QStringList{"text 0 7 1 Склад \"Север\" №2"} << QStringList();
     }
 
     void untouchedEditorsChangeNothing_data()
@@ -553,6 +621,29 @@ private slots:
         QVERIFY(user.write());
         QCOMPARE(held(user.fixture, address), expected);
         QCOMPARE(user.fixture.messages(), QStringList());
+
+        // What the user changed is theirs, never a default standing in for a value not read:
+        // after the read-back, and in the file saved then.
+        const auto changedCells = [&] {
+            QStringList cells;
+            for (const QString &edit : std::as_const(edits))
+                if (const QStringList words = edit.split(u' '); words[0] != QLatin1String("tick"))
+                    cells << user.fixture.cell(words[1].toInt(), words[2].toInt(), words[3].toInt());
+            return cells;
+        };
+        const QStringList written = changedCells();
+        for (int i = 0; const QString &edit : std::as_const(edits)) {
+            const QStringList words = edit.split(u' ');
+            if (words[0] == QLatin1String("tick"))
+                continue;
+            const QString &cell = written[i++];
+            QVERIFY2(!cell.startsWith(u'?'), qPrintable(edit + QStringLiteral(": ") + cell));
+            if (words[0] == QLatin1String("text"))
+                QCOMPARE(cell, words.mid(4).join(u' '));
+        }
+        user.save(user.file(QStringLiteral("written.DEV")));
+        user.open(user.file(QStringLiteral("written.DEV")));
+        QCOMPARE(changedCells(), written);
     }
 };
 

@@ -1,9 +1,10 @@
 """Dumps what an independent reader (python-docx) finds in a .docx file, as JSON.
 
 The Word export's tests assert on this dump, never on the XML our own writer made: page
-size, orientation and margins; the body's blocks in order (paragraphs with their formatting,
-tables with every cell's text, shading, font, size, colour and alignment, the column widths,
-the cell margins and the table borders).
+size, orientation and margins; the body's blocks in order (paragraphs with their formatting and
+whether they keep with the next, tables with every cell's text, shading, font, size, colour,
+alignment and keeping with the next, the column widths, the cell margins, the table borders and
+which rows may not break over pages).
 """
 
 import json
@@ -66,12 +67,18 @@ def line_spacing(paragraph):
                      lambda style: style.paragraph_format.line_spacing)
 
 
+def keep_next(paragraph):
+    return bool(effective(paragraph.paragraph_format.keep_with_next, paragraph,
+                          lambda style: style.paragraph_format.keep_with_next))
+
+
 def paragraph_dump(paragraph):
     dump = {
         "kind": "p",
         "text": paragraph.text,
         "align": alignment(paragraph),
         "line_spacing": line_spacing(paragraph),
+        "keep_next": keep_next(paragraph),
     }
     dump.update(run_format(paragraph))
     return dump
@@ -103,6 +110,13 @@ def cell_margins(table):
     return {child.tag.split("}")[1]: int(child.get(qn("w:w"))) for child in margins}
 
 
+def row_cant_split(row):
+    """Whether the row is kept whole on one page."""
+    tr_pr = row._tr.trPr
+    flag = None if tr_pr is None else tr_pr.find(qn("w:cantSplit"))
+    return flag is not None and flag.get(qn("w:val"), "true") in ("true", "1", "on")
+
+
 def table_dump(table):
     rows = []
     for row in table.rows:
@@ -114,6 +128,7 @@ def table_dump(table):
                 "fill": cell_fill(cell),
                 "align": alignment(paragraph),
                 "paragraphs": len(cell.paragraphs),
+                "keep_next": keep_next(paragraph),
             }
             entry.update(run_format(paragraph))
             cells.append(entry)
@@ -122,6 +137,7 @@ def table_dump(table):
     return {
         "kind": "tbl",
         "rows": rows,
+        "cant_split": [row_cant_split(row) for row in table.rows],
         "columns": len(table.columns),
         "widths": [twips(column.width) for column in table.columns],
         "borders": table_borders(table),

@@ -100,6 +100,50 @@ private slots:
             QVERIFY(total(laid[0].widths) > usable * 9 / 10);
     }
 
+    // Groups of columns: kept whole in a piece while they fit one, cut evenly when they do not.
+    void groups_data()
+    {
+        QTest::addColumn<int>("columns");            // beside the one that names the row
+        QTest::addColumn<QList<int>>("groupStarts"); // where groups after the first begin
+        QTest::addColumn<int>("fitting");            // how many of them a piece has room for
+        QTest::addColumn<QList<QList<int>>>("pieces");
+        QTest::newRow("two groups fit one piece")
+            << 6 << QList<int>{4} << 6 << QList<QList<int>>{{0, 1, 2, 3, 4, 5, 6}};
+        QTest::newRow("the second group in a piece of its own")
+            << 6 << QList<int>{3} << 4 << QList<QList<int>>{{0, 1, 2}, {0, 3, 4, 5, 6}};
+        QTest::newRow("no groups: cut where the page ends, evenly")
+            << 6 << QList<int>{} << 4 << QList<QList<int>>{{0, 1, 2, 3}, {0, 4, 5, 6}};
+        QTest::newRow("a wide group cut evenly, the next whole apart")
+            << 12 << QList<int>{11} << 4
+            << QList<QList<int>>{{0, 1, 2, 3, 4}, {0, 5, 6, 7}, {0, 8, 9, 10}, {0, 11, 12}};
+        QTest::newRow("a small group beside the last piece of a wide one")
+            << 11 << QList<int>{11} << 4 << QList<QList<int>>{{0, 1, 2, 3, 4}, {0, 5, 6, 7}, {0, 8, 9, 10, 11}};
+        QTest::newRow("three groups, the middle one wide")
+            << 9 << QList<int>{2, 8} << 4 << QList<QList<int>>{{0, 1}, {0, 2, 3, 4}, {0, 5, 6, 7}, {0, 8, 9}};
+        QTest::newRow("starts outside the table or twice ignored")
+            << 6 << QList<int>{0, 1, 4, 4, 7, 9} << 4 << QList<QList<int>>{{0, 1, 2, 3}, {0, 4, 5, 6}};
+    }
+
+    void groups()
+    {
+        QFETCH(int, columns);
+        QFETCH(QList<int>, groupStarts);
+        QFETCH(int, fitting);
+        QFETCH(QList<QList<int>>, pieces);
+        Table table = row(QStringList{QStringLiteral("Имя")} + QStringList(columns, QStringLiteral("12345")), 1);
+        for (int start : groupStarts)
+            table.startGroup(start);
+        // Room for `fitting` columns and half of one more, whatever the rounding of widths.
+        const int unit = TextWidth(u"12345") + 2 * CellMargin;
+        const int usable = std::max(TextWidth(u"00"), TextWidth(u"Имя")) + 2 * CellMargin + fitting * unit + unit / 2;
+        QList<QList<int>> laid;
+        for (const TablePiece &piece : LayOut(table, usable)) {
+            laid << QList<int>(piece.columns.begin(), piece.columns.end());
+            QVERIFY(total(piece.widths) <= usable);
+        }
+        QCOMPARE(laid, pieces);
+    }
+
     // A word wider than a third of the page breaks in the name column; the values keep theirs.
     void overlongName()
     {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,6 +193,7 @@ private slots:
         QCOMPARE(field(title, "size").toDouble(), 16.0);
         QCOMPARE(field(title, "line_spacing").toDouble(), 1.5);
         QCOMPARE(field(body[1].toObject(), "text").toString(), QString());
+        QVERIFY(!field(title, "keep_next").toBool());
         QStringList kinds;
         for (const QJsonValue &block : body)
             kinds << block[QStringLiteral("kind")].toString();
@@ -207,6 +209,10 @@ private slots:
             QVERIFY(!field(caption, "bold").toBool());
             QCOMPARE(field(caption, "align").toString(), QStringLiteral("LEFT"));
             QCOMPARE(field(caption, "line_spacing").toDouble(), 1.5);
+            // A caption goes onto the page of its table; the paragraph after a table does not
+            // pull the next caption along.
+            QVERIFY(field(caption, "keep_next").toBool());
+            QVERIFY(!field(body[4 + 3 * i].toObject(), "keep_next").toBool());
         }
 
         // Tables of every kind in catalogue order; wide ones in tables of 20 value columns, each
@@ -255,6 +261,16 @@ private slots:
                         QVERIFY(!cell[QStringLiteral("bold")].toBool());
                     }
                 }
+            // No row is torn over two pages; the header and the next two rows stay on one page
+            // (a cell's paragraph keeps with the row below), the rest may go on.
+            const QJsonArray rows = field(table, "rows").toArray();
+            const QJsonArray whole = field(table, "cant_split").toArray();
+            QCOMPARE(whole.size(), rows.size());
+            for (qsizetype row = 0; row < rows.size(); ++row) {
+                QVERIFY(whole[row].toBool());
+                for (const QJsonValue &cell : rows[row].toArray())
+                    QCOMPARE(cell[QStringLiteral("keep_next")].toBool(), row < 2 && row + 1 < rows.size());
+            }
             // Every header cell shaded and centred.
             for (const QJsonValue &cell : field(table, "rows").toArray()[0].toArray()) {
                 QCOMPARE(cell[QStringLiteral("fill")].toString(), HeaderFill);
@@ -353,6 +369,75 @@ private slots:
                  (QStringList{"2", UserKeyName, "0A0B0C0D0E0F", "", "+", "", "", "", "", "+", "", ""}));
     }
 
+    // A key table too wide for the page is cut between the arm and the disarm flags, each piece
+    // under the keys' numbers and names; a half too wide for a page of its own is cut evenly.
+    void keyTableCut_data()
+    {
+        QTest::addColumn<int>("loops");
+        // What flags each piece shows, "Взятие", "Снятие" or both.
+        QTest::addColumn<QStringList>("pieces");
+        const QString arm = QStringLiteral("Взятие");
+        const QString disarm = QStringLiteral("Снятие");
+        QTest::newRow("4 loops: one piece") << 4 << QStringList{arm + u' ' + disarm};
+        QTest::newRow("8 loops: the halves apart") << 8 << QStringList{arm, disarm};
+        QTest::newRow("16 loops: each half cut") << 16 << QStringList{arm, arm, disarm, disarm};
+        QTest::newRow("32 loops") << 32 << QStringList{arm, arm, arm, disarm, disarm, disarm};
+    }
+
+    void keyTableCut()
+    {
+        QFETCH(int, loops);
+        QFETCH(QStringList, pieces);
+        Fixture device;
+        TMainForm form;
+        device.show(form);
+        auto *keys =
+            control<RecordTreeView>(form, QStringLiteral("tvKey"), form.PageNumbers[form.PageNumbers.size() - 2]);
+        QVERIFY(keys);
+        QStringList header{"№ п/п", "Имя ключа", "Номер ключа", "Мастер"};
+        const QStringList halves{QStringLiteral("Взятие"), QStringLiteral("Снятие")};
+        for (const QString &half : halves)
+            for (int k = 1; k <= loops; ++k)
+                header << QStringLiteral("ШС%1 ").arg(k) + half;
+        for (int i = 0; i < keys->Items()->topCount(); ++i) {
+            CKey *key = keys->Items()->top(i)->record<CKey>();
+            key->hos_count = loops;
+            key->Key_hos.clear();
+            for (int j = 0; j < 2 * loops; ++j)
+                key->Key_hos << ((i + j) % 3 == 0);
+        }
+        const QJsonArray body = exportAndRead(form)[QStringLiteral("body")].toArray();
+        QList<QJsonObject> found;
+        for (qsizetype i = 1; i < body.size(); ++i)
+            if (body[i][QStringLiteral("kind")].toString() == QLatin1String("tbl") &&
+                body[i - 1][QStringLiteral("text")].toString() == KeyTableName)
+                found << body[i].toObject();
+
+        QStringList shown;
+        QStringList joined = DocxDump::row(found.value(0), 0).mid(0, 2);
+        QList<int> columns;
+        for (const QJsonObject &piece : found) {
+            // Every piece names the keys as the first does.
+            for (int row = 0; row <= keys->Items()->topCount(); ++row)
+                QCOMPARE(DocxDump::row(piece, row).mid(0, 2), DocxDump::row(found[0], row).mid(0, 2));
+            const QStringList texts = DocxDump::row(piece, 0).mid(2);
+            joined << texts;
+            QStringList flags;
+            for (const QString &half : halves)
+                if (!texts.filter(half).isEmpty())
+                    flags << half;
+            shown << flags.join(u' ');
+            columns << int(texts.size());
+        }
+        QCOMPARE(shown, pieces);
+        QCOMPARE(joined, header);
+        // The pieces of a half hold as many columns as the next, or one more.
+        for (qsizetype i = 1; i < found.size(); ++i)
+            if (shown[i] == shown[i - 1])
+                QVERIFY2(columns[i - 1] - columns[i] <= 1 && columns[i] - columns[i - 1] <= 1,
+                         qPrintable(QStringLiteral("%1 then %2 columns").arg(columns[i - 1]).arg(columns[i])));
+    }
+
     // Lists without entries, like tables without parameters, leave no trace, titles included.
     void emptyListsLeftOut()
     {
@@ -400,6 +485,38 @@ private slots:
             QVERIFY(opened.contains(QUrl::fromLocalFile(path)));
             QVERIFY(!DocxDump::read(path).isEmpty());
         }
+    }
+
+    // An export killed mid-write left its new file, passwords inside, under a name no later
+    // export takes: the next export clears it. The documents stay, and so does the new file of
+    // an export that another program still runs.
+    void staleTemporariesCleared()
+    {
+        const QDir folder(WordExport::DocumentFolder());
+        const QString document = folder.filePath(QStringLiteral("Конфигурация прибора А 2020-01-01 00-00-00.docx"));
+        const QString stale = document + QStringLiteral(".saving-Ab3xYz");
+        const QString running =
+            folder.filePath(QStringLiteral("Конфигурация прибора Б 2020-01-01 00-00-00.docx.saving-Cd4eFg"));
+        QFile held(running);
+        for (const QString &path : {document, stale, running}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("12&<34") > 0 && file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+        TMainForm form;
+        Fixture device;
+        device.show(form);
+        QVERIFY(exportWord(form).isEmpty());
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(document));
+        QVERIFY(QFileInfo::exists(running));
+        QVERIFY(QFileInfo::exists(opened[0].toLocalFile()));
+        QCOMPARE(documents().size(), 3);
     }
 
     // While it runs the window takes no commands and says what it does; after, the status is

@@ -151,6 +151,12 @@ private slots:
                 QCOMPARE(texts.mid(0, names), whole[row].mid(0, names));
                 whole[row] << texts.mid(names);
             }
+            // The arm flags and the disarm flags of the keys go on paper apart.
+            if (caption == ShownDevice::KeyTableName) {
+                const QStringList header = DocxDump::row(piece, 0);
+                QVERIFY(header.filter(QStringLiteral("Взятие")).isEmpty() ||
+                        header.filter(QStringLiteral("Снятие")).isEmpty());
+            }
         }
         for (const QStringList &texts : whole)
             QCOMPARE(texts.size(), columns);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -44,6 +45,7 @@ class WholeFileTest : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QFile> lock; // a file a save in progress holds
 
     QString path(const QString &name) const { return folder->filePath(name); }
 
@@ -60,6 +62,30 @@ private:
         return info.st_mode & 07777;
     }
 
+    static void age(const QString &file, int seconds)
+    {
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+    }
+
+    // Leaves the file of the current data row at `left` as a killed save (or, held, a running
+    // one) would. A held file stays locked until the next row.
+    void leave(QString &left)
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, held);
+        left = path(name);
+        make(left, "partial");
+        age(left, ageSeconds);
+        if (held) {
+            lock = std::make_unique<QFile>(left);
+            QVERIFY(lock->open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(lock->handle(), LOCK_EX | LOCK_NB), 0);
+        }
+    }
+
     QStringList entries() const
     {
         QStringList names = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -68,7 +94,11 @@ private:
     }
 
 private slots:
-    void init() { folder = std::make_unique<QTemporaryDir>(); }
+    void init()
+    {
+        lock.reset();
+        folder = std::make_unique<QTemporaryDir>();
+    }
 
     void piecesMakeOneFile()
     {
@@ -192,38 +222,70 @@ private slots:
         QCOMPARE(int(modeOf(target)), 0640);
     }
 
-    // What a killed save left behind goes once it is a minute old; anything else stays.
+    // What a killed save left behind goes once it is a minute old; anything else stays. A
+    // folder of files each saved once under a name of its own is cleared of them all.
     void staleTemporaries_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("ageSeconds");
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("left two minutes ago") << "devices.xml.saving-Ab3xYz" << 120 << true;
-        QTest::newRow("left yesterday") << "devices.xml.saving-000000" << 86400 << true;
-        QTest::newRow("save in progress") << "devices.xml.saving-Ab3xYz" << 10 << false;
-        QTest::newRow("another file's") << "Tornel.ini.saving-Ab3xYz" << 120 << false;
-        QTest::newRow("five characters") << "devices.xml.saving-Ab3xY" << 120 << false;
-        QTest::newRow("seven characters") << "devices.xml.saving-Ab3xYz1" << 120 << false;
-        QTest::newRow("user's backup") << "devices.xml.backup" << 120 << false;
-        QTest::newRow("user's copy") << "devices.xml.saving-copy.xml" << 120 << false;
+        QTest::addColumn<bool>("held");              // locked as by a save in progress
+        QTest::addColumn<bool>("removed");           // by a save of devices.xml
+        QTest::addColumn<bool>("removedFromFolder"); // by clearing the whole folder
+        QTest::newRow("left two minutes ago") << "devices.xml.saving-Ab3xYz" << 120 << false << true << true;
+        QTest::newRow("left yesterday") << "devices.xml.saving-000000" << 86400 << false << true << true;
+        QTest::newRow("save in progress") << "devices.xml.saving-Ab3xYz" << 10 << false << false << false;
+        QTest::newRow("long save in progress") << "devices.xml.saving-Ab3xYz" << 120 << true << false << false;
+        QTest::newRow("another file's") << "Tornel.ini.saving-Ab3xYz" << 120 << false << false << true;
+        QTest::newRow("another file's, in progress") << "Tornel.ini.saving-Ab3xYz" << 120 << true << false << false;
+        QTest::newRow("no file's") << ".saving-Ab3xYz" << 120 << false << false << false;
+        QTest::newRow("five characters") << "devices.xml.saving-Ab3xY" << 120 << false << false << false;
+        QTest::newRow("seven characters") << "devices.xml.saving-Ab3xYz1" << 120 << false << false << false;
+        QTest::newRow("user's backup") << "devices.xml.backup" << 120 << false << false << false;
+        QTest::newRow("user's copy") << "devices.xml.saving-copy.xml" << 120 << false << false << false;
+        QTest::newRow("a saved file") << "Журнал 2020-01-01.txt" << 86400 << false << false << false;
     }
 
     void staleTemporaries()
     {
-        QFETCH(QString, name);
-        QFETCH(int, ageSeconds);
         QFETCH(bool, removed);
-        const QString left = path(name);
-        make(left, "partial");
-        QFile stale(left);
-        QVERIFY(stale.open(QIODevice::ReadWrite));
-        QVERIFY(
-            stale.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
-        stale.close();
-
+        QString left;
+        leave(left);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(writeWholeFile(path(QStringLiteral("devices.xml")), "new"), QString());
         QCOMPARE(QFile::exists(left), !removed);
         QCOMPARE(FileContent::read(path(QStringLiteral("devices.xml"))), QByteArray("new"));
+    }
+
+    void staleTemporariesOfAFolder_data() { staleTemporaries_data(); }
+
+    void staleTemporariesOfAFolder()
+    {
+        QFETCH(bool, removedFromFolder);
+        make(path(QStringLiteral("devices.xml")), "saved");
+        QString left;
+        leave(left);
+        if (QTest::currentTestFailed())
+            return;
+        WholeFile::removeStaleTemporaries(folder->path());
+        QCOMPARE(QFile::exists(left), !removedFromFolder);
+        QCOMPARE(FileContent::read(path(QStringLiteral("devices.xml"))), QByteArray("saved"));
+    }
+
+    // A save keeps its new file its own while it writes, however long it takes.
+    void longSaveKeepsItsFile()
+    {
+        const QString target = path(QStringLiteral("log.txt"));
+        WholeFile file(target);
+        QVERIFY(file.write("first "));
+        const QStringList made = entries();
+        QCOMPARE(made.size(), 1);
+        age(path(made[0]), 3600);
+        WholeFile::removeStaleTemporaries(folder->path());
+        QCOMPARE(writeWholeFile(path(QStringLiteral("other.txt")), "x"), QString());
+        QVERIFY(file.write("second"));
+        QCOMPARE(file.commit(), QString());
+        QCOMPARE(FileContent::read(target), QByteArray("first second"));
     }
 };
 
