@@ -76,6 +76,13 @@ struct GridForm {
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(row, column));
     }
+    // Puts `text` into a cell, clicks it and opens its editor with Enter.
+    void openOn(int row, int column, const QString &text)
+    {
+        grid->SetCellText(row, column, text);
+        click(row, column);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
     void setCurrent(int row, int column)
     {
         form.SelRow = row;
@@ -418,9 +425,7 @@ private slots:
         QFETCH(QString, before);
         GridForm page;
         QVERIFY(QTest::qWaitForWindowActive(&page.form));
-        page.grid->SetCellText(row, 1, before);
-        page.click(row, 1);
-        QTest::keyClick(page.grid, Qt::Key_Return);
+        page.openOn(row, 1, before);
         QLineEdit *editor = row == NumberRow ? page.numericEditor() : page.textEditor();
         QTRY_VERIFY(editor->hasFocus());
         QTest::keyClicks(editor, QStringLiteral("45"));
@@ -452,11 +457,9 @@ private slots:
         QFETCH(QString, end);
         GridForm page;
         QVERIFY(QTest::qWaitForWindowActive(&page.form));
-        page.grid->SetCellText(row, 2, before);
-        page.click(row, 2);
+        page.openOn(row, 2, before);
         page.form.SetStatusText(QStringLiteral("before"));
         QSignalSpy changes(page.grid->model(), &QAbstractItemModel::dataChanged);
-        QTest::keyClick(page.grid, Qt::Key_Return);
         QWidget *editor = page.grid->OpenEditor().editor;
         QVERIFY(editor && editor->isVisible());
         QComboBox *list = qobject_cast<QComboBox *>(editor);

@@ -7,6 +7,7 @@
 #include "support/FileChoice.h"
 #include "support/FileContent.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -266,6 +267,33 @@ struct User {
         fixture.chooseDevice(address);
         fixture.form->actWrite->trigger();
         return QTest::qWaitFor([this] { return fixture.readDone(); }, 30000);
+    }
+    // The device at `at` holds what these simulator commands set, besides its defaults; false
+    // when the simulator refuses one.
+    bool holds(int at, const QStringList &commands)
+    {
+        address = at;
+        if (!fixture.sim->isReady())
+            return false;
+        for (const QString &command : commands)
+            if (!fixture.command(command)) {
+                qWarning("refused: %s", qPrintable(command));
+                return false;
+            }
+        return true;
+    }
+    // The window shown and active, to take the user's clicks and keys; then the edits, one by one.
+    void edits(const QStringList &lines)
+    {
+        fixture.form->resize(900, 700);
+        fixture.form->show();
+        QApplication::setActiveWindow(fixture.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+        for (const QString &line : lines) {
+            edit(line);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
     // Makes a cell of a parameter page current, as the arrow keys would.
     ParameterGrid *goTo(int page, int row, int column)
@@ -561,24 +589,15 @@ private slots:
         QFETCH(QStringList, commands);
         QFETCH(QStringList, edits);
         User user;
-        user.address = address;
-        QVERIFY(user.fixture.sim->isReady());
-        for (const QString &command : std::as_const(commands))
-            QVERIFY2(user.fixture.command(command), qPrintable(command));
+        QVERIFY(user.holds(address, commands));
         const Held before = held(user.fixture, address);
 
         QVERIFY(user.read(heldKeys(before)));
         const QStringList read = shown(user.fixture);
         user.save(user.file(QStringLiteral("read.DEV")));
-        user.fixture.form->resize(900, 700);
-        user.fixture.form->show();
-        QApplication::setActiveWindow(user.fixture.form.get());
-        QVERIFY(QTest::qWaitForWindowActive(user.fixture.form.get()));
-        for (const QString &edit : std::as_const(edits)) {
-            user.edit(edit);
-            if (QTest::currentTestFailed())
-                return;
-        }
+        user.edits(edits);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(shown(user.fixture), read);
         user.save(user.file(QStringLiteral("left.DEV")));
         QCOMPARE(FileContent::read(user.file(QStringLiteral("left.DEV"))),
@@ -596,10 +615,7 @@ private slots:
         QFETCH(QStringList, edits);
         QFETCH(QStringList, changes);
         User user;
-        user.address = address;
-        QVERIFY(user.fixture.sim->isReady());
-        for (const QString &command : std::as_const(commands))
-            QVERIFY2(user.fixture.command(command), qPrintable(command));
+        QVERIFY(user.holds(address, commands));
         Held expected = held(user.fixture, address);
         for (const QString &change : std::as_const(changes)) {
             const QStringList words = change.split(u' ');
@@ -610,14 +626,9 @@ private slots:
         }
 
         QVERIFY(user.read(heldKeys(held(user.fixture, address))));
-        user.fixture.form->resize(900, 700);
-        user.fixture.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(user.fixture.form.get()));
-        for (const QString &edit : std::as_const(edits)) {
-            user.edit(edit);
-            if (QTest::currentTestFailed())
-                return;
-        }
+        user.edits(edits);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(user.write());
         QCOMPARE(held(user.fixture, address), expected);
         QCOMPARE(user.fixture.messages(), QStringList());
