@@ -94,6 +94,15 @@ private slots:
         QCOMPARE(form->StringGrid1->Cells(1, 6), QString::number(int32_t(0x80000005u)));
     }
 
+    // Every column shows its longest text whole after a read.
+    void longTextsShowWhole()
+    {
+        QVERIFY(start(301, 1, 60));
+        QVERIFY(readToEnd(*form));
+        const QStringList cut = textsCut(*form->StringGrid1);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
     void aRangeOfOneRecord()
     {
         QVERIFY(start(301, 5, 5));
