@@ -7,6 +7,7 @@
 #include "support/ModalAnswerer.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -313,6 +314,27 @@ private slots:
         search.stop();
         QVERIFY(emptied > 10);
         for (int n = 1; n <= 30; ++n)
+            QCOMPARE(gridRow(*form->StringGrid1, n), expectedRow(Seed, n));
+    }
+
+    // Frames of no panel's protocol, logged before the read and arriving all through it, are
+    // passed over, and the log keeps every one of them: the read finishes with every record.
+    void foreignFramesAroundTheRead()
+    {
+        const QString foreign = QStringLiteral("10FF0103FF00112233445566");
+        const auto foreignLogged = [&] {
+            return std::count_if(UsbCan.Log.cbegin(), UsbCan.Log.cend(), [](const TPaket &frame) {
+                return frame.Id == TextId{0x10, 0xFF, 0x01, 0x03};
+            });
+        };
+        QVERIFY(start(301, 1, 20));
+        QVERIFY(line->command(QStringLiteral("flood 3000 %1").arg(foreign)));
+        QTRY_VERIFY((UsbCan.ReceiveAll(UsbCan.Log), foreignLogged() == 3000));
+        QVERIFY(line->command(QStringLiteral("flood 1000000 %1 50000").arg(foreign)));
+        QVERIFY(readToEnd(*form));
+        QVERIFY(line->command(QStringLiteral("flood-stop")));
+        QVERIFY(foreignLogged() > 3000);
+        for (int n = 1; n <= 20; ++n)
             QCOMPARE(gridRow(*form->StringGrid1, n), expectedRow(Seed, n));
     }
 
