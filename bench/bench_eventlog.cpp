@@ -10,10 +10,11 @@
 //
 // Then 100 records of each panel read twice more: on a quiet bus, and while the simulator floods
 // the bus with foreign frames at 400,000 a second (a chatty bus, or another program on it) from
-// just before the read to its end. Prints both times, the rate at which the foreign frames came
-// and where the read stood when it was given up (after 120 s). The exchange monitor is there,
-// hidden, as in the program, and takes the rows of every frame. The target is a flooded read of
-// at most 3 times the quiet one.
+// just before the read to its end. Prints both times, the rate at which the foreign frames reached
+// the link, the reading thread's own time per foreign frame (the flooded read's less the quiet
+// one's) and where the read stood when it was given up (after 120 s). The exchange monitor is
+// there, hidden, as in the program, and takes the rows of every frame. The target is a flooded
+// read of at most 3 times the quiet one.
 
 #include "BenchFigures.h"
 #include "LineReader.h"
