@@ -7,10 +7,19 @@
 // АСПТ-А) and for the size, timed with a bare Qt SerialBus peer asking the simulator (this
 // program again, in a child process). The target is at most 1.25 times the bound, the same with
 // the foreign frames as without.
+//
+// Then 100 records of each panel read twice more: on a quiet bus, and while the simulator floods
+// the bus with foreign frames at 400,000 a second (a chatty bus, or another program on it) from
+// just before the read to its end. Prints both times, the rate at which the foreign frames reached
+// the link, the reading thread's own time per foreign frame (the flooded read's less the quiet
+// one's) and where the read stood when it was given up (after 120 s). The exchange monitor is
+// there, hidden, as in the program, and takes the rows of every frame. The target is a flooded
+// read of at most 3 times the quiet one.
 
-#include "LineReader.h"
 #include "BenchFigures.h"
+#include "LineReader.h"
 #include "link/FrameText.h"
+#include "link/ShowPaketsForm.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
 #include "platform/Timer.h"
@@ -26,9 +35,11 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -40,6 +51,10 @@ constexpr int ForeignFrames = 200000;
 constexpr int RoundTripSamples = 200;
 constexpr double TargetRatio = 1.25;
 constexpr int PauseMs = 1;
+constexpr int FloodRecords = 100;
+constexpr int FloodPerSecond = 400000;
+constexpr double FloodTargetRatio = 3;
+constexpr int GiveUpMs = 120000;
 
 // The child (--bare-peer): a plain QCanBusDevice on its own event loop asks the simulator for
 // records and prints the median time from a request to its first reply in milliseconds. It runs
@@ -103,17 +118,28 @@ bool logForeignFrames(DevSim &sim)
     return UsbCan.Log.size() >= ForeignFrames;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Figures {
     double ms = 0;
     int ticks = 0;
     int requests = 0;
     uint64_t received = 0;
+    double cpuMs = 0; // the reading thread's own time
     int records = 0;
     int requestsPerRecord = 0;
+    bool finished = true;
+    int reached = 0; // the record the read was at when it ended or was given up
 };
 
 template <class Form>
-Figures readFully(int address, const std::function<void(Form &)> &setRange, int records, int requestsPerRecord)
+Figures readFully(int address, const std::function<void(Form &)> &setRange, int records, int requestsPerRecord,
+                  const std::function<int(const Form &)> &reached = {})
 {
     Form form(nullptr);
     form.FAddrHex = FrameText::hexByte(address - 1);
@@ -126,15 +152,25 @@ Figures readFully(int address, const std::function<void(Form &)> &setRange, int 
     const uint64_t before = UsbCan.FramesLogged();
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = threadCpuMs();
     // The event loop runs as under the service window: QTest's waits would sleep between looks.
     QEventLoop loop;
     QObject::connect(form.SpeedButton_Load, &QToolButton::toggled, &loop, [&](bool down) {
         if (!down)
             loop.quit();
     });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, [&] {
+        figures.finished = false;
+        form.SpeedButton_Load->click();
+    });
+    giveUp.start(GiveUpMs);
     form.SpeedButton_Load->click();
     loop.exec();
     figures.ms = Bench::elapsedMs(clock);
+    figures.cpuMs = threadCpuMs() - cpuBefore;
+    figures.reached = reached ? reached(form) : records;
     figures.requests = form.Replies.requestsSent();
     figures.received = UsbCan.FramesLogged() - before;
     figures.records = records;
@@ -145,13 +181,46 @@ Figures readFully(int address, const std::function<void(Form &)> &setRange, int 
 void print(const char *what, const Figures &figures, double roundTripMs)
 {
     const double tickMs = std::max(PauseMs, Timer::MinimumTickMs);
-    const double bound =
-        figures.records * tickMs + (figures.records * figures.requestsPerRecord + 1) * roundTripMs;
+    const double bound = figures.records * tickMs + (figures.records * figures.requestsPerRecord + 1) * roundTripMs;
     const double ratio = figures.ms / bound;
     std::printf("  %-34s %9.0f ms  ticks %5d  requests %5d  frames received %6llu  bound %8.0f ms  ratio %.3f "
                 "(target <= %.2f: %s)\n",
                 what, figures.ms, figures.ticks, figures.requests, qulonglong(figures.received), bound, ratio,
                 TargetRatio, ratio <= TargetRatio ? "met" : "MISSED");
+}
+
+// A read of FloodRecords records on a quiet bus, then the same while the bus is flooded. The
+// exchange monitor takes every frame's row, hidden, as in the program.
+template <class Read> bool printFlooded(const char *what, DevSim &sim, Read read)
+{
+    TShowPaketsForm monitor;
+    UsbCan.Log.clear();
+    const Figures quiet = read();
+    UsbCan.Log.clear();
+    if (!sim.command(QStringLiteral("flood %1 %2 %3").arg(INT_MAX).arg(Bench::FloodFrame).arg(FloodPerSecond))
+             .startsWith(QLatin1String("ok")))
+        return false;
+    const Figures flooded = read();
+    sim.command(QStringLiteral("flood-stop"));
+    // The rest of the flood is no one's: it goes before the next read, once the line is quiet.
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer quietFor;
+    quietFor.start();
+    while (quietFor.elapsed() < 200 && clock.elapsed() < 60000) {
+        if (UsbCan.ReceiveAll(UsbCan.Log) > 0)
+            quietFor.restart();
+        UsbCan.Log.clear();
+        QTest::qWait(10);
+    }
+    const double ratio = flooded.ms / quiet.ms;
+    const uint64_t foreign = flooded.received - quiet.received;
+    std::printf("  %-24s quiet %6.0f ms  flooded %6.0f ms (%s at record %d of %d)  foreign frames %6.0f/s, "
+                "%5.0f ns of the reader's thread each  ratio %.2f (target <= %.0f: %s)\n",
+                what, quiet.ms, flooded.ms, flooded.finished ? "done" : "given up", flooded.reached, flooded.records,
+                double(foreign) / flooded.ms * 1000, (flooded.cpuMs - quiet.cpuMs) * 1e6 / double(foreign), ratio,
+                FloodTargetRatio, flooded.finished && ratio <= FloodTargetRatio ? "met" : "MISSED");
+    return true;
 }
 
 } // namespace
@@ -201,6 +270,23 @@ int main(int argc, char **argv)
     if (!logForeignFrames(sim))
         return Bench::fail("the foreign frames did not arrive");
     print("АСПТ-А, 1024 records, 200,000 foreign", asptA(), roundTrip);
+
+    std::printf("Reads of %d records under a flood of %d foreign frames a second\n", FloodRecords, FloodPerSecond);
+    const bool floodsRan =
+        printFlooded("АСПТ, 100 records", sim,
+                     [] {
+                         return readFully<TArchiveASPTForm>(
+                             AsptAddress, [](TArchiveASPTForm &form) { form.CSpinEdit_LogEnd->setValue(FloodRecords); },
+                             FloodRecords, 3,
+                             [](const TArchiveASPTForm &form) { return form.CSpinEdit_LogStart->value(); });
+                     }) &&
+        printFlooded("АСПТ-А, 100 records", sim, [] {
+            return readFully<TArchiveASPT_AForm>(
+                AsptAAddress, [](TArchiveASPT_AForm &form) { form.CSpinEdit_LogCount->setValue(FloodRecords); },
+                FloodRecords, 2, [](const TArchiveASPT_AForm &form) { return int(form.RecordIndex); });
+        });
+    if (!floodsRan)
+        return Bench::fail("the simulator refused the flood");
     UsbCan.Disconnect();
     return 0;
 }

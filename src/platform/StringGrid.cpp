@@ -87,6 +87,22 @@ void StringGrid::setColWidths(const QList<int> &widths)
         setColumnWidth(column, widths[column]);
 }
 
+void StringGrid::SetCell(int column, int row, const QString &text)
+{
+    model_->SetCell(column, row, text);
+    if (!text.isEmpty() && column >= 0 && column < ColCount() && row >= 0 && row < RowCount())
+        fitText(column, row);
+}
+
+void StringGrid::fitText(int column, int row)
+{
+    // A cell's text shows in the column less its grid line.
+    const int needed = row == 0 ? horizontalHeader()->sectionSizeHint(column)
+                                : sizeHintForIndex(model_->index(row - 1, column)).width() + (showGrid() ? 1 : 0);
+    if (columnWidth(column) < needed)
+        setColumnWidth(column, needed);
+}
+
 void StringGrid::SetCurrentCell(int column, int row)
 {
     if (row < 1 || row >= RowCount() || column < 0 || column >= ColCount())

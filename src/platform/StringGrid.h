@@ -35,6 +35,8 @@ private:
 
 // A read-only grid of texts addressed as (column, row), row 0 fixed as the headers; grid
 // lines, a range of cells can be selected and columns sized by dragging their header edges.
+// A column widens by itself to show each text put into it whole; it never narrows by itself,
+// so the widths it was given are the least, and what the user widened stays.
 class StringGrid : public QTableView {
     Q_OBJECT
 public:
@@ -45,7 +47,7 @@ public:
     int ColCount() const { return model_->ColCount(); }
     int RowCount() const { return model_->RowCount(); }
     const QString &Cells(int column, int row) const { return model_->Cell(column, row); }
-    void SetCell(int column, int row, const QString &text) { model_->SetCell(column, row, text); }
+    void SetCell(int column, int row, const QString &text);
 
     // The current cell, brought into view; row 0 and cells that do not exist are not taken.
     void SetCurrentCell(int column, int row);
@@ -54,5 +56,8 @@ public:
     int CurrentRow() const;
 
 private:
+    // Widens the column to what the cell's text takes, when it is narrower.
+    void fitText(int column, int row);
+
     StringGridModel *model_;
 };

@@ -2,12 +2,18 @@
 //   send TEXT            a frame text as the program writes it (text id and data)
 //   sendraw ID [DATA]    an extended frame with a raw identifier
 //   sendstd ID [DATA]    a standard (11-bit) frame
-//   flood COUNT TEXT     COUNT copies of a frame text, as fast as the bus takes them
+//   flood COUNT TEXT [RATE]
+//                        COUNT copies of a frame text, as fast as the bus takes them, or RATE
+//                        frames a second
+//   flood-stop           ends every flood still going
 
 #include "SimModule.h"
 #include "Simulator.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -29,16 +35,37 @@ Answer sendRaw(Simulator &sim, const QStringList &arguments, bool extended)
     return sendFrame(sim, SimFrame::fromRaw(arguments[0], arguments.value(1), extended));
 }
 
-// Sends in batches between which the event loop runs, so the bus drains while the flood goes.
-void floodBatch(Simulator &sim, SimFrame frame, int remaining)
+// Sends in batches between which the event loop runs, so the bus drains while the flood goes
+// and the devices still answer. A paced flood sends what is due by its rate and, when it is
+// ahead, waits for the next millisecond.
+struct Flood {
+    SimFrame frame;
+    int remaining = 0;
+    double perSecond = 0; // 0: as fast as the bus takes them
+    QElapsedTimer clock;
+    qint64 sent = 0;
+    int generation = 0;
+};
+
+// Raised by flood-stop: floods of an earlier generation end.
+int floodGeneration = 0;
+
+void floodBatch(Simulator &sim, std::shared_ptr<Flood> flood)
 {
-    constexpr int BatchSize = 256;
-    for (int i = 0; i < BatchSize && remaining > 0; ++i, --remaining)
-        sim.send(frame);
-    if (remaining > 0)
-        QTimer::singleShot(0, &sim, [&sim, frame, remaining] { floodBatch(sim, frame, remaining); });
-    else
+    constexpr qint64 BatchSize = 256;
+    if (flood->generation != floodGeneration)
+        flood->remaining = 0;
+    qint64 batch = BatchSize;
+    if (flood->perSecond > 0)
+        batch = std::min(BatchSize, qint64(flood->perSecond * double(flood->clock.nsecsElapsed()) / 1e9) - flood->sent);
+    for (qint64 i = 0; i < batch && flood->remaining > 0; ++i, --flood->remaining, ++flood->sent)
+        sim.send(flood->frame);
+    if (flood->remaining == 0)
         sim.event(QStringLiteral("flooded"));
+    else if (batch > 0)
+        QTimer::singleShot(0, &sim, [&sim, flood] { floodBatch(sim, flood); });
+    else
+        QTimer::singleShot(1, Qt::PreciseTimer, &sim, [&sim, flood] { floodBatch(sim, flood); });
 }
 
 const SimModule scriptedFrames([](Simulator &sim) {
@@ -55,9 +82,17 @@ const SimModule scriptedFrames([](Simulator &sim) {
         bool ok = false;
         const int count = arguments.value(0).toInt(&ok);
         const std::optional<SimFrame> frame = SimFrame::fromFrameText(arguments.value(1));
-        if (arguments.size() != 2 || !ok || count <= 0 || !frame)
-            return Answer::error(QStringLiteral("usage: flood COUNT FRAMETEXT"));
-        floodBatch(sim, *frame, count);
+        bool paced = true;
+        const double perSecond = arguments.size() == 3 ? arguments[2].toDouble(&paced) : 0;
+        if (arguments.size() < 2 || arguments.size() > 3 || !ok || count <= 0 || !frame || !paced || perSecond < 0)
+            return Answer::error(QStringLiteral("usage: flood COUNT FRAMETEXT [FRAMES_PER_SECOND]"));
+        auto flood = std::make_shared<Flood>(Flood{*frame, count, perSecond, {}, 0, floodGeneration});
+        flood->clock.start();
+        floodBatch(sim, flood);
+        return Answer();
+    });
+    sim.addCommand(QStringLiteral("flood-stop"), [](const QStringList &) {
+        ++floodGeneration;
         return Answer();
     });
 });

@@ -13,7 +13,7 @@
 //   answers  ok [<text>] | error <text>, one per command
 //   commands quit, count (frames seen), clear (forget them), dropped (lines the virtual bus
 //            refused), and those of the answer modules
-//            (ScriptedFrames.cpp: send, sendraw, sendstd, flood)
+//            (ScriptedFrames.cpp: send, sendraw, sendstd, flood, flood-stop)
 
 #include "CatalogueDevices.h"
 #include "Simulator.h"

@@ -5,6 +5,7 @@
 // and a reader window of either model over it.
 
 #include "EventLogFrames.h"
+#include "GridTexts.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
 #include "platform/StringGrid.h"

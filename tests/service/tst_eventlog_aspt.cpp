@@ -7,6 +7,7 @@
 #include "support/ModalAnswerer.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +93,15 @@ private slots:
         QCOMPARE(form->StringGrid1->Cells(4, 6), QStringLiteral("logger_event_sl_MANUAL_ALARM"));
         QVERIFY(form->StringGrid1->Cells(5, 6).startsWith(QStringLiteral("ШС №")));
         QCOMPARE(form->StringGrid1->Cells(1, 6), QString::number(int32_t(0x80000005u)));
+    }
+
+    // Every column shows its longest text whole after a read.
+    void longTextsShowWhole()
+    {
+        QVERIFY(start(301, 1, 60));
+        QVERIFY(readToEnd(*form));
+        const QStringList cut = textsCut(*form->StringGrid1);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void aRangeOfOneRecord()
@@ -304,6 +314,27 @@ private slots:
         search.stop();
         QVERIFY(emptied > 10);
         for (int n = 1; n <= 30; ++n)
+            QCOMPARE(gridRow(*form->StringGrid1, n), expectedRow(Seed, n));
+    }
+
+    // Frames of no panel's protocol, logged before the read and arriving all through it, are
+    // passed over, and the log keeps every one of them: the read finishes with every record.
+    void foreignFramesAroundTheRead()
+    {
+        const QString foreign = QStringLiteral("10FF0103FF00112233445566");
+        const auto foreignLogged = [&] {
+            return std::count_if(UsbCan.Log.cbegin(), UsbCan.Log.cend(), [](const TPaket &frame) {
+                return frame.Id == TextId{0x10, 0xFF, 0x01, 0x03};
+            });
+        };
+        QVERIFY(start(301, 1, 20));
+        QVERIFY(line->command(QStringLiteral("flood 3000 %1").arg(foreign)));
+        QTRY_VERIFY((UsbCan.ReceiveAll(UsbCan.Log), foreignLogged() == 3000));
+        QVERIFY(line->command(QStringLiteral("flood 1000000 %1 50000").arg(foreign)));
+        QVERIFY(readToEnd(*form));
+        QVERIFY(line->command(QStringLiteral("flood-stop")));
+        QVERIFY(foreignLogged() > 3000);
+        for (int n = 1; n <= 20; ++n)
             QCOMPARE(gridRow(*form->StringGrid1, n), expectedRow(Seed, n));
     }
 

@@ -78,6 +78,22 @@ private slots:
         QCOMPARE(line->sizeRequests(), 1);
     }
 
+    // Event texts run past the event column's designed 94 px: it widens to show them whole, as
+    // every other column does for its own texts.
+    void longTextsShowWhole()
+    {
+        QVERIFY(start(301, 60));
+        QVERIFY(readToEnd(*form));
+        const StringGrid &grid = *form->StringGrid1;
+        const QFontMetrics metrics(grid.font());
+        int widest = 0;
+        for (int row = 1; row <= 60; ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(grid.Cells(1, row)));
+        QVERIFY2(widest > 94, "no event name is longer than the designed column");
+        const QStringList cut = textsCut(grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
     void oneEvent()
     {
         QVERIFY(start(301, 1));

@@ -1,6 +1,7 @@
 // The readers' windows as laid out: captions, grids, the spin edits' bounds, the speed buttons'
 // group and the timer's first tick.
 
+#include "GridTexts.h"
 #include "platform/SpinEdit.h"
 #include "platform/StringGrid.h"
 #include "platform/Timer.h"
@@ -25,12 +26,14 @@ template <class Form> std::unique_ptr<Form> shown(const QString &addrHex)
     return form;
 }
 
-QList<int> columnWidths(const StringGrid &grid)
+// The columns narrower than designed, with their widths; none when all are as wide or wider.
+QStringList narrowerThan(const StringGrid &grid, const QList<int> &designed)
 {
-    QList<int> widths;
+    QStringList narrower;
     for (int column = 0; column < grid.ColCount(); ++column)
-        widths << grid.columnWidth(column);
-    return widths;
+        if (grid.columnWidth(column) < designed.value(column))
+            narrower << QStringLiteral("column %1: %2 px").arg(column).arg(grid.columnWidth(column));
+    return narrower;
 }
 
 } // namespace
@@ -47,7 +50,9 @@ private slots:
         QCOMPARE(form->StringGrid1->RowCount(), 2001);
         QCOMPARE(form->StringGrid1->model()->headerData(3, Qt::Horizontal).toString(),
                  QStringLiteral("время со старта"));
-        QCOMPARE(columnWidths(*form->StringGrid1), QList<int>({64, 151, 106, 134, 299, 152}));
+        // The designed widths are the least; a header wider than its column widens it.
+        QCOMPARE(narrowerThan(*form->StringGrid1, {64, 151, 106, 134, 299, 152}), QStringList());
+        QCOMPARE(textsCut(*form->StringGrid1), QStringList());
         QCOMPARE(form->StringGrid1->Cells(0, 2000), QStringLiteral("2000"));
         QCOMPARE(form->StringGrid1->Cells(1, 2000), QString());
         QCOMPARE(form->GroupBox1->title(), QStringLiteral("Диапазон считывания архива (1-2000 записей)"));
@@ -66,11 +71,45 @@ private slots:
         QCOMPARE(form->StringGrid1->ColCount(), 8);
         QCOMPARE(form->StringGrid1->RowCount(), 1025);
         QCOMPARE(form->StringGrid1->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("№ помещения"));
-        QCOMPARE(columnWidths(*form->StringGrid1), QList<int>({64, 94, 49, 51, 161, 79, 58, 57}));
+        QCOMPARE(narrowerThan(*form->StringGrid1, {64, 94, 49, 51, 161, 79, 58, 57}), QStringList());
+        QCOMPARE(textsCut(*form->StringGrid1), QStringList());
         QCOMPARE(form->StringGrid1->Cells(0, 1024), QStringLiteral("1024"));
         QVERIFY(form->GroupBox2->isHidden());
         QCOMPARE(form->CSpinEdit_LogCount->value(), 100);
         QCOMPARE(form->RecordIndex, 0);
+    }
+
+    // The user widens a column by dragging its header's right edge; a shorter text put into it
+    // later leaves it as wide.
+    void aDraggedColumnWidens_data()
+    {
+        QTest::addColumn<bool>("asptA");
+        QTest::addColumn<int>("column");
+        QTest::newRow("АСПТ, событие") << false << 4;
+        QTest::newRow("АСПТ-А, событие") << true << 1;
+        QTest::newRow("АСПТ-А, время") << true << 7;
+    }
+    void aDraggedColumnWidens()
+    {
+        QFETCH(bool, asptA);
+        QFETCH(int, column);
+        const std::unique_ptr<EventLogWindow> form =
+            asptA ? std::unique_ptr<EventLogWindow>(shown<TArchiveASPT_AForm>(QStringLiteral("00")))
+                  : std::unique_ptr<EventLogWindow>(shown<TArchiveASPTForm>(QStringLiteral("00")));
+        form->resize(1400, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QHeaderView *header = form->StringGrid1->horizontalHeader();
+        const int before = header->sectionSize(column);
+        const int edge = header->sectionViewportPosition(column) + before - 1;
+        const int y = header->height() / 2;
+        QWidget *target = header->viewport();
+        QTest::mousePress(target, Qt::LeftButton, {}, QPoint(edge, y));
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(target, QPoint(edge + step * 10, y));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(edge + 60, y));
+        QCOMPARE(form->StringGrid1->columnWidth(column), before + 60);
+        form->StringGrid1->SetCell(column, 1, QStringLiteral("1"));
+        QCOMPARE(form->StringGrid1->columnWidth(column), before + 60);
     }
 
     // Values set out of bounds show the nearest bound.
