@@ -3,6 +3,11 @@
 //   Save: the .DEV file written from the pages (target < 100 ms).
 //   Open: the file loaded into the file tree (target <= 2x a bare libxml2 parse of it, the two
 //         timed by turns in alternating order), then the pages built from it (target < 50 ms).
+//   Open of files far larger than what the pages take (200,000 passwords; one key with
+//         2,000,000 loop flags; one password with 2,000,000): load and pages built (target <= 2x
+//         the file read whole and parsed by libxml2's SAX parser building nothing, the two timed
+//         by turns), and the peak memory over the start (target <= twice the file, whose bytes
+//         the read holds and the parser copies, plus 64 MB).
 //   Write: the frame list encoded from the pages (target < 20 ms); its frames sent on the
 //         virtual bus with no pause until the simulator has counted them all, beside a bare
 //         Qt SerialBus writer sending the same frames (target: the program's rate at least half
@@ -14,7 +19,7 @@
 #include "app/Settings.h"
 #include "catalogue/Action.h"
 #include "catalogue/ConfigForm.h"
-#include "catalogue/FileKeyLimit.h"
+#include "catalogue/FileEntryLimit.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/DevFile.h"
 #include "editor/MainForm.h"
@@ -42,6 +47,7 @@ namespace {
 constexpr int Runs = 9;
 constexpr int OpenRuns = 10;
 constexpr int BusRuns = 5;
+constexpr int HostileRuns = 3;
 constexpr uint8_t BusAddress = 4;
 
 // Waits until the simulator has seen `frames` frames since its last "clear"; false on a timeout.
@@ -100,6 +106,93 @@ double bareWriter(DevSim &sim, const QStringList &frames)
     return ms;
 }
 
+// Kilobytes of the process's memory from /proc/self/status: "VmRSS" now, "VmHWM" at its peak.
+long statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The peak starts again from what the process holds now.
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// A .DEV file of the large device holding one table of `entries`, written as Save writes them.
+QByteArray tableFile(const char *type, const QString &name, const QByteArray &entries)
+{
+    return QByteArray("<?xml version=\"1.0\"?>\r\n<Root>\r\n<DeviceList>\r\n") +
+           QStringLiteral("<Device name=\"Торнел-АСПТ\" version=\"2.0\" device_id=\"0\" device_addr=\"5\">\r\n"
+                          "<Table type = \"%1\" name=\"%2\" columns=\"1\" column_width=\"50\" obj_id=\"1\">\r\n")
+               .arg(QLatin1String(type), name)
+               .toUtf8() +
+           entries + "</Table>\r\n</Device>\r\n</DeviceList>\r\n</Root>\r\n";
+}
+
+QByteArray loopFlags(const char *element, int count)
+{
+    QByteArray flags;
+    flags.reserve(qsizetype(count) * 40);
+    for (int i = 1; i <= count; ++i)
+        flags += QByteArray("<") + element + " id=\"" + QByteArray::number(i) + "\" chk=\"" + (i % 3 ? "1" : "0") +
+                 "\">\r\n</" + element + ">\r\n";
+    return flags;
+}
+
+QByteArray passwordLine(int id, int loops)
+{
+    return "<Pass id=\"" + QByteArray::number(id) + "\" name=\"" + QStringLiteral("Оператор").toUtf8() + ' ' +
+           QByteArray::number(id) +
+           "\" password = \"1234\" administrator=\"0\" disabled=\"0\" access=\"1\" hos_key=\"1\" hos_count=\"" +
+           QByteArray::number(loops) + "\">\r\n";
+}
+
+// The file read whole and parsed from memory, as Open reads it, but building nothing: what
+// reading it through costs at the least.
+double bareRead(const QString &path)
+{
+    xmlSAXHandler nothing{};
+    nothing.initialized = XML_SAX2_MAGIC;
+    return Bench::timed([&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = file.readAll();
+        xmlSAXUserParseMemory(&nothing, nullptr, bytes.constData(), int(bytes.size()));
+    });
+}
+
+// Files far larger than what the pages take, as Save would write them.
+constexpr const char *HostileFiles[] = {"200,000 passwords", "a key of 2,000,000 loop flags",
+                                        "a password of 2,000,000 loop flags"};
+
+QByteArray hostileFile(int which, int loops)
+{
+    if (which == 0) {
+        QByteArray passwords;
+        const QByteArray flags = loopFlags("Pass_hos", loops);
+        for (int id = 1; id <= 200000; ++id)
+            passwords += passwordLine(id, loops) + flags + "</Pass>\r\n";
+        return tableFile("pass", QStringLiteral("Таблица паролей"), passwords);
+    }
+    if (which == 1)
+        return tableFile("key", QStringLiteral("Таблица ключей"),
+                         "<Key id=\"1\" name=\"" + QStringLiteral("Мастер-ключ").toUtf8() +
+                             "\" key_type = \"1\" key_code = \"000000000000\" master=\"1\" hos_count=\"1000000\" "
+                             "KeyVz_Sn=\"0\" KeyLocLevel=\"0\">\r\n" +
+                             loopFlags("Key_hos", 2000000) + "</Key>\r\n");
+    return tableFile("pass", QStringLiteral("Таблица паролей"),
+                     passwordLine(1, 2000000) + loopFlags("Pass_hos", 2000000) + "</Pass>\r\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,10 +230,10 @@ int main(int argc, char **argv)
             });
         },
         [&] {
-            // As Open reads it: no more keys than the catalogue's key table takes.
+            // As Open reads it: no more keys and passwords than the catalogue's tables take.
             return Bench::timed([&] {
-                FileKeyLimit keyLimit(large.catalogue);
-                catalogueWindow.LoadXmlToTree(file, catalogueWindow.tvConfigFile, keyLimit.filter());
+                FileEntryLimit entryLimit(large.catalogue);
+                catalogueWindow.LoadXmlToTree(file, catalogueWindow.tvConfigFile, entryLimit.filter());
             });
         },
         OpenRuns);
@@ -150,6 +243,50 @@ int main(int argc, char **argv)
     TreeNode *fileDevice = catalogueWindow.tvConfigFile->Items()->firstTop();
     Bench::print("Open: pages built from the file (target < 50 ms)",
                  Bench::time([&] { form.BuildPages(large.device, fileDevice, true); }, Runs));
+
+    // Files far larger than what the pages take, opened as Open opens them, for a device of 8
+    // loops.
+    const Bench::LargeConfiguration looped({1, 8, 10, 8, 64, 8, false});
+    std::printf("Open of files beyond the pages (a device of %d loops, %d keys, %d passwords):\n", looped.shape.loops,
+                looped.shape.keys, looped.shape.passwords);
+    for (int which = 0; which < int(std::size(HostileFiles)); ++which) {
+        const QString hostilePath = files.filePath(QStringLiteral("hostile.DEV"));
+        QByteArray content = hostileFile(which, looped.shape.loops);
+        if (!writeWholeFile(hostilePath, content).isEmpty())
+            return 1;
+        const long fileKb = long(content.size() / 1024);
+        content = QByteArray();
+        long peakKb = 0;
+        qsizetype leftOut = 0;
+        const Bench::PairedFigures hostileOpen = Bench::interleaved(
+            [&] { return bareRead(hostilePath); },
+            [&] {
+                resetPeakMemory();
+                const long before = statusKilobytes("VmRSS:");
+                const double ms = Bench::timed([&] {
+                    FileEntryLimit entryLimit(looped.catalogue);
+                    catalogueWindow.LoadXmlToTree(hostilePath, catalogueWindow.tvConfigFile, entryLimit.filter());
+                    form.BuildPages(looped.device, catalogueWindow.tvConfigFile->Items()->firstTop(), true);
+                    leftOut = 0;
+                    for (const FileEntryLimit::LeftOut &lost : entryLimit.leftOut())
+                        leftOut += lost.entries + lost.flags;
+                });
+                peakKb = qMax(peakKb, statusKilobytes("VmHWM:") - before);
+                return ms;
+            },
+            HostileRuns);
+        const double memoryTargetKb = 2.0 * fileKb + 64 * 1024;
+        std::printf("  %s, file of %.1f MB (%lld entries and flags left out):\n", HostileFiles[which], fileKb / 1024.0,
+                    qlonglong(leftOut));
+        Bench::print("loaded and pages built", hostileOpen.b);
+        Bench::print("file read and parsed, nothing built", hostileOpen.a);
+        std::printf("    load and pages / bare read: %.2f (median of the pairs, target <= 2: %s)\n", hostileOpen.ratio,
+                    hostileOpen.ratio <= 2 ? "met" : "NOT MET");
+        std::printf("    peak memory over the start: %.1f MB (target <= twice the file + 64 MB = %.1f MB: %s)\n",
+                    peakKb / 1024.0, memoryTargetKb / 1024, peakKb <= memoryTargetKb ? "met" : "NOT MET");
+    }
+    // The write goes from the large device's pages again.
+    form.BuildPages(large.device, large.dataDevice, true);
 
     const WriteFrames::List list = WriteFrames::build(form, large.device, BusAddress);
     if (!list.problem.isEmpty()) {

@@ -50,6 +50,12 @@ struct CItem {
     bool not_read = false; // an ItemValue of a .DEV file: the read that showed it never got it
 };
 
+// The most loops a key's arm and disarm masks tell: a device gives each mask as one 32-bit
+// value. A key's flags past its own loops are held as bits of these masks.
+constexpr int32_t KeyMaskLoops = 32;
+// The most loops a password's flags cover: the password page shows no more.
+constexpr int32_t PassMaxLoops = 32;
+
 struct CKey {
     QString ElementName;
     int32_t id = 0;

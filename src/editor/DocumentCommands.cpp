@@ -1,6 +1,6 @@
 #include "app/MessageDialog.h"
 #include "catalogue/ConfigForm.h"
-#include "catalogue/FileKeyLimit.h"
+#include "catalogue/FileEntryLimit.h"
 #include "catalogue/RecordTreeView.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/DevFile.h"
@@ -60,6 +60,25 @@ TreeNode *catalogueDeviceOf(const TreeNodes &catalogue, const CDevice &fileDevic
             device && device->name == fileDevice.name && device->version == fileDevice.version)
             return catalogue.top(i);
     return nullptr;
+}
+
+// What the read of a file left out: entries beyond their tables, flags beyond what an entry
+// holds.
+QStringList leftOutOfTheFile(const FileEntryLimit &limit)
+{
+    QStringList texts;
+    for (const FileEntryLimit::LeftOut &lost : limit.leftOut()) {
+        const QString entries = lost.passwords ? QStringLiteral("паролей") : QStringLiteral("ключей");
+        if (lost.entries > 0)
+            texts << QStringLiteral("Таблица «%1» вмещает не больше %2 %3: %3 из файла не загружено: %4.")
+                         .arg(lost.table, QString::number(lost.limit), entries, QString::number(lost.entries));
+        if (lost.flags > 0)
+            texts << QStringLiteral("Таблица «%1»: отметок шлейфов сверх тех, что может хранить %2, из файла не "
+                                    "загружено: %3.")
+                         .arg(lost.table, lost.passwords ? QStringLiteral("пароль") : QStringLiteral("ключ"),
+                              QString::number(lost.flags));
+    }
+    return texts;
 }
 
 // New and Open start from an empty window, the link closed: the pages a document replaces go
@@ -122,9 +141,9 @@ void TMainForm::actOpenFileExecute()
     ConfigForm->LoadXmlToTree(TConfigForm::CatalogueFileName(), ConfigForm->tvConfig);
     // The last file's records must not stand in for a file that could not be read.
     ConfigForm->tvConfigFile->Items()->clear();
-    FileKeyLimit keyLimit(*ConfigForm->tvConfig->Items());
+    FileEntryLimit entryLimit(*ConfigForm->tvConfig->Items());
     try {
-        if (!ConfigForm->LoadXmlToTree(*file, ConfigForm->tvConfigFile, keyLimit.filter()))
+        if (!ConfigForm->LoadXmlToTree(*file, ConfigForm->tvConfigFile, entryLimit.filter()))
             return;
     } catch (const PlatformError &error) {
         ShowMessageDialog(QStringLiteral("Файл проекта не распознан.\n") + error.message(), dkError, dbOK);
@@ -155,12 +174,10 @@ void TMainForm::actOpenFileExecute()
         return;
     }
     actSaveFile->setEnabled(true);
-    for (const FileKeyLimit::LeftOut &lost : keyLimit.leftOut())
-        ShowMessageDialog(QStringLiteral("Таблица «%1» вмещает не больше %2 ключей: ключей из файла не загружено: %3.")
-                              .arg(lost.table)
-                              .arg(lost.limit)
-                              .arg(lost.keys),
-                          dkWarning, dbOK);
+    // What the pages do not show as the file holds it, in one message.
+    const QStringList changes = leftOutOfTheFile(entryLimit) + DataChanges;
+    if (!changes.isEmpty())
+        ShowMessageDialog(changes.join(u'\n'), dkWarning, dbOK);
 }
 
 void TMainForm::actSaveFileExecute()

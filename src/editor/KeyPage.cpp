@@ -290,6 +290,10 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
     if (!dataTable)
         return;
     KeyPage::LoadReadKeys(tree, dataTable, LoopCount);
-    if (withData)
-        KeyPage::LoadFileKeys(tree, dataTable, LoopCount);
+    if (!withData)
+        return;
+    const QString note =
+        StoredLoops::KeysNote(table->text, LoopCount, KeyPage::LoadFileKeys(tree, dataTable, LoopCount));
+    if (!note.isEmpty())
+        DataChanges << note;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Pictures.h"
 #include "catalogue/Records.h"
+#include "editor/StoredLoops.h"
 
 #include <QList>
 #include <QString>
@@ -79,8 +80,9 @@ TreeNode *AddKeyNode(RecordTreeView *tree, int number, std::shared_ptr<CKey> key
 // A code byte that is no integer raises EConvertError.
 void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount);
 
-// Keys stored in a .DEV file, copied up to the first entry that is no key or covers another
-// number of loops than the window's.
-void LoadFileKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount);
+// Keys stored in a .DEV file, every one copied. A key stored for another number of loops than
+// the window's is taken over to the window's: its loops' flags as far as the window has them,
+// the flags past them held as mask bits; so is a key stored for a count no key can have.
+StoredLoops::TakenOver LoadFileKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount);
 
 } // namespace KeyPage

@@ -70,6 +70,15 @@ uint32_t loopBits(const CKey &key)
     return loops == 32 ? ~0u : (1u << loops) - 1u;
 }
 
+// A stored key's mask. A key stored for more loops than its masks tell has its arm flags first
+// and its disarm flags past any flag a file's read keeps.
+uint32_t storedMask(const CKey &stored, LoopColumn column)
+{
+    if (column == LoopColumn::Disarm && stored.hos_count > KeyMaskLoops)
+        return 0;
+    return LoopMask(stored, column);
+}
+
 std::shared_ptr<CKey> newKey()
 {
     auto key = std::make_shared<CKey>();
@@ -206,31 +215,43 @@ void LoadReadKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopC
     }
 }
 
-void LoadFileKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount)
+StoredLoops::TakenOver LoadFileKeys(RecordTreeView *tree, const TreeNode *dataTable, int32_t loopCount)
 {
+    StoredLoops::TakenOver taken;
     for (const TreeNode *entry = dataTable->firstChild(); entry; entry = entry->nextSibling()) {
         const CKey *stored = entry->record<CKey>();
-        if (!stored || stored->hos_count != loopCount)
-            return;
+        if (!stored)
+            continue;
         auto key = newKey();
         key->id = stored->id;
         key->name = stored->name;
         key->key_type = stored->key_type;
         key->key_code = stored->key_code;
         key->master = stored->master;
-        key->hos_count = stored->hos_count;
-        // A key stored with fewer flags than its loops need gets the missing ones clear.
-        const int flags = 2 * qMax(stored->hos_count, 0);
-        key->Key_hos = stored->Key_hos.mid(0, flags);
-        key->Key_hos.resize(flags, false);
         key->KeyVz_Sn = stored->KeyVz_Sn;
         key->KeyLocLevel = stored->KeyLocLevel;
-        key->arm_beyond = stored->arm_beyond;
-        key->disarm_beyond = stored->disarm_beyond;
+        if (stored->hos_count == loopCount) {
+            key->hos_count = stored->hos_count;
+            // A key stored with fewer flags than its loops need gets the missing ones clear.
+            const int flags = 2 * qMax(stored->hos_count, 0);
+            key->Key_hos = stored->Key_hos.mid(0, flags);
+            key->Key_hos.resize(flags, false);
+            key->arm_beyond = stored->arm_beyond;
+            key->disarm_beyond = stored->disarm_beyond;
+        } else {
+            // The key keeps its masks as it was stored with them: the window's loops show their
+            // bits, the bits past them are held.
+            ++taken.entries;
+            taken.invalid += !StoredLoops::IsValid(stored->hos_count, KeyMaskLoops);
+            key->hos_count = loopCount;
+            SetLoopMask(*key, LoopColumn::Arm, storedMask(*stored, LoopColumn::Arm));
+            SetLoopMask(*key, LoopColumn::Disarm, storedMask(*stored, LoopColumn::Disarm));
+        }
         AddKeyNode(tree, key->id, key);
         if (key->id == 1)
             SetMasterMark(tree, 1);
     }
+    return taken;
 }
 
 } // namespace KeyPage

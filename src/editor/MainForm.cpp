@@ -244,6 +244,7 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
 {
     PageNumbers.clear();
     LoopCount = 0;
+    DataChanges.clear();
     const CDevice *deviceRecord = device->record<CDevice>();
     setWindowTitle(Caption + QStringLiteral("    прибор ") + device->text + QStringLiteral("  Адрес-") +
                    QString::number(deviceRecord ? deviceRecord->device_addr : 0));

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -90,6 +91,9 @@ public:
         QList<DeviceKey> keys;
     };
     DeviceKeys LastReadKeys;
+    // What the last BuildPages had to change in the data it was given to show it on the pages
+    // (a file made for another catalogue), one sentence each: Open tells the user.
+    QStringList DataChanges;
 
     // --- start-up, shut-down, page framework ---
     void FormCreate();

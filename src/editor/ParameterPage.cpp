@@ -105,6 +105,8 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
     const CParameter *firstParameter = table->firstChild()->record<CParameter>();
     CAction action;
 
+    // Whether the data lacked a value of a parameter it holds.
+    bool valuesMissing = false;
     std::vector<GridRow> rows;
     rows.reserve(std::size_t(table->count()));
     for (TreeNode *parameter = table->firstChild(); parameter; parameter = parameter->nextSibling()) {
@@ -155,11 +157,19 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
                 held = value->record<CItem>()->value;
                 cell.image = value->imageIndex;
                 value = nextValueNode(value->nextSibling());
-            } else if (param->Kind == CParam::SystemKind ||
-                       (columns > 1 && firstParameter && parameter->text == firstParameter->name)) {
-                held = columnAddress(*tableRecord, column);
             } else {
-                held = record ? record->default_value : QString();
+                if (param->Kind == CParam::SystemKind ||
+                    (columns > 1 && firstParameter && parameter->text == firstParameter->name))
+                    held = columnAddress(*tableRecord, column);
+                else
+                    held = record ? record->default_value : QString();
+                // The data holds the parameter, but no value for this column (a file saved before
+                // the catalogue gave the table more columns): the default stands in for a value
+                // never read, and a write asks before it goes over the device's own.
+                if (dataParameter) {
+                    cell.image = GridCell::NotRead;
+                    valuesMissing = true;
+                }
             }
             held = heldValueOfName(*this, *param, held);
             cell.text = shown(held);
@@ -172,4 +182,9 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
     grid->SetRows(std::move(rows));
     grid->FitCaptionsWhenShown(font());
     BindGridHandlers(*this, grid);
+    if (valuesMissing)
+        DataChanges << QStringLiteral("Таблица «%1»: в файле значения не всех её %2 колонок; в остальных "
+                                      "показаны значения по умолчанию, отмеченные как не считанные из прибора.")
+                           .arg(table->text)
+                           .arg(columns);
 }

@@ -19,6 +19,7 @@
 #include "editor/ListPage.h"
 #include "editor/LoopBoxes.h"
 #include "editor/MainForm.h"
+#include "editor/StoredLoops.h"
 #include "editor/TablePages.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
@@ -34,7 +35,7 @@ namespace {
 const QString TooManyLoops = QStringLiteral("Количество шлейфов более 32. Возможно, ошибка в файле параметров.");
 const QString AdministratorName = QStringLiteral("Администратор");
 const QString OperatorName = QStringLiteral("Оператор");
-constexpr int MaxLoops = 32;
+constexpr int MaxLoops = PassMaxLoops;
 constexpr int PasswordLength = 16;
 constexpr int PasswordImage = Pictures::menuPassword;
 
@@ -85,19 +86,27 @@ void addDefaultEntries(RecordTreeView *list, int32_t count, int32_t loops)
         addEntry(list, newEntry(j + 1, OperatorName + QLatin1Char(' ') + QString::number(j), loops));
 }
 
-// Stored entries are taken while they cover the window's loops: the first that covers another
-// number ends the list.
-void copyStoredEntries(RecordTreeView *list, const TreeNode *dataTable, int32_t loops)
+// Every stored entry is taken, with the flags of the window's loops. An entry stored for another
+// number of loops (a count no entry can have included) gets the window's: the flags past them are
+// dropped (a password holds no more), those missing are clear.
+StoredLoops::TakenOver copyStoredEntries(RecordTreeView *list, const TreeNode *dataTable, int32_t loops)
 {
+    StoredLoops::TakenOver taken;
     for (const TreeNode *child = dataTable->firstChild(); child; child = child->nextSibling()) {
         const CPass *stored = child->record<CPass>();
-        if (!stored || stored->hos_count != loops)
-            return;
+        if (!stored)
+            continue;
+        if (stored->hos_count != loops) {
+            ++taken.entries;
+            taken.invalid += !StoredLoops::IsValid(stored->hos_count, PassMaxLoops);
+        }
         auto entry = std::make_shared<CPass>(*stored);
-        entry->Pass_hos = stored->Pass_hos.mid(0, qMax(stored->hos_count, 0));
-        entry->Pass_hos.resize(qMax(stored->hos_count, 0), false);
+        entry->hos_count = loops;
+        entry->Pass_hos = stored->Pass_hos.mid(0, qBound(0, stored->hos_count, qMax(loops, 0)));
+        entry->Pass_hos.resize(qMax(loops, 0), false);
         addEntry(list, entry);
     }
+    return taken;
 }
 
 // A password shows its characters only while it is being edited. At most 16 characters are
@@ -237,8 +246,12 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
     const int columns = (LoopCount + 3) / 4;
     loops->setGeometry(8, 170, qMax(LoopCount <= 16 ? 220 : 420, 16 + column * columns), 120);
 
-    if (withData)
-        copyStoredEntries(list, dataTable, LoopCount);
+    if (!withData)
+        return;
+    const QString note =
+        StoredLoops::PasswordsNote(table->text, LoopCount, copyStoredEntries(list, dataTable, LoopCount));
+    if (!note.isEmpty())
+        DataChanges << note;
 }
 
 void TMainForm::tvPassChange(QObject *sender)

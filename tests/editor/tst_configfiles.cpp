@@ -14,6 +14,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -163,12 +164,32 @@ QByteArray storedFile(const QStringList &lines = StoredLines)
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
+// StoredLines with `block` put before line `before`.
+QByteArray storedFileWith(qsizetype before, const QByteArray &block, const QStringList &lines = StoredLines)
+{
+    return storedFile(lines.mid(0, before)) + block + storedFile(lines.mid(before));
+}
+
+// `count` loop flags of a key ("Key_hos") or password ("Pass_hos"), all set.
+QByteArray loopFlags(const char *element, int count)
+{
+    QByteArray block;
+    block.reserve(count * 40);
+    for (int i = 1; i <= count; ++i)
+        block +=
+            QByteArray("<") + element + " id=\"" + QByteArray::number(i) + "\" chk=\"1\">\r\n</" + element + ">\r\n";
+    return block;
+}
+
 // Lines of StoredLines that hold one value each.
 constexpr int ZoneLine = 12;  // "Зона", column 1: a list whose item "1" has the value 2
 constexpr int DelayLine = 18; // "Задержка, с", column 1: a number 0..10 shown with the offset 1
 constexpr int TextLine = 32;  // "Название": a text
 constexpr int ModeLine = 36;  // "Режим": a list of the items Авто = 0 and Ручной = 1
 constexpr int KeyLine = 51;   // the key №12
+// The lines that open the master key and the second password.
+constexpr int MasterKeyLine = 41;
+constexpr int DutyPasswordLine = 69;
 
 } // namespace
 
@@ -842,6 +863,243 @@ private slots:
         // The pages are numbered on: only the key is compared.
         QCOMPARE(QString::fromUtf8(FileContent::read(name + QStringLiteral("-twice.DEV"))).split("\r\n")[KeyLine],
                  saved[KeyLine]);
+    }
+
+    // A file saved while the catalogue gave the device another number of loops, or holding a
+    // count no key can have, opens with every key and password: each takes the device's loops,
+    // a key keeps the flags past them as mask bits, and one message says what changed. Saved
+    // again, the file opens without a word.
+    void keysAndPasswordsTakeTheDevicesLoops_data()
+    {
+        QTest::addColumn<int>("loops"); // columns of the catalogue's loops table
+        QTest::addColumn<QString>("masterCount");
+        QTest::addColumn<QString>("keyCount");
+        QTest::addColumn<QList<bool>>("masterFlags");
+        QTest::addColumn<uint>("masterBeyond"); // arm and disarm alike
+        QTest::addColumn<QList<bool>>("keyFlags");
+        QTest::addColumn<uint>("keyArmBeyond");
+        QTest::addColumn<QList<bool>>("administratorFlags");
+        QTest::addColumn<QList<bool>>("dutyFlags");
+        QTest::addColumn<QStringList>("notes"); // in the one message, in order
+        // The file's master key arms and disarms loops 1 and 2; the other key arms loop 2 and
+        // disarms loop 1.
+        QTest::newRow("the device lost a loop")
+            << 1 << "2"
+            << "2" << QList<bool>{true, true} << 2u << QList<bool>{false, true} << 2u << QList<bool>{true}
+            << QList<bool>{false}
+            << QStringList{"Таблица «Таблица ключей»: ключей, сохранённых в файле не для 1 шлейфов прибора: 2. "
+                           "Они показаны для 1 шлейфов; отметки шлейфов сверх 1 сохранены в ключах и записываются в "
+                           "прибор как были.",
+                           "Таблица «Таблица паролей»: паролей, сохранённых в файле не для 1 шлейфов прибора: 2. "
+                           "Они показаны для 1 шлейфов; отметки шлейфов сверх 1 отброшены, отметки недостающих "
+                           "шлейфов сняты."};
+        QTest::newRow("the device gained a loop")
+            << 3 << "2"
+            << "2" << QList<bool>{true, true, false, true, true, false} << 0u
+            << QList<bool>{false, true, false, true, false, false} << 0u << QList<bool>{true, true, false}
+            << QList<bool>{false, true, false}
+            << QStringList{"Таблица «Шлейфы»: в файле значения не всех её 3 колонок; в остальных показаны значения по "
+                           "умолчанию, отмеченные как не считанные из прибора.",
+                           "Таблица «Таблица ключей»: ключей, сохранённых в файле не для 3 шлейфов прибора: 2.",
+                           "Таблица «Таблица паролей»: паролей, сохранённых в файле не для 3 шлейфов прибора: 2."};
+        // The layout puts the arm flags first: the four flags arm loops 1 to 4.
+        QTest::newRow("a key stored for more loops than a key can tell")
+            << 2 << "2147483647"
+            << "2" << QList<bool>{true, true, false, false} << 0b1100u << QList<bool>{false, true, true, false} << 0u
+            << QList<bool>{true, true} << QList<bool>{false, true}
+            << QStringList{"Таблица «Таблица ключей»: ключей, сохранённых в файле не для 2 шлейфов прибора: 1 (из "
+                           "них с неверным числом шлейфов: 1)."};
+        QTest::newRow("a key stored for a negative count")
+            << 2 << "2"
+            << "-5" << QList<bool>{true, true, true, true} << 0u << QList<bool>{false, false, false, false} << 0u
+            << QList<bool>{true, true} << QList<bool>{false, true}
+            << QStringList{"Таблица «Таблица ключей»: отметок шлейфов сверх тех, что может хранить ключ, из файла не "
+                           "загружено: 4.",
+                           "Таблица «Таблица ключей»: ключей, сохранённых в файле не для 2 шлейфов прибора: 1 (из "
+                           "них с неверным числом шлейфов: 1)."};
+    }
+
+    void keysAndPasswordsTakeTheDevicesLoops()
+    {
+        QFETCH(int, loops);
+        QFETCH(QString, masterCount);
+        QFETCH(QString, keyCount);
+        QFETCH(QList<bool>, masterFlags);
+        QFETCH(uint, masterBeyond);
+        QFETCH(QList<bool>, keyFlags);
+        QFETCH(uint, keyArmBeyond);
+        QFETCH(QList<bool>, administratorFlags);
+        QFETCH(QList<bool>, dutyFlags);
+        QFETCH(QStringList, notes);
+        QByteArray catalogue = Catalogue;
+        catalogue.replace(R"(name="Шлейфы" columns="2")",
+                          QByteArray("name=\"Шлейфы\" columns=\"") + QByteArray::number(loops) + '"');
+        catalogue.replace(R"(<TabAddr value="02"/>)", R"(<TabAddr value="02"/><TabAddr value="03"/>)");
+        QVERIFY(FileContent::write(path(QStringLiteral("devices.xml")), catalogue));
+        QStringList lines = StoredLines;
+        lines[MasterKeyLine].replace(QStringLiteral(R"(hos_count="2")"),
+                                     QStringLiteral(R"(hos_count="%1")").arg(masterCount));
+        lines[KeyLine].replace(QStringLiteral(R"(hos_count="2")"), QStringLiteral(R"(hos_count="%1")").arg(keyCount));
+        QVERIFY(FileContent::write(path(QStringLiteral("other loops.DEV")), storedFile(lines)));
+
+        open(path(QStringLiteral("other loops.DEV")), true);
+        QCOMPARE(form->LoopCount, loops);
+        QCOMPARE(shownTexts().size(), 1);
+        const QStringList shown = shownTexts().first().split(u'\n');
+        QCOMPARE(shown.size(), notes.size());
+        for (int i = 0; i < notes.size(); ++i)
+            QVERIFY2(shown[i].startsWith(notes[i]), qPrintable(shown[i]));
+        const auto check = [&] {
+            const QList<CKey *> keys = entries<CKey>(QStringLiteral("tvKey"), 2);
+            QCOMPARE(keys.size(), 2);
+            QCOMPARE(keys[0]->name, QStringLiteral("Мастер-ключ"));
+            QCOMPARE(keys[0]->hos_count, loops);
+            QCOMPARE(keys[0]->Key_hos, masterFlags);
+            QCOMPARE(keys[0]->arm_beyond, masterBeyond);
+            QCOMPARE(keys[0]->disarm_beyond, masterCount == QLatin1String("2") ? masterBeyond : 0u);
+            QCOMPARE(keys[1]->key_code, QStringLiteral("0000001234AB"));
+            QCOMPARE(keys[1]->hos_count, loops);
+            QCOMPARE(keys[1]->Key_hos, keyFlags);
+            QCOMPARE(keys[1]->arm_beyond, keyArmBeyond);
+            QCOMPARE(keys[1]->disarm_beyond, 0u);
+            const QList<CPass *> passwords = entries<CPass>(QStringLiteral("tvPass"), 3);
+            QCOMPARE(passwords.size(), 2);
+            QCOMPARE(passwords[0]->hos_count, loops);
+            QCOMPARE(passwords[0]->Pass_hos, administratorFlags);
+            QCOMPARE(passwords[1]->password, QStringLiteral("a&b<>\""));
+            QCOMPARE(passwords[1]->Pass_hos, dutyFlags);
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return;
+        // The key page shows the key's loops as it holds them.
+        auto *keyList = control<RecordTreeView>(QStringLiteral("tvKey"), 2);
+        keyList->setSelected(keyList->Items()->top(1));
+        const QString page = QString::number(form->PageNumbers.value(2));
+        for (int box = 1; box <= 2 * loops; ++box) {
+            auto *loopBox = form->findChild<QCheckBox *>(QStringLiteral("chkHos%1_%2").arg(page).arg(box));
+            QVERIFY(loopBox);
+            QCOMPARE(loopBox->isChecked(), keyFlags[box - 1]);
+        }
+
+        const QString saved = path(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".DEV"));
+        QVERIFY(save(saved));
+        open(saved);
+        QCOMPARE(shownTexts().size(), 1);
+        check();
+    }
+
+    // A table that gained a column since the file was saved shows the column's defaults marked
+    // not read: Write asks before it sends them, and Save keeps the mark.
+    void aGainedColumnIsNotRead()
+    {
+        QByteArray catalogue = Catalogue;
+        catalogue.replace(R"(name="Объект" columns="1")", R"(name="Объект" columns="2")");
+        catalogue.replace(R"(<TabAddr value="00"/>
+        <Parameter name="Название")",
+                          R"(<TabAddr value="00"/><TabAddr value="01"/>
+        <Parameter name="Название")");
+        QVERIFY(FileContent::write(path(QStringLiteral("devices.xml")), catalogue));
+        QVERIFY(FileContent::write(path(QStringLiteral("stored.DEV")), storedFile()));
+        open(path(QStringLiteral("stored.DEV")), true);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral(
+                                   "Таблица «Объект»: в файле значения не всех её 2 колонок; в остальных показаны "
+                                   "значения по умолчанию, отмеченные как не считанные из прибора.")});
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(!grid(1)->IsNotRead(row, 1));
+            QVERIFY(grid(1)->IsNotRead(row, 2));
+        }
+        // The first parameter of a table of several columns names them by their addresses.
+        QCOMPARE(grid(1)->CellText(0, 2), QStringLiteral("1"));
+        QCOMPARE(grid(1)->CellText(1, 2), QStringLiteral("Авто"));
+
+        answerer->click(QStringLiteral("btnNo"));
+        form->actWrite->trigger();
+        QCOMPARE(answerer->pending(), 0);
+        QVERIFY2(shownTexts().last().startsWith(QStringLiteral("В таблице «Объект» есть значения, не считанные")),
+                 qPrintable(shownTexts().last()));
+
+        QVERIFY(save(path(QStringLiteral("gained.DEV"))));
+        const QByteArray saved = FileContent::read(path(QStringLiteral("gained.DEV")));
+        QVERIFY(saved.contains(QStringLiteral(R"(<ItemValue id="2" name="" value="1" not_read="1">)").toUtf8()));
+        QVERIFY(saved.contains(QStringLiteral(R"(<ItemValue id="2" name="" value="Авто" not_read="1">)").toUtf8()));
+        const qsizetype shownBefore = shownTexts().size();
+        open(path(QStringLiteral("gained.DEV")));
+        QCOMPARE(shownTexts().size(), shownBefore);
+        QVERIFY(grid(1)->IsNotRead(0, 2));
+    }
+
+    // Open reads no more passwords than the table takes, nor more loop flags than a key or a
+    // password can hold, and says how many it left out. What it leaves out is not read at all.
+    void entriesAndFlagsBeyondThePagesAreLeftOut_data()
+    {
+        constexpr int Many = 200000;
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("passwords"); // on the page
+        QTest::addColumn<int>("keyFlags");  // of the second key, as read
+        QTest::addColumn<int>("dutyFlags"); // of the second password, as read
+        QTest::addColumn<QStringList>("notes");
+
+        const qsizetype passEnd = StoredLines.indexOf(QStringLiteral("</Table>"), DutyPasswordLine);
+        QByteArray passwords;
+        for (int i = 3; i <= Many / 4; ++i)
+            passwords += "<Pass id=\"" + QByteArray::number(i) +
+                         "\" name=\"Оператор\" password = \"1\" administrator=\"0\" disabled=\"0\" access=\"1\" "
+                         "hos_key=\"0\" hos_count=\"2\">\r\n" +
+                         loopFlags("Pass_hos", 2) + "</Pass>\r\n";
+        QTest::newRow("passwords beyond the table")
+            << storedFileWith(passEnd, passwords) << 3 << 4 << 2
+            << QStringList{QStringLiteral("Таблица «Таблица паролей» вмещает не больше 3 паролей: паролей из файла не "
+                                          "загружено: %1.")
+                               .arg(Many / 4 - 3)};
+        QTest::newRow("flags beyond a key's loops")
+            << storedFileWith(KeyLine + 9, loopFlags("Key_hos", Many)) << 2 << 4 << 2
+            << QStringList{QStringLiteral("Таблица «Таблица ключей»: отметок шлейфов сверх тех, что может хранить "
+                                          "ключ, из файла не загружено: %1.")
+                               .arg(Many)};
+        QStringList absurd = StoredLines;
+        absurd[KeyLine].replace(QStringLiteral(R"(hos_count="2")"), QStringLiteral(R"(hos_count="2147483647")"));
+        QTest::newRow("flags of a key stored for more loops than a key can tell")
+            << storedFileWith(KeyLine + 9, loopFlags("Key_hos", Many), absurd) << 2 << 32 << 2
+            << QStringList{QStringLiteral("Таблица «Таблица ключей»: отметок шлейфов сверх тех, что может хранить "
+                                          "ключ, из файла не загружено: %1.")
+                               .arg(Many + 4 - 32),
+                           QStringLiteral("Таблица «Таблица ключей»: ключей, сохранённых в файле не для 2 шлейфов "
+                                          "прибора: 1 (из них с неверным числом шлейфов: 1).")};
+        QTest::newRow("flags beyond a password's loops")
+            << storedFileWith(DutyPasswordLine + 5, loopFlags("Pass_hos", Many)) << 2 << 4 << 2
+            << QStringList{QStringLiteral("Таблица «Таблица паролей»: отметок шлейфов сверх тех, что может хранить "
+                                          "пароль, из файла не загружено: %1.")
+                               .arg(Many)};
+    }
+
+    void entriesAndFlagsBeyondThePagesAreLeftOut()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, passwords);
+        QFETCH(int, keyFlags);
+        QFETCH(int, dutyFlags);
+        QFETCH(QStringList, notes);
+        QVERIFY(FileContent::write(path(QStringLiteral("large.DEV")), content));
+        content.clear();
+
+        open(path(QStringLiteral("large.DEV")), true);
+        QCOMPARE(shownTexts().size(), 1);
+        const QStringList shown = shownTexts().first().split(u'\n');
+        QCOMPARE(shown.size(), notes.size());
+        for (int i = 0; i < notes.size(); ++i)
+            QVERIFY2(shown[i].startsWith(notes[i]), qPrintable(shown[i]));
+        QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).size(), 2);
+        QCOMPARE(entries<CPass>(QStringLiteral("tvPass"), 3).size(), passwords);
+        // The read file holds only what the pages took.
+        const TreeNode *fileDevice = catalogueWindow->tvConfigFile->Items()->firstTop();
+        QCOMPARE(fileDevice->item(2)->item(1)->record<CKey>()->Key_hos.size(), keyFlags);
+        QCOMPARE(fileDevice->item(3)->count(), passwords);
+        QCOMPARE(fileDevice->item(3)->item(1)->record<CPass>()->Pass_hos.size(), dutyFlags);
+        // Saved, it holds what the pages show.
+        const QString saved = path(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".DEV"));
+        QVERIFY(save(saved));
+        QCOMPARE(FileContent::read(saved).count("<Pass "), passwords);
     }
 
     void openCancelledLeavesNoPages()

@@ -350,8 +350,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EConvertError, form.BuildPages(catalogue.device, read.device, true));
     }
 
-    // Keys of a .DEV file are copied while they cover the window's loops; missing flags are
-    // clear.
+    // Keys of a .DEV file are all copied; missing flags are clear. A key stored for another
+    // number of loops than the window's is taken over to the window's: the flags of its loops
+    // past the window's are held as mask bits.
     void fileKeysAreCopied()
     {
         KeyCatalogue catalogue(2);
@@ -360,13 +361,14 @@ private slots:
         TreeNode *keys = table(file, fileDevice, KeyTableName, QStringLiteral("key"));
         key(file, keys, 1, QStringLiteral("Мастер-ключ"), 2, {true, true, true, true});
         key(file, keys, 2, QStringLiteral("<Вход> №9"), 2, {false, true});
-        key(file, keys, 3, QStringLiteral("<Выход> №4"), 3);
+        // Arms loops 1 and 3, disarms loops 2 and 3.
+        key(file, keys, 3, QStringLiteral("<Выход> №4"), 3, {true, false, true, false, true, true});
         key(file, keys, 4, QStringLiteral("<Ещё> №6"), 2);
 
         TMainForm form;
         form.BuildPages(catalogue.device, fileDevice, true);
         RecordTreeView *tree = keyTree(form);
-        QCOMPARE(nodeTexts(tree), QStringList({"1. Мастер-ключ", "2. <Вход> №9"}));
+        QCOMPARE(nodeTexts(tree), QStringList({"1. Мастер-ключ", "2. <Вход> №9", "3. <Выход> №4", "4. <Ещё> №6"}));
         QCOMPARE(KeyPage::MasterMark(tree), 1);
         const auto copied = KeyPage::Keys(tree);
         QVERIFY(copied[1].get() != keys->item(1)->record<CKey>());
@@ -375,6 +377,14 @@ private slots:
         QCOMPARE(int(copied[1]->KeyLocLevel), 42);
         QCOMPARE(KeyPage::DeviceNumber(*copied[0]), 0);
         QCOMPARE(KeyPage::DeviceNumber(*copied[1]), 9);
+        QCOMPARE(copied[2]->hos_count, 2);
+        QCOMPARE(copied[2]->Key_hos, QList<bool>({true, false, false, true}));
+        QCOMPARE(KeyPage::LoopMask(*copied[2], KeyPage::LoopColumn::Arm), 0b101u);
+        QCOMPARE(KeyPage::LoopMask(*copied[2], KeyPage::LoopColumn::Disarm), 0b110u);
+        QCOMPARE(copied[3]->Key_hos, QList<bool>(4, false));
+        QCOMPARE(form.DataChanges.size(), 1);
+        QVERIFY2(form.DataChanges[0].contains(QStringLiteral("не для 2 шлейфов прибора: 1.")),
+                 qPrintable(form.DataChanges[0]));
     }
 
     void fileWithoutMasterKeyLeavesItFree()

@@ -120,7 +120,8 @@ private slots:
     }
 
     // Read values carry their node's image; -555 marks a value that was not received. Cells
-    // beyond the read values show defaults without an image.
+    // beyond a parameter's values show defaults marked not read as well; a row the data lacks
+    // shows defaults without an image.
     void notReadMarksFollowTheReadValues()
     {
         TreeNodes catalogue;
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(grid->CellText(1, 2), QStringLiteral("9"));
         QVERIFY(grid->IsNotRead(1, 2));
         QCOMPARE(grid->CellText(1, 3), QStringLiteral("9"));
-        QCOMPARE(grid->CellImage(1, 3), GridCell::NoImage);
+        QVERIFY(grid->IsNotRead(1, 3));
         QCOMPARE(grid->gridModel()->index(1, 2).data(ParameterGridModel::ImageRole).toInt(), GridCell::NotRead);
 
         // Editing a cell keeps its mark.

@@ -66,7 +66,8 @@ CPass entry(int id, const QString &name, const QString &password, int loops, con
     made.password = password;
     made.administrator = id == 1;
     made.hos_count = loops;
-    made.Pass_hos = flags.isEmpty() ? QList<bool>(loops, false) : flags;
+    // A count no entry can have comes with no more flags than an entry holds.
+    made.Pass_hos = flags.isEmpty() ? QList<bool>(qBound(0, loops, PassMaxLoops), false) : flags;
     return made;
 }
 
@@ -229,8 +230,10 @@ private slots:
         QTest::addColumn<QList<int>>("loopCounts"); // of the stored entries, in order
         QTest::addColumn<QStringList>("names");
         QTest::newRow("all cover the loops") << QList<int>{3, 3, 3} << QStringList{"А", "Б", "В"};
-        QTest::newRow("the second covers others") << QList<int>{3, 2, 3} << QStringList{"А"};
-        QTest::newRow("the first covers others") << QList<int>{4, 3} << QStringList();
+        // Entries stored for other loops are taken over to the page's.
+        QTest::newRow("the second covers others") << QList<int>{3, 2, 3} << QStringList{"А", "Б", "В"};
+        QTest::newRow("the first covers others") << QList<int>{4, 3} << QStringList{"А", "Б"};
+        QTest::newRow("counts no entry can have") << QList<int>{-5, 2147483647} << QStringList{"А", "Б"};
         QTest::newRow("none stored (a read device)") << QList<int>() << QStringList();
     }
 
@@ -249,6 +252,8 @@ private slots:
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(page.entry(i)->password, QStringLiteral("пароль%1").arg(i));
             QVERIFY(page.entry(i) != file.entries->item(i)->record<CPass>());
+            QCOMPARE(page.entry(i)->hos_count, 3);
+            QCOMPARE(page.entry(i)->Pass_hos.size(), 3);
         }
     }
 
