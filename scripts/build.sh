@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (the program lands in build/bin).
+# Configures and builds into build/ (the program lands in build/bin): the targets named as
+# arguments and what they need, or everything when none is named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+cmake --build build -j"$(nproc)" "${targets[@]}"
