@@ -8,4 +8,5 @@ targets=()
 for target in "$@"; do
   targets+=(--target "$target")
 done
-cmake --build build -j"$(nproc)" "${targets[@]}"
+# Ninja checks the source folders for new files before every build: a line that says nothing.
+cmake --build build -j"$(nproc)" "${targets[@]}" | sed -u '/Re-checking globbed directories/d'
