@@ -9,8 +9,8 @@
 
 namespace {
 
-// Texts that Qt 6 asks under names its Russian catalogue does not have yet: the file types a
-// file dialog shows for what is no file of a known kind.
+// Texts that Qt 6 asks under names its Russian catalogue does not have yet: the kinds a file
+// dialog gives folders, drives and links.
 class MissingTexts : public QTranslator {
 public:
     using QTranslator::QTranslator;

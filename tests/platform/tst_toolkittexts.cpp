@@ -14,27 +14,56 @@
 
 namespace {
 
-// The detail view's texts of one file, by its name.
-QStringList detailsOf(const QAbstractItemModel &files, const QModelIndex &folder, const QString &name)
-{
-    for (int row = 0; row < files.rowCount(folder); ++row)
-        if (files.index(row, 0, folder).data().toString() == name) {
-            QStringList texts;
-            for (int column = 1; column < files.columnCount(folder); ++column)
-                texts << files.index(row, column, folder).data().toString();
-            return texts;
-        }
-    return {};
-}
+const QDateTime Modified(QDate(2024, 3, 5), QTime(7, 8));
 
-void writeFile(const QString &path, int bytes, const QDateTime &modified)
+void writeFile(const QString &path, int bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(bytes, 'x'));
     QVERIFY(file.flush());
-    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(Modified, QFileDevice::FileModificationTime));
 }
+
+// A folder of a subfolder and two text files, shown in a file dialog's detail view.
+struct ShownFolder {
+    QTemporaryDir folder;
+    QFileDialog dialog;
+    QTreeView *view = nullptr;
+
+    explicit ShownFolder(QFileDialog::AcceptMode mode)
+    {
+        QDir(folder.path()).mkdir(QStringLiteral("Журналы"));
+        writeFile(folder.filePath(QStringLiteral("журнал.txt")), 1150);
+        writeFile(folder.filePath(QStringLiteral("монитор.txt")), 500);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setNameFilter(QStringLiteral("*.txt"));
+        dialog.setDirectory(folder.path());
+        dialog.show();
+        view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    }
+
+    const QAbstractItemModel &files() const { return *view->model(); }
+
+    QModelIndex row(const QString &name) const
+    {
+        for (int row = 0; row < files().rowCount(view->rootIndex()); ++row)
+            if (const QModelIndex found = files().index(row, 0, view->rootIndex()); found.data().toString() == name)
+                return found;
+        return {};
+    }
+
+    // The detail view's texts of one file after its name: size, kind and date.
+    QStringList details(const QString &name) const
+    {
+        const QModelIndex found = row(name);
+        QStringList texts;
+        for (int column = 1; found.isValid() && column < files().columnCount(view->rootIndex()); ++column)
+            texts << found.siblingAtColumn(column).data().toString();
+        return texts;
+    }
+};
 
 } // namespace
 
@@ -59,37 +88,40 @@ private slots:
     // machine's locale being what it may.
     void fileDialogDetailsAreRussian()
     {
-        QTemporaryDir folder;
-        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Журналы")));
-        const QDateTime modified(QDate(2024, 3, 5), QTime(7, 8));
-        writeFile(folder.filePath(QStringLiteral("журнал.txt")), 1150, modified);
-        writeFile(folder.filePath(QStringLiteral("монитор.txt")), 500, modified);
-
-        QFileDialog dialog;
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QStringLiteral("*.txt"));
-        dialog.setDirectory(folder.path());
-        dialog.show();
-        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-        QVERIFY(view);
-        const QAbstractItemModel &files = *view->model();
-        QTRY_COMPARE(files.rowCount(view->rootIndex()), 3);
+        ShownFolder shown(QFileDialog::AcceptSave);
+        QVERIFY(shown.view);
+        QTRY_COMPARE(shown.files().rowCount(shown.view->rootIndex()), 3);
 
         QStringList headings;
-        for (int column = 0; column < files.columnCount(view->rootIndex()); ++column)
-            headings << files.headerData(column, Qt::Horizontal).toString();
+        for (int column = 0; column < shown.files().columnCount(shown.view->rootIndex()); ++column)
+            headings << shown.files().headerData(column, Qt::Horizontal).toString();
         QCOMPARE(headings, QStringList({"Имя", "Размер", "Тип", "Дата изменения"}));
 
         const QString date = QStringLiteral("05.03.2024 07:08");
-        QCOMPARE(detailsOf(files, view->rootIndex(), QStringLiteral("Журналы")).value(1), QStringLiteral("Папка"));
-        const QStringList log = detailsOf(files, view->rootIndex(), QStringLiteral("журнал.txt"));
+        QCOMPARE(shown.details(QStringLiteral("Журналы")).value(1), QStringLiteral("Папка"));
+        const QStringList log = shown.details(QStringLiteral("журнал.txt"));
         QCOMPARE(log.value(0), QStringLiteral("1,12 кБ"));
         QCOMPARE(log.value(2), date);
         // The kind's name comes from the system's file kinds, in their Russian.
         QVERIFY2(QRegularExpression(QStringLiteral("^[А-Яа-яЁё ]+$")).match(log.value(1)).hasMatch(), qPrintable(log.value(1)));
-        const QStringList monitor = detailsOf(files, view->rootIndex(), QStringLiteral("монитор.txt"));
+        const QStringList monitor = shown.details(QStringLiteral("монитор.txt"));
         QCOMPARE(monitor.value(0), QStringLiteral("500 Б"));
         QCOMPARE(monitor.value(2), date);
+    }
+
+    // A file clicked in the Russian detail view is the file the dialog gives.
+    void clickedFileIsChosen()
+    {
+        ShownFolder shown(QFileDialog::AcceptOpen);
+        QVERIFY(shown.view);
+        QTRY_VERIFY(shown.row(QStringLiteral("монитор.txt")).isValid());
+        const QModelIndex file = shown.row(QStringLiteral("монитор.txt"));
+        QTest::mouseClick(shown.view->viewport(), Qt::LeftButton, {}, shown.view->visualRect(file).center());
+        auto *buttons = shown.dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        QCOMPARE(shown.dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(shown.dialog.selectedFiles(), QStringList({shown.folder.filePath(QStringLiteral("монитор.txt"))}));
     }
 
     // Numbers keep the plain form the program shows, takes and stores them in.
