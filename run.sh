@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the programmer. Without a SocketCAN interface
-# that is up, it first brings up a simulated line: the device simulator on a virtual CAN bus,
-# playing the devices of the sample catalogue, so the program can be tried without hardware.
+# Installs what is missing, builds what it runs (./test.sh builds the rest: tests, benchmarks and
+# the fuzz target), and starts the programmer. Without a SocketCAN interface that is up, it first
+# brings up a simulated line: the device simulator on a virtual CAN bus, playing the devices of
+# the sample catalogue, so the program can be tried without hardware.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+# The program with its adapter and reader libraries, and the simulator of the simulated line.
+scripts/build.sh tornel tornel-devsim
 cd build/bin
 
 # A key-code reader library replaces the CAN line as the source of card codes: it goes into the

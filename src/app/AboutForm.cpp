@@ -4,6 +4,7 @@
 #include "app/MessageDialog.h"
 #include "app/Pictures.h"
 #include "app/VersionInfo.h"
+#include "platform/BitmapBold.h"
 #include "platform/CentreOnOwner.h"
 #include "ui_AboutForm.h"
 
@@ -46,8 +47,10 @@ TAboutForm::TAboutForm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Framele
     connect(btnOk, &QPushButton::clicked, this, &TAboutForm::btnOkClick);
 
     Label6->setFont(labelFont("Comic Sans MS", 24, true));
-    for (QLabel *label : {Label3, Label4, Label_Version})
+    for (QLabel *label : {Label3, Label4, Label_Version}) {
         label->setFont(labelFont("MS Sans Serif", 13, true));
+        BitmapBold::apply(*label);
+    }
     Label1->setFont(labelFont("Arial", 13, true));
     for (QLabel *label : {Label2, Label5}) {
         label->setFont(labelFont("MS Sans Serif", 13, false));

@@ -9,7 +9,6 @@ namespace Tahoma {
 namespace {
 
 const QStringList FaceFiles = {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-                               QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"),
                                QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")};
 
 constexpr int DefaultPoints = 8;

@@ -4,9 +4,13 @@
 
 // The windows were laid out for Tahoma 8 pt, the message box and the About window for MS Sans
 // Serif: their captions, columns and panels are sized for them. Debian's fonts-wine holds a
-// Tahoma of its own (regular and bold) and an MS Sans Serif, Cyrillic included, that
-// fontconfig does not list; loading their files makes the two names name those faces in this
-// program. Where the files are missing, the system's substitutes stand in.
+// Tahoma of its own and an MS Sans Serif, Cyrillic included, that fontconfig does not list;
+// loading their files makes the two names name those faces in this program. Where the files are
+// missing, the system's substitutes stand in.
+//
+// Bold Tahoma is the regular face thickened: the bold file of fonts-wine carries the regular
+// outlines, wider spaced, and draws bold only in its bitmaps for 9 to 16 pixels, which smoothed
+// text never uses. With no bold face to find, Qt thickens the regular outlines, at every size.
 namespace Tahoma {
 
 // Loads the faces, once per run, after the application object exists, and makes Tahoma 8 pt
