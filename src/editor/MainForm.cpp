@@ -240,14 +240,20 @@ QObject *TMainForm::FindControlByName(const QString &name, const QObject *root, 
     return Ownership::findByName(name, root, depth);
 }
 
+void TMainForm::showDeviceInCaption(const TreeNode *device, int32_t address)
+{
+    setWindowTitle(Caption + QStringLiteral("    прибор ") + device->text + QStringLiteral("  Адрес-") +
+                   QString::number(address));
+}
+
 void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
 {
     PageNumbers.clear();
     LoopCount = 0;
     DataChanges.clear();
     const CDevice *deviceRecord = device->record<CDevice>();
-    setWindowTitle(Caption + QStringLiteral("    прибор ") + device->text + QStringLiteral("  Адрес-") +
-                   QString::number(deviceRecord ? deviceRecord->device_addr : 0));
+    CurrentDeviceAddress = deviceRecord ? deviceRecord->device_addr : 0;
+    showDeviceInCaption(device, CurrentDeviceAddress);
 
     buildingPages_ = true;
     struct Restore {

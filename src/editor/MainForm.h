@@ -82,15 +82,19 @@ public:
     int32_t LoopCount = 0;
     RecordTreeView *KeyBuffer = nullptr;
     int32_t SelColumnValue = 0;
-    // The keys the last read found in its device, with the device (name, version, address):
-    // a write's read-back asks for them again.
+    // The shown device's own address: the one its pages were read from, opened for or written
+    // to. Its catalogue record holds an address too, but a search of the line stores there the
+    // address of whichever device of its type answered last.
+    int32_t CurrentDeviceAddress = 0;
+    // The keys the last read of each address found there, with the device read (name, version):
+    // a write asks about them and its read-back asks for them again.
     struct DeviceKeys {
         QString device;
         QString version;
         int32_t address = 0;
         QList<DeviceKey> keys;
     };
-    DeviceKeys LastReadKeys;
+    QList<DeviceKeys> LastReadKeys;
     // What the last BuildPages had to change in the data it was given to show it on the pages
     // (a file made for another catalogue), one sentence each: Open tells the user.
     QStringList DataChanges;
@@ -218,6 +222,11 @@ public:
     void CatalogueReloaded(const TreeNodes *catalogue);
     // Whether the pages on screen belong to a device that has left the catalogue.
     bool ShownDeviceLeftCatalogue() const;
+    // Gives the shown device's catalogue record the shown device's own address back, after a
+    // window that searched the line or offered another address may have stored another there.
+    void KeepCurrentDeviceAddress();
+    // The pages are now of the device at this address: the record and the caption say so.
+    void SetCurrentDeviceAddress(int32_t address);
     // What a command that needs the shown device says when there is none.
     QString NoShownDeviceText() const;
 
@@ -243,6 +252,8 @@ private:
         QList<int32_t> pages;
     };
 
+    // Names the device and its address in the caption.
+    void showDeviceInCaption(const TreeNode *device, int32_t address);
     void setUpPictures();
     void bindHandlers();
     void setUpDocumentCommands();

@@ -10,7 +10,7 @@ void TMainForm::CatalogueAboutToReload(const TreeNodes *catalogue)
     if (CurrentDevice && CurrentDevice->owner() == catalogue) {
         const CDevice *device = CurrentDevice->record<CDevice>();
         if (device && PagesStand(*this))
-            reloadingDevice_ = ShownDeviceName{device->name, device->version, device->device_addr, PageNumbers};
+            reloadingDevice_ = ShownDeviceName{device->name, device->version, CurrentDeviceAddress, PageNumbers};
         CurrentDevice = nullptr;
     } else if (ShownDeviceLeftCatalogue()) {
         // A catalogue mended meanwhile may hold the device again.
@@ -35,6 +35,21 @@ void TMainForm::CatalogueReloaded(const TreeNodes *catalogue)
         }
     }
     departedDevice_ = shown;
+}
+
+void TMainForm::KeepCurrentDeviceAddress()
+{
+    // While a read collects, the record holds the address being read; no pages are of it yet.
+    if (CDevice *device = CurrentDevice && PagesStand(*this) ? CurrentDevice->record<CDevice>() : nullptr)
+        device->device_addr = CurrentDeviceAddress;
+}
+
+void TMainForm::SetCurrentDeviceAddress(int32_t address)
+{
+    CurrentDeviceAddress = address;
+    KeepCurrentDeviceAddress();
+    if (CurrentDevice)
+        showDeviceInCaption(CurrentDevice, address);
 }
 
 bool TMainForm::ShownDeviceLeftCatalogue() const

@@ -71,6 +71,9 @@ void TMainForm::actReadExecute()
         if (selection.exec() != drOK) {
             UsbCan.Disconnect();
             Timer1->setInterval(0);
+            // The search stored the address of every device it found in its catalogue record,
+            // the record of the pages that stand among them.
+            KeepCurrentDeviceAddress();
             return;
         }
         // The key list to ask for is the shown key page's; without one the last list stays.
@@ -80,6 +83,7 @@ void TMainForm::actReadExecute()
         if (!device) {
             // devices.xml changed while the window was open: the chosen type is gone.
             UsbCan.Disconnect();
+            KeepCurrentDeviceAddress();
             ShowMessageDialog(QStringLiteral("Выбранного прибора больше нет в файле параметров devices.xml."),
                               dkWarning, dbOK);
             return;
@@ -191,7 +195,9 @@ void TMainForm::Timer1Timer()
     TreeNode *device = CurrentDevice;
     if (!device)
         return;
-    if (readBack && !ReadBack::DeviceAnswered(ConfigFrames::busAddress(*device->record<CDevice>()))) {
+    // The address read: its record took it before the requests went.
+    const int32_t address = device->record<CDevice>()->device_addr;
+    if (readBack && !ReadBack::DeviceAnswered(DeviceAddress::busAddress(address))) {
         // The write went; what the pages show is what was sent, and it stays.
         const QString failure =
             QStringLiteral("Конфигурация записана в прибор, но прибор не ответил на контрольное чтение");
@@ -204,7 +210,8 @@ void TMainForm::Timer1Timer()
     // The pages a read-back replaces hold what no device does, the names of keys no longer on
     // them (which the read-back asked for again) among it.
     const ReadBack::ProgramOnlyValues kept =
-        readBack ? ReadBack::ProgramOnlyValues::Of(*this, device, ReadBack::KeysHeld(*this, device))
+        readBack ? ReadBack::ProgramOnlyValues::Of(
+                       *this, device, ReadBack::KeysHeld(*this, device, address).value_or(QList<DeviceKey>()))
                  : ReadBack::ProgramOnlyValues();
     TreeNodes readTree;
     QStringList problems;
@@ -218,7 +225,7 @@ void TMainForm::Timer1Timer()
     actSaveFile->setEnabled(false);
     BuildPages(device, readTree.firstTop(), true);
     kept.NameKeys(*this, device);
-    ReadBack::NoteKeysHeld(*this, device);
+    ReadBack::NoteKeysHeld(*this, device, address);
     actSaveFile->setEnabled(true);
     if (!problems.isEmpty())
         ShowMessageDialog(QStringLiteral("Ошибки в файле параметров devices.xml; значения, которых они касаются, "

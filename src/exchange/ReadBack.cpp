@@ -43,20 +43,21 @@ QList<DeviceKey> ShownKeys(const TMainForm &form, const TreeNode *device)
     return keys;
 }
 
-void NoteKeysHeld(TMainForm &form, const TreeNode *device)
+void NoteKeysHeld(TMainForm &form, const TreeNode *device, int32_t address)
 {
     const CDevice *record = device->record<CDevice>();
-    form.LastReadKeys = {record->name, record->version, record->device_addr, ShownKeys(form, device)};
+    // One device answers at an address: what an earlier read found there is of the past.
+    form.LastReadKeys.removeIf([address](const TMainForm::DeviceKeys &read) { return read.address == address; });
+    form.LastReadKeys.append({record->name, record->version, address, ShownKeys(form, device)});
 }
 
-QList<DeviceKey> KeysHeld(const TMainForm &form, const TreeNode *device)
+std::optional<QList<DeviceKey>> KeysHeld(const TMainForm &form, const TreeNode *device, int32_t address)
 {
     const CDevice *record = device ? device->record<CDevice>() : nullptr;
-    const TMainForm::DeviceKeys &last = form.LastReadKeys;
-    if (!record || record->name != last.device || record->version != last.version ||
-        record->device_addr != last.address)
-        return {};
-    return last.keys;
+    for (const TMainForm::DeviceKeys &read : form.LastReadKeys)
+        if (record && read.address == address && read.device == record->name && read.version == record->version)
+            return read.keys;
+    return std::nullopt;
 }
 
 bool DeviceAnswered(uint8_t busAddress)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TreeNode;
 class TreeNodes;
@@ -20,10 +21,11 @@ namespace ReadBack {
 // number the frames can send is left out.
 QList<DeviceKey> ShownKeys(const TMainForm &form, const TreeNode *device);
 
-// Notes the keys the pages of a read show as those the device holds.
-void NoteKeysHeld(TMainForm &form, const TreeNode *device);
-// The keys the last read found, when it read this device at its present address; none else.
-QList<DeviceKey> KeysHeld(const TMainForm &form, const TreeNode *device);
+// Notes the keys the pages of a read of the address show as those the device there holds.
+void NoteKeysHeld(TMainForm &form, const TreeNode *device, int32_t address);
+// The keys the last read of the address found, when it read a device of this name and version
+// there; none when nothing is known of the keys the device at the address holds.
+std::optional<QList<DeviceKey>> KeysHeld(const TMainForm &form, const TreeNode *device, int32_t address);
 
 // Whether the exchange log holds any configuration reply of the device at the bus address.
 bool DeviceAnswered(uint8_t busAddress);

@@ -56,7 +56,7 @@ std::optional<KeyCommand> keyCommand(const TMainForm &form, const QObject *sende
         ShowMessageDialog(QStringLiteral("Не выбран ключ"), dkWarning, dbOK);
         return std::nullopt;
     }
-    const std::optional<uint8_t> busAddress = TargetBusAddress(*device->record<CDevice>());
+    const std::optional<uint8_t> busAddress = TargetBusAddress(form.CurrentDeviceAddress);
     if (!busAddress)
         return std::nullopt;
     command.busAddress = *busAddress;

@@ -3,13 +3,13 @@
 #include "app/MessageDialog.h"
 #include "catalogue/DeviceAddress.h"
 
-std::optional<uint8_t> TargetBusAddress(const CDevice &device)
+std::optional<uint8_t> TargetBusAddress(int32_t address)
 {
-    if (DeviceAddress::isDeviceAddress(device.device_addr))
-        return DeviceAddress::busAddress(device.device_addr);
+    if (DeviceAddress::isDeviceAddress(address))
+        return DeviceAddress::busAddress(address);
     ShowMessageDialog(QStringLiteral("Адрес прибора %1 не принадлежит ни одному прибору CAN-линии. "
                                      "Укажите адрес прибора от %2 до %3.")
-                          .arg(device.device_addr)
+                          .arg(address)
                           .arg(DeviceAddress::FirstDeviceAddress)
                           .arg(DeviceAddress::LastDeviceAddress),
                       dkWarning, dbOK);

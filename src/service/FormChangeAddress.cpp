@@ -28,8 +28,8 @@ int sendWithResend(const QString &frame)
 
 } // namespace
 
-TFormChangeAddress::TFormChangeAddress(QWidget *owner, std::shared_ptr<CDevice> device, int32_t selColumnValue)
-    : QDialog(owner), ui(new Ui::TFormChangeAddress), device_(std::move(device))
+TFormChangeAddress::TFormChangeAddress(QWidget *owner, int32_t deviceAddress, int32_t selColumnValue)
+    : QDialog(owner), ui(new Ui::TFormChangeAddress), deviceAddress_(deviceAddress)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -94,7 +94,7 @@ void TFormChangeAddress::FormShow()
     setWindowTitle(QStringLiteral("ТОРНЕЛ-Prog"));
     // Connects every time: the link may have been lost since the pages were read.
     if (Progress::connectLink() == 0)
-        CSpinEdit_NewAddrDev->setValue(device_->device_addr);
+        CSpinEdit_NewAddrDev->setValue(deviceAddress_);
 }
 
 void TFormChangeAddress::btnSaveAddrDevClick()
@@ -105,15 +105,15 @@ void TFormChangeAddress::btnSaveAddrDevClick()
         ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
         return;
     }
-    const auto busAddress = uint8_t(device_->device_addr - 1);
+    const auto busAddress = uint8_t(deviceAddress_ - 1);
     const auto newBusAddress = uint8_t(CSpinEdit_NewAddrDev->value() - 1);
     // The device moves only when it was told to; the end frame would go to whatever sits at the
-    // new address otherwise. The record follows the device only when both frames went.
+    // new address otherwise. The address follows the device only when both frames went.
     int code = UsbCan.Send(ServiceFrames::deviceAddress(busAddress, newBusAddress));
     if (code == 0)
         code = sendWithResend(ServiceFrames::deviceAddressEnd(newBusAddress));
     if (code == 0)
-        device_->device_addr = newBusAddress + 1;
+        deviceAddress_ = newBusAddress + 1;
     else
         ShowMessageDialog(ServiceTexts::addressMayNotBeWritten(code), dkError, dbOK);
     done(drOK);
@@ -134,8 +134,7 @@ void TFormChangeAddress::saveLineDeviceAddress(ServiceFrames::LineDevice kind, S
 {
     if (!UsbCan.Connected)
         return;
-    sendWithResend(ServiceFrames::lineDeviceAddress(uint8_t(device_->device_addr - 1), kind,
-                                                    uint8_t(newAddress->value() - 1),
+    sendWithResend(ServiceFrames::lineDeviceAddress(uint8_t(deviceAddress_ - 1), kind, uint8_t(newAddress->value() - 1),
                                                     ServiceFrames::oldAddressByte(oldAddress->value())));
     done(drOK);
 }

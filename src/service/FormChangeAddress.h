@@ -1,10 +1,9 @@
 #pragma once
 
-#include "catalogue/Records.h"
 #include "service/ServiceFrames.h"
 
 #include <QDialog>
-#include <memory>
+#include <cstdint>
 
 class QGroupBox;
 class QLabel;
@@ -24,8 +23,9 @@ class TFormChangeAddress : public QDialog {
 public:
     enum class Group { Device, Detector, Module };
 
-    // `selColumnValue` above 0 presets both old-address spins (within their ranges).
-    TFormChangeAddress(QWidget *owner, std::shared_ptr<CDevice> device, int32_t selColumnValue);
+    // For the device at `deviceAddress`; `selColumnValue` above 0 presets both old-address spins
+    // (within their ranges).
+    TFormChangeAddress(QWidget *owner, int32_t deviceAddress, int32_t selColumnValue);
     ~TFormChangeAddress() override;
 
     QGroupBox *GroupBox_AddrDev = nullptr;
@@ -47,6 +47,8 @@ public:
 
     // Makes the group visible; its "Записать" is the button Enter presses.
     void ShowGroup(Group group);
+    // The device's address: the new one once the device was told to move and the end frame went.
+    int32_t DeviceAddress() const { return deviceAddress_; }
 
     void FormShow();
     void btnSaveAddrDevClick();
@@ -60,5 +62,5 @@ private:
     void saveLineDeviceAddress(ServiceFrames::LineDevice kind, SpinEdit *oldAddress, SpinEdit *newAddress);
 
     Ui::TFormChangeAddress *ui;
-    std::shared_ptr<CDevice> device_;
+    int32_t deviceAddress_ = 0;
 };

@@ -2,6 +2,7 @@
 // changes and factory reset of the shown device.
 
 #include "app/MessageDialog.h"
+#include "catalogue/DeviceAddress.h"
 #include "editor/MainForm.h"
 #include "link/UsbCan.h"
 #include "service/ChengeAddresDeviceForm.h"
@@ -11,47 +12,33 @@
 
 namespace {
 
-// The record of the shown device; none while no device is shown (a catalogue reload takes the
-// shown one away).
-std::shared_ptr<CDevice> shownDevice(const TMainForm &form)
+// Whether a device is shown to act on; when none is and the pages on screen are those of a
+// device that has left the catalogue, the user is told so.
+bool deviceToActOn(const TMainForm &form)
 {
-    return form.CurrentDevice ? form.CurrentDevice->recordPtr<CDevice>() : nullptr;
-}
-
-// The commands go to the device's bus address, which must be one: 00 to FE.
-bool hasBusAddress(const CDevice &device)
-{
-    return device.device_addr >= 1 && device.device_addr <= 255;
-}
-
-// The shown device's record; none while no device is shown, and then, when the pages on screen
-// are those of a device that has left the catalogue, the user is told so.
-std::shared_ptr<CDevice> deviceToActOn(const TMainForm &form)
-{
-    std::shared_ptr<CDevice> device = shownDevice(form);
-    if (!device && form.ShownDeviceLeftCatalogue())
+    if (!form.CurrentDevice && form.ShownDeviceLeftCatalogue())
         ShowMessageDialog(form.NoShownDeviceText(), dkInformation, dbOK);
-    return device;
+    return form.CurrentDevice != nullptr;
 }
 
+// The commands go to the shown device at its own address, whatever device of its type a search
+// of the line found last.
 void changeAddress(TMainForm &form, TFormChangeAddress::Group group)
 {
-    const std::shared_ptr<CDevice> device = deviceToActOn(form);
-    if (!device)
+    if (!deviceToActOn(form))
         return;
     const QList<int32_t> pages = form.PageNumbers;
-    if (!hasBusAddress(*device)) {
+    if (!DeviceAddress::isDeviceAddress(form.CurrentDeviceAddress)) {
         ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
         return;
     }
-    TFormChangeAddress dialog(&form, device, form.SelColumnValue);
+    TFormChangeAddress dialog(&form, form.CurrentDeviceAddress, form.SelColumnValue);
     dialog.ShowGroup(group);
-    // The device is read again at the address its record now holds, unless other pages are
-    // shown by now. A catalogue reload meanwhile took it up again in a new record, which the
-    // address the dialog stored has to reach.
+    // The device is read again at its address, the new one when it moved, unless other pages
+    // are shown by now.
     if (dialog.exec() != drOK || !form.CurrentDevice || form.PageNumbers != pages)
         return;
-    form.CurrentDevice->record<CDevice>()->device_addr = device->device_addr;
+    form.CurrentDevice->record<CDevice>()->device_addr = dialog.DeviceAddress();
     form.RequestConfiguration(form.CurrentDevice);
 }
 
@@ -59,8 +46,12 @@ void changeAddress(TMainForm &form, TFormChangeAddress::Group group)
 
 void TMainForm::actChangeAddrDevExecute()
 {
-    TChengeAddresDeviceForm service(this);
-    service.exec();
+    {
+        TChengeAddresDeviceForm service(this);
+        service.exec();
+    }
+    // Its searches stored in the shown device's record whatever device of its type answered.
+    KeepCurrentDeviceAddress();
 }
 
 void TMainForm::ChangeAddrDeviceClick()
@@ -80,20 +71,20 @@ void TMainForm::ChangeAddrModuleClick()
 
 void TMainForm::DefaultSettings_Tornel_AClick()
 {
-    const std::shared_ptr<CDevice> device = deviceToActOn(*this);
-    if (!device)
+    if (!deviceToActOn(*this))
         return;
+    const int32_t address = CurrentDeviceAddress;
     // Only Yes resets: a question closed unanswered leaves the device's settings alone.
     if (ShowMessageDialog(QStringLiteral("Вы уверены, что хотите восстановить заводские параметры прибора"),
                           dkConfirmation, dbYes | dbNo) != drYes)
         return;
-    if (!hasBusAddress(*device)) {
+    if (!DeviceAddress::isDeviceAddress(address)) {
         ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
         return;
     }
     const QString caption = DefaultSettings_Tornel_A->text();
-    const int code = UsbCan.Send(ServiceFrames::command(ServiceFrames::Command::FactoryReset, ServiceFrames::TornelA,
-                                                        uint8_t(device->device_addr - 1)));
+    const int code = UsbCan.Send(
+        ServiceFrames::command(ServiceFrames::Command::FactoryReset, ServiceFrames::TornelA, uint8_t(address - 1)));
     if (code == 0)
         ShowMessageDialog(QStringLiteral("Команда '%1' выполнена.").arg(caption), dkInformation, dbOK);
     else

@@ -7,6 +7,8 @@
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/ParameterGrid.h"
 #include "link/UsbCan.h"
+#include "support/FileChoice.h"
+#include "support/FileContent.h"
 #include "support/ProgramFolder.h"
 #include "support/ProgramOnLine.h"
 
@@ -64,6 +66,35 @@ public:
             afterChoice();
         form->actRead->trigger();
         return QTest::qWaitFor([this] { return readDone(); }, 30000);
+    }
+
+    // Runs Write and closes its selection window as it opens: the entry it offered.
+    QString offeredByWrite()
+    {
+        QString offered;
+        answerer.handle([&offered](QWidget *window) {
+            const auto *selection = qobject_cast<TSelectDeviceForm *>(window);
+            const TreeNode *entry = selection ? selection->tvDevice->Items()->firstTop() : nullptr;
+            offered = entry ? entry->text : QString();
+            window->close();
+        });
+        form->actWrite->trigger();
+        return offered;
+    }
+
+    // Saves the shown configuration: the device address the file gives.
+    QByteArray savedAddress()
+    {
+        const QString file = folder.filePath(QStringLiteral("saved.DEV"));
+        answerer.handle(ChooseFile(file));
+        form->actSaveFile->trigger();
+        const QByteArray content = FileContent::read(file);
+        const QByteArray attribute = "device_addr=\"";
+        const qsizetype start = content.indexOf(attribute);
+        if (start < 0)
+            return {};
+        const qsizetype value = start + attribute.size();
+        return content.mid(value, content.indexOf('"', value) - value);
     }
 
     // The configuration write frames (01 .. and 02 ..) the simulator has seen.

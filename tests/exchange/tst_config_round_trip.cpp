@@ -260,6 +260,7 @@ struct User {
     bool write(bool declined = false)
     {
         if (declined) {
+            fixture.chooseDevice(address);
             fixture.answerer.click(QStringLiteral("btnNo"));
             fixture.form->actWrite->trigger();
             return fixture.answerer.pending() == 0;

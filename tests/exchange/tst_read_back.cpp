@@ -37,15 +37,65 @@ void addKey(const ReadFixture &fixture, int number)
     keyControl<SpinEdit>(fixture, QStringLiteral("editKeyNo"))->setValue(number);
 }
 
-// Runs Write, answering its questions with `answers` and then choosing the device, and waits
+// Runs Write, choosing the device and then answering its questions with `answers`, and waits
 // until the read-back has ended.
 bool write(ReadFixture &fixture, const QStringList &answers = {})
 {
+    fixture.chooseDevice(1);
     for (const QString &answer : answers)
         fixture.answerer.click(answer);
-    fixture.chooseDevice(1);
     fixture.form->actWrite->trigger();
     return QTest::qWaitFor([&fixture] { return fixture.readDone() && !fixture.form->ReadingBack(); }, 30000);
+}
+
+// Reads the device at `address` so that the key page shows the keys of these numbers: a read
+// asks for the keys the page lists.
+bool readWithKeys(ReadFixture &fixture, int address, const QList<int> &numbers)
+{
+    if (!fixture.read(address))
+        return false;
+    for (int number : numbers)
+        addKey(fixture, number);
+    return fixture.read(address);
+}
+
+// Queues the user's answer to a selection window: Торнел-А chosen, the address typed into the
+// window's box, then the button clicked.
+void chooseAt(ReadFixture &fixture, int address, const QString &button = QStringLiteral("btnSelect"))
+{
+    fixture.answerer.handle([address, button](QWidget *window) {
+        auto *selection = qobject_cast<TSelectDeviceForm *>(window);
+        if (!selection) {
+            window->close();
+            return;
+        }
+        const TreeNodes &entries = *selection->tvDevice->Items();
+        for (int i = 0; i < entries.topCount(); ++i)
+            if (TSelectDeviceForm::EntryName(entries.top(i)->text) == QStringLiteral("Торнел-А"))
+                selection->tvDevice->setSelected(entries.top(i));
+        selection->CSpinEdit_addrDev->selectAll();
+        QTest::keyClicks(selection->CSpinEdit_addrDev, QString::number(address));
+        QTest::mouseClick(selection->findChild<QPushButton *>(button), Qt::LeftButton);
+    });
+}
+
+// Starts a new configuration of Торнел-А at `address`.
+void newConfiguration(ReadFixture &fixture, int address)
+{
+    chooseAt(fixture, address);
+    fixture.form->actNewFile->trigger();
+}
+
+// The sample catalogue's Торнел-А played at 1 and at 4.
+const QStringList TwoOfAType{"--device", "14:1", "--device", "14:4"};
+
+// Gives the two keys of their own: 5 and 7 the one at 1, 8 and 9 the one at 4.
+bool holdKeys(ReadFixture &fixture)
+{
+    for (const char *command : {"config-key 1 5", "config-key 1 7", "config-key 4 8", "config-key 4 9"})
+        if (!fixture.command(QLatin1String(command)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -149,11 +199,12 @@ private slots:
         keyControl<QToolButton>(fixture, QStringLiteral("btnKeyRemove"))->click();
         QCOMPARE(fixture.keyTexts(Keys).size(), 3);
 
+        fixture.chooseDevice(1);
         fixture.answerer.click(QStringLiteral("btnNo"));
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.unexpected(), 0);
         QCOMPARE(fixture.messages().size(), 1);
-        QVERIFY2(fixture.messages().first().startsWith(QStringLiteral("Из таблицы ключей удалён ключ «<ключ> №7»")),
+        QVERIFY2(fixture.messages().first().startsWith(QStringLiteral("В приборе с адресом 1 есть ключ «<ключ> №7»")),
                  qPrintable(fixture.messages().first()));
         QVERIFY2(fixture.messages().first().contains(QStringLiteral("в приборе он останется")),
                  qPrintable(fixture.messages().first()));
@@ -182,13 +233,14 @@ private slots:
         QCOMPARE(fixture.cell(Outputs, 2, 1), QStringLiteral("?120"));
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("30"));
 
+        fixture.chooseDevice(1);
         fixture.answerer.click(QStringLiteral("btnNo"));
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.unexpected(), 0);
         QCOMPARE(fixture.messages(),
                  QStringList{QStringLiteral("В таблице «Выходы» есть значения, не считанные из прибора: вместо них в "
-                                            "прибор будут записаны значения по умолчанию.\nЗаписать значения по "
-                                            "умолчанию?")});
+                                            "прибор с адресом 1 будут записаны значения по умолчанию.\nЗаписать "
+                                            "значения по умолчанию?")});
         QCOMPARE(fixture.writeFramesSeen(), 0);
         QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 3 1 3")), QStringLiteral("999"));
 
@@ -196,6 +248,116 @@ private slots:
         QVERIFY(write(fixture, {QStringLiteral("btnYes")}));
         QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 3 1 3")), QStringLiteral("120"));
         QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 3 1 2")), QStringLiteral("0"));
+    }
+
+    // A configuration written to another address than the one its pages are of: Write asks,
+    // after the choice, about the keys of the device at the chosen address, as the last read of
+    // that address found them; when no read told them, the device may hold any, and Write asks
+    // all the same. The read-back then reads the device written to, and the pages are of it.
+    void writeAsksAboutTheChosenAddress_data()
+    {
+        QTest::addColumn<int>("read");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("keysAfter");
+        QTest::newRow("the device shown before read, not the one written to")
+            << 1 << QStringLiteral("Ключи прибора с адресом 4 не считывались: ")
+            << QStringList{QStringLiteral("1. Мастер-ключ")};
+        QTest::newRow("the device written to read before")
+            << 4
+            << QStringLiteral("В приборе с адресом 4 есть ключи «Мастер-ключ», «<ключ> №8», «<ключ> №9», которых нет в "
+                              "таблице")
+            << QStringList{QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <ключ> №8"),
+                           QStringLiteral("3. <ключ> №9")};
+    }
+
+    void writeAsksAboutTheChosenAddress()
+    {
+        QFETCH(int, read);
+        QFETCH(QString, question);
+        QFETCH(QStringList, keysAfter);
+        ReadFixture fixture(TwoOfAType);
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(holdKeys(fixture));
+        QVERIFY(readWithKeys(fixture, read, read == 1 ? QList<int>{5, 7} : QList<int>{8, 9}));
+        newConfiguration(fixture, 1);
+        QCOMPARE(fixture.keyTexts(Keys), QStringList());
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+
+        chooseAt(fixture, 4);
+        fixture.answerer.click(QStringLiteral("btnNo"));
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.messages().size(), 1);
+        QVERIFY2(fixture.messages().first().startsWith(question), qPrintable(fixture.messages().first()));
+        QVERIFY2(!fixture.messages().first().contains(QStringLiteral("№5")), qPrintable(fixture.messages().first()));
+        QCOMPARE(fixture.writeFramesSeen(), 0);
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-1")));
+
+        chooseAt(fixture, 4);
+        fixture.answerer.click(QStringLiteral("btnYes"));
+        fixture.form->actWrite->trigger();
+        QVERIFY(QTest::qWaitFor([&fixture] { return fixture.readDone() && !fixture.form->ReadingBack(); }, 30000));
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.messages().size(), 2);
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 4 1 1 1")), QStringLiteral("45"));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("30"));
+        QCOMPARE(fixture.keyTexts(Keys), keysAfter);
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-4")));
+        QCOMPARE(fixture.savedAddress(), QByteArray("4"));
+    }
+
+    // A write to another address that does not go leaves the pages at their own address: Save
+    // keeps it, and the next Write offers it again.
+    void aWriteGivenUpKeepsTheShownAddress_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the window cancelled") << QStringLiteral("btnCancel") << QString();
+        QTest::newRow("the question declined") << QStringLiteral("btnSelect") << QStringLiteral("btnNo");
+    }
+
+    void aWriteGivenUpKeepsTheShownAddress()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        ReadFixture fixture(TwoOfAType);
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        chooseAt(fixture, 4, button);
+        if (!answer.isEmpty())
+            fixture.answerer.click(answer);
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.answerer.pending(), 0);
+        QCOMPARE(fixture.writeFramesSeen(), 0);
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-1")));
+        QCOMPARE(fixture.savedAddress(), QByteArray("1"));
+        QCOMPARE(fixture.offeredByWrite(), QStringLiteral("Торнел-А <1>"));
+    }
+
+    // The device written to took the configuration and then said nothing: the pages, which keep
+    // what was written, are of it now.
+    void aSilentDeviceWrittenToOwnsThePages()
+    {
+        FastClock clock(10);
+        ReadFixture fixture(TwoOfAType);
+        QVERIFY(fixture.sim->isReady());
+        // Both devices read: Write knows the keys of the one it goes to and has nothing to ask.
+        QVERIFY(fixture.read(4));
+        QVERIFY(fixture.read(1));
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        QVERIFY(fixture.command(QStringLiteral("config-silent 4")));
+        chooseAt(fixture, 4);
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        fixture.form->actWrite->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.messages().size(), 1, 30000);
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QVERIFY2(fixture.messages().first().startsWith(NoAnswer), qPrintable(fixture.messages().first()));
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 4 1 1 1")), QStringLiteral("45"));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-4")));
+        QCOMPARE(fixture.savedAddress(), QByteArray("4"));
     }
 };
 

@@ -25,10 +25,13 @@ void selectKey(const ReadFixture &fixture, int index)
     keys->setSelected(keys->Items()->top(index));
 }
 
-// Runs Write for the shown device and waits for the read-back.
-bool writeAndReadBack(ReadFixture &fixture)
+// Runs Write for the shown device, answering its questions with `answers`, and waits for the
+// read-back.
+bool writeAndReadBack(ReadFixture &fixture, const QStringList &answers = {})
 {
-    fixture.chooseDevice(fixture.form->CurrentDevice->record<CDevice>()->device_addr);
+    fixture.chooseDevice(fixture.form->CurrentDeviceAddress);
+    for (const QString &answer : answers)
+        fixture.answerer.click(answer);
     fixture.form->actWrite->trigger();
     return QTest::qWaitFor([&fixture] { return fixture.readDone(); }, 30000);
 }
@@ -151,7 +154,9 @@ private slots:
         QCOMPARE(passwords->Items()->topCount(), 8);
         passwords->Items()->top(1)->record<CPass>()->password = QStringLiteral("2468");
 
-        QVERIFY(writeAndReadBack(fixture));
+        // No read told what keys the device holds: Write asks first.
+        QVERIFY(writeAndReadBack(fixture, {QStringLiteral("btnYes")}));
+        QCOMPARE(fixture.answerer.unexpected(), 0);
         QCOMPARE(fixture.keyTexts(Keys), QStringList{QStringLiteral("1. <ключ> №1")});
         passwords = qobject_cast<RecordTreeView *>(fixture.control(QStringLiteral("tvPass"), Passwords));
         QCOMPARE(passwords->Items()->topCount(), 8);
@@ -428,7 +433,7 @@ private slots:
         ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.read(1));
-        fixture.form->CurrentDevice->record<CDevice>()->device_addr = address;
+        fixture.form->CurrentDeviceAddress = address;
         if (selected)
             selectKey(fixture, 0);
         fixture.answerer.click(QStringLiteral("btnOK")).click(QStringLiteral("btnOK"));

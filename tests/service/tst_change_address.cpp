@@ -42,6 +42,7 @@ private:
             if (CDevice *device = catalogue.top(i)->record<CDevice>(); device && device->device_id == type) {
                 device->device_addr = address;
                 fixture.form->CurrentDevice = catalogue.top(i);
+                fixture.form->CurrentDeviceAddress = address;
                 break;
             }
         if (UsbCan.Connect() != 0)
@@ -87,7 +88,7 @@ private slots:
         QFETCH(int, selColumnValue);
         QFETCH(int, detector);
         QFETCH(int, module);
-        TFormChangeAddress dialog(nullptr, std::make_shared<CDevice>(), selColumnValue);
+        TFormChangeAddress dialog(nullptr, 1, selColumnValue);
         QCOMPARE(dialog.CSpinEdit_OldAddrDet->value(), detector);
         QCOMPARE(dialog.CSpinEdit_OldAddrMod->value(), module);
         QCOMPARE(dialog.CSpinEdit_NewAddrDet->value(), 99);
