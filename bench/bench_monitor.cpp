@@ -190,7 +190,6 @@ int main(int argc, char *argv[])
     runUntil([] { return false; }, 100);
     monitor.ClearClick();
     UsbCan.Log.clear();
-    UsbCan.Log.squeeze();
 
     std::printf("platform:                        %s\n", offscreen ? "offscreen" : "xcb (a real X11 window)");
     std::printf("rounds:                          %d floods of %d frames, the grid and the exchange log kept "
