@@ -37,9 +37,9 @@ private slots:
         QTest::addColumn<qsizetype>("count");
         QTest::newRow("empty") << qsizetype(0);
         QTest::newRow("one") << qsizetype(1);
-        QTest::newRow("one block") << PaketLog::BlockFrames;
-        QTest::newRow("one past a block") << PaketLog::BlockFrames + 1;
-        QTest::newRow("three blocks begun") << 2 * PaketLog::BlockFrames + 5;
+        QTest::newRow("one block") << PaketLog::BlockSize;
+        QTest::newRow("one past a block") << PaketLog::BlockSize + 1;
+        QTest::newRow("three blocks begun") << 2 * PaketLog::BlockSize + 5;
     }
 
     void framesInOrder()
@@ -73,21 +73,21 @@ private slots:
     // nothing the log holds.
     void growingMovesNoFrame()
     {
-        PaketLog log = filled(PaketLog::BlockFrames);
+        PaketLog log = filled(PaketLog::BlockSize);
         const TPaket *first = &log[0];
-        const TPaket *last = &log[PaketLog::BlockFrames - 1];
-        for (qsizetype i = PaketLog::BlockFrames; i < 4 * PaketLog::BlockFrames; ++i)
+        const TPaket *last = &log[PaketLog::BlockSize - 1];
+        for (qsizetype i = PaketLog::BlockSize; i < 4 * PaketLog::BlockSize; ++i)
             log.append(numbered(uint64_t(i) + 1));
         QCOMPARE(&log[0], first);
-        QCOMPARE(&log[PaketLog::BlockFrames - 1], last);
+        QCOMPARE(&log[PaketLog::BlockSize - 1], last);
         QCOMPARE(first->Number, 1u);
-        QCOMPARE(last->Number, uint64_t(PaketLog::BlockFrames));
-        QCOMPARE(log.capacity(), 4 * PaketLog::BlockFrames);
+        QCOMPARE(last->Number, uint64_t(PaketLog::BlockSize));
+        QCOMPARE(log.capacity(), 4 * PaketLog::BlockSize);
     }
 
     void clearEmptiesAndGivesTheBlocksBack()
     {
-        PaketLog log = filled(PaketLog::BlockFrames + 1);
+        PaketLog log = filled(PaketLog::BlockSize + 1);
         log.clear();
         QVERIFY(log.isEmpty());
         QCOMPARE(log.capacity(), 0);
