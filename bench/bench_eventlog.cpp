@@ -106,7 +106,6 @@ double bareRoundTripMs(const QString &interfaceName)
 bool logForeignFrames(DevSim &sim)
 {
     UsbCan.Log.clear();
-    UsbCan.Log.reserve(ForeignFrames);
     if (!Bench::flood(sim, ForeignFrames))
         return false;
     QElapsedTimer clock;

@@ -49,7 +49,6 @@ int main(int argc, char *argv[])
     for (int round = 0; round < Rounds; ++round) {
         link.ReceiveAll(link.Log);
         link.Log.clear();
-        link.Log.squeeze();
         // The link drains the way the program's waits do: a drain, and a 1 ms sleep when empty.
         const qint64 startNs = Bench::nowNs();
         if (!Bench::flood(sim, Frames))

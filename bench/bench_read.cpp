@@ -100,7 +100,7 @@ TPaket frame(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, QRandomGenerator &r
 }
 
 // Every reply of the device, and foreign frames: other devices' replies and other traffic.
-QList<TPaket> largeLog()
+PaketLog largeLog()
 {
     QRandomGenerator random(4);
     std::vector<TPaket> log;
@@ -116,7 +116,7 @@ QList<TPaket> largeLog()
                                     uint8_t(tableKind(i % Tables)), random)
                             : frame(uint8_t(0x20 + i % 16), 0xFF, uint8_t(i % 64), 0, random));
     std::shuffle(log.begin(), log.end(), std::mt19937(7));
-    return QList<TPaket>(log.begin(), log.end());
+    return PaketLog(log.begin(), log.end());
 }
 
 double threadCpuMs()

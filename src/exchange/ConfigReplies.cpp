@@ -2,11 +2,11 @@
 
 #include "exchange/ConfigFrames.h"
 
-ConfigReplies::ConfigReplies(std::span<const TPaket> log, uint8_t busAddress) : log_(log)
+ConfigReplies::ConfigReplies(const PaketLog &log, uint8_t busAddress) : log_(log)
 {
     // From the last frame back: an earlier reply replaces a later one, and the first remains.
-    for (qsizetype position = qsizetype(log.size()) - 1; position >= 0; --position) {
-        const TPaket &frame = log[std::size_t(position)];
+    for (qsizetype position = log.size() - 1; position >= 0; --position) {
+        const TPaket &frame = log[position];
         if (frame.Id[0] != ConfigFrames::ReplyMark || frame.Id[2] != busAddress)
             continue;
         const int section = frame.Id[1];
@@ -44,7 +44,7 @@ const TPaket *ConfigReplies::find(Lookup lookup, int section, int tableKind, int
     if (!key)
         return nullptr;
     const auto found = first_.constFind(*key);
-    return found == first_.cend() ? nullptr : &log_[std::size_t(*found)];
+    return found == first_.cend() ? nullptr : &log_[*found];
 }
 
 const TPaket *ConfigReplies::first(int section, int tableKind) const

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "link/Paket.h"
+#include "link/PaketLog.h"
 
 #include <QHash>
 #include <optional>
-#include <span>
 
 // The configuration replies (10 rr aa kk) of one device in an exchange log, indexed in one
 // pass so that each value of a large configuration finds its reply without rescanning the
@@ -13,7 +12,7 @@
 // bus address are not indexed.
 class ConfigReplies {
 public:
-    ConfigReplies(std::span<const TPaket> log, uint8_t busAddress);
+    ConfigReplies(const PaketLog &log, uint8_t busAddress);
 
     // The first reply of the section and table kind, whatever its d0.
     const TPaket *first(int section, int tableKind) const;
@@ -31,6 +30,6 @@ private:
     void remember(Lookup lookup, int section, int tableKind, int number, qsizetype position);
     const TPaket *find(Lookup lookup, int section, int tableKind, int number) const;
 
-    std::span<const TPaket> log_;
+    const PaketLog &log_;
     QHash<quint64, qsizetype> first_;
 };

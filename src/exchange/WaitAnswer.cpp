@@ -21,7 +21,7 @@ int CAction::WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t 
         // The pass paces the drain in real time: replies take real time to come.
         QThread::msleep(1);
         UsbCan.ReceiveAll(UsbCan.Log);
-        const QList<TPaket> &log = UsbCan.Log;
+        const PaketLog &log = UsbCan.Log;
         if (checked > log.size())
             checked = 0;
         for (; checked < log.size(); ++checked)

@@ -26,11 +26,6 @@ PaketGridModel::PaketGridModel(QObject *parent) : QAbstractTableModel(parent)
 
 PaketGridModel::~PaketGridModel() = default;
 
-PaketRow &PaketGridModel::slot(qsizetype row) const
-{
-    return chunks_[size_t(row / ChunkRows)][row % ChunkRows];
-}
-
 void PaketGridModel::append(const PaketRow &row, const QString &written)
 {
     // The row keeps the text its caller wrote only where it shows more than the row's own
@@ -53,14 +48,11 @@ void PaketGridModel::appendTexts(const QString &time, const QString &id, const Q
 
 void PaketGridModel::take(const PaketRow &row, const Texts *texts)
 {
-    if (size_ >= MaxShownRows)
+    if (rows_.size() >= MaxShownRows)
         return;
-    if (size_ == qsizetype(chunks_.size()) * ChunkRows)
-        chunks_.push_back(std::make_unique_for_overwrite<PaketRow[]>(ChunkRows));
-    slot(size_) = row;
     if (texts)
-        texts_.insert(size_, *texts);
-    ++size_;
+        texts_.insert(rows_.size(), *texts);
+    rows_.append(row);
     if (!publishTimer_.isActive())
         publishTimer_.start();
 }
@@ -68,13 +60,14 @@ void PaketGridModel::take(const PaketRow &row, const Texts *texts)
 void PaketGridModel::publish()
 {
     publishTimer_.stop();
-    if (size_ == published_)
+    const qsizetype size = rows_.size();
+    if (size == published_)
         return;
     // The frames fill the empty row: what was typed into it gives way to the first of them.
     for (int column = PaketRow::TimeColumn; column < PaketRow::ColumnCount; ++column)
         edits_.remove(cellKey(published_, column));
-    beginInsertRows(QModelIndex(), int(published_), int(size_ - 1));
-    published_ = size_;
+    beginInsertRows(QModelIndex(), int(published_), int(size - 1));
+    published_ = size;
     endInsertRows();
     emit published();
 }
@@ -83,9 +76,7 @@ void PaketGridModel::clear()
 {
     publishTimer_.stop();
     beginResetModel();
-    chunks_.clear();
-    chunks_.shrink_to_fit();
-    size_ = 0;
+    rows_.clear();
     published_ = 0;
     texts_ = {};
     edits_ = {};
@@ -94,11 +85,6 @@ void PaketGridModel::clear()
     // Freed blocks of the heap's middle go back to the system only when asked.
     malloc_trim(0);
 #endif
-}
-
-qsizetype PaketGridModel::capacity() const
-{
-    return qsizetype(chunks_.size()) * ChunkRows;
 }
 
 const QString *PaketGridModel::ownText(qsizetype row, int column) const
@@ -124,7 +110,7 @@ QString PaketGridModel::cellText(qsizetype row, int column) const
         return QString();
     if (column == PaketRow::NumberColumn)
         return QString::number(row + 1);
-    return slot(row).cellText(column);
+    return rows_[row].cellText(column);
 }
 
 void PaketGridModel::appendCell(QByteArray &out, qsizetype row, int column) const
@@ -136,7 +122,7 @@ void PaketGridModel::appendCell(QByteArray &out, qsizetype row, int column) cons
     else if (column == PaketRow::NumberColumn)
         out += QByteArray::number(row + 1);
     else
-        slot(row).appendCell(out, column);
+        rows_[row].appendCell(out, column);
 }
 
 int PaketGridModel::rowCount(const QModelIndex &parent) const

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "link/PaketRow.h"
+#include "platform/BlockList.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QTimer>
 #include <array>
-#include <memory>
-#include <vector>
 
 // The exchange monitor's grid: the titles as its header, then one row per frame in the order
 // of the frames, then an empty row that the next frame fills. A row's number is its position,
@@ -39,9 +38,9 @@ public:
     // Frame rows shown, the empty last row not counted.
     qsizetype frameRows() const { return published_; }
     // Rows held, shown or still waiting for their batch.
-    qsizetype heldRows() const { return size_; }
+    qsizetype heldRows() const { return rows_.size(); }
     // Rows the storage has room for without growing.
-    qsizetype capacity() const;
+    qsizetype capacity() const { return rows_.capacity(); }
 
     // The text of a cell as the grid shows it; row 0 is the first frame row.
     QString cellText(qsizetype row, int column) const;
@@ -60,17 +59,14 @@ signals:
     void published();
 
 private:
-    static constexpr qsizetype ChunkRows = 1 << 16;
     using Texts = std::array<QString, PaketRow::ColumnCount>;
 
-    PaketRow &slot(qsizetype row) const;
     void take(const PaketRow &row, const Texts *texts);
     // The text a cell holds apart from its row, or none.
     const QString *ownText(qsizetype row, int column) const;
     static quint64 cellKey(qsizetype row, int column) { return quint64(row) * PaketRow::ColumnCount + column; }
 
-    std::vector<std::unique_ptr<PaketRow[]>> chunks_;
-    qsizetype size_ = 0;
+    BlockList<PaketRow, 14> rows_;
     qsizetype published_ = 0;
     QHash<qsizetype, Texts> texts_; // rows with texts of their own; null cells come from the row
     QHash<quint64, QString> edits_; // cells the user has edited

@@ -4,6 +4,7 @@
 #include "app/MessageDialog.h"
 #include "app/TextSaveDialog.h"
 #include "link/PaketGridModel.h"
+#include "link/PaketGridView.h"
 #include "link/Progress.h"
 #include "link/SaveGridToTextFile.h"
 #include "link/UsbCan.h"
@@ -17,7 +18,6 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -84,11 +84,7 @@ TShowPaketsForm::TShowPaketsForm(QWidget *owner) : QWidget(owner, Qt::Window), u
     Rows = new PaketGridModel(this);
     Rows->setObjectName(QStringLiteral("Rows"));
     StringGridPaket->setModel(Rows);
-    StringGridPaket->verticalHeader()->hide();
-    StringGridPaket->verticalHeader()->setMinimumSectionSize(1);
-    StringGridPaket->verticalHeader()->setDefaultSectionSize(RowHeight);
-    StringGridPaket->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGridPaket->horizontalHeader()->setHighlightSections(false);
+    StringGridPaket->setRowHeight(RowHeight);
     StringGridPaket->setItemDelegateForColumn(PaketRow::NumberColumn, new FixedColumn(StringGridPaket));
     for (int column = 0; column < int(std::size(ColumnWidths)); ++column)
         StringGridPaket->setColumnWidth(column, ColumnWidths[column]);
@@ -141,9 +137,6 @@ void TShowPaketsForm::AddFrameRow(const PaketRow &row, const QString &written)
 void TShowPaketsForm::followNewestRow()
 {
     const int column = std::max(StringGridPaket->currentIndex().column(), int(PaketRow::TimeColumn));
-    // The grid lays out new rows only later; the scroll to the new row needs them now.
-    if (StringGridPaket->isVisible())
-        StringGridPaket->doItemsLayout();
     StringGridPaket->setCurrentIndex(Rows->index(Rows->rowCount() - 1, column));
 }
 

@@ -6,12 +6,12 @@
 #include <QWidget>
 
 class PaketGridModel;
+class PaketGridView;
 class QCheckBox;
 class QFileDialog;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QTimer;
 class Timer;
 
@@ -33,7 +33,7 @@ public:
     QLineEdit *LabeledEdit_Id = nullptr;   // upper case, at most 8 characters
     QLineEdit *LabeledEdit_Data = nullptr; // upper case, at most 16 characters
     QPushButton *Button_Execute = nullptr;
-    QTableView *StringGridPaket = nullptr;
+    PaketGridView *StringGridPaket = nullptr;
     PaketGridModel *Rows = nullptr; // the grid's rows
     QCheckBox *CheckBox_CanMonitor = nullptr;
     QPushButton *Clear = nullptr;

@@ -69,13 +69,13 @@ int CUsbCan::Disconnect()
     return disconnect_ ? disconnect_() : 0;
 }
 
-int CUsbCan::ReceiveAll(QList<TPaket> &log)
+int CUsbCan::ReceiveAll(PaketLog &log)
 {
     bool emptied = true;
     return ReceiveUntil(log, QDeadlineTimer(QDeadlineTimer::Forever), emptied);
 }
 
-int CUsbCan::ReceiveUntil(QList<TPaket> &log, const QDeadlineTimer &deadline, bool &emptied)
+int CUsbCan::ReceiveUntil(PaketLog &log, const QDeadlineTimer &deadline, bool &emptied)
 {
     emptied = true;
     if (!receive_)

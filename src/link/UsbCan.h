@@ -1,10 +1,9 @@
 #pragma once
 
-#include "link/Paket.h"
+#include "link/PaketLog.h"
 
 #include <QDeadlineTimer>
 #include <QLibrary>
-#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -22,7 +21,7 @@ public:
     static constexpr int NotLoadedCode = -1;
 
     int32_t TotalPaket = 0; // read budget in timer ticks, kept for the configuration read
-    QList<TPaket> Log;      // the exchange log: received frames in arrival order
+    PaketLog Log;           // the exchange log: received frames in arrival order
     bool Connected = false; // the adapter channel is open
 
     // Loads DLL/libUsbCAN.so from the program's own folder. On failure shows the plain message
@@ -38,11 +37,11 @@ public:
     int Disconnect();
     // Moves every frame the library holds into `log`, each numbered on from the last frame
     // logged; how many were added.
-    int ReceiveAll(QList<TPaket> &log);
+    int ReceiveAll(PaketLog &log);
     // The same until `deadline` passes; the clock is read once every ReceiveSliceFrames frames,
     // so at least that many are taken when the library holds them. `emptied` tells whether the
     // library was drained (or the drain failed) rather than cut short by the deadline.
-    int ReceiveUntil(QList<TPaket> &log, const QDeadlineTimer &deadline, bool &emptied);
+    int ReceiveUntil(PaketLog &log, const QDeadlineTimer &deadline, bool &emptied);
     static constexpr int ReceiveSliceFrames = 256;
     // How many frames the link has logged since the program started.
     uint64_t FramesLogged() const { return framesLogged_; }

@@ -33,7 +33,7 @@ void EventLogReplies::Begin()
 void EventLogReplies::takeNew()
 {
     UsbCan.ReceiveAll(UsbCan.Log);
-    const QList<TPaket> &log = UsbCan.Log;
+    const PaketLog &log = UsbCan.Log;
     qsizetype first = log.size();
     while (first > 0 && log[first - 1].Number > seen_)
         --first;

@@ -126,7 +126,7 @@ private slots:
         catalogue.table(QStringLiteral("Выходы"), 2, tableAddresses,
                         {{QStringLiteral("Номер"), firstType, 0, QStringLiteral("1"), 0, QStringLiteral("")},
                          {QStringLiteral("Время"), QStringLiteral("числовой"), 0, QStringLiteral("2")}});
-        UsbCan.Log = log;
+        UsbCan.Log = PaketLog(log.cbegin(), log.cend());
         TreeNodes readTree;
         decode(catalogue, readTree);
         QCOMPARE(valuesOf(readTree, QStringLiteral("Выходы"), 1), values);

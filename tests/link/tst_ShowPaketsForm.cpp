@@ -4,6 +4,7 @@
 #include "app/LoadingForm.h"
 #include "app/MessageDialog.h"
 #include "link/PaketGridModel.h"
+#include "link/PaketGridView.h"
 #include "link/ShowPaketsForm.h"
 #include "link/UsbCan.h"
 #include "platform/Cp1251.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>

@@ -146,7 +146,7 @@ void tst_UsbCanReceive::numbersFramesOnAcrossClears()
     QCOMPARE(can_.Log[1].Number, before + 2);
 
     can_.Log.clear();
-    QList<TPaket> other;
+    PaketLog other;
     QVERIFY(sim_->command(QStringLiteral("sendraw 00000003 03")).startsWith(QLatin1String("ok")));
     const QDeadlineTimer deadline(5000);
     while (other.isEmpty() && !deadline.hasExpired()) {

@@ -1,0 +1,337 @@
+#include "link/PaketGridView.h"
+
+#include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <limits>
+
+PaketGridView::PaketGridView(QWidget *parent)
+    : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)),
+      rowHeight_(fontMetrics().height() + 4)
+{
+    setTabKeyNavigation(true);
+    header_->setHighlightSections(false);
+    connect(header_, &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
+    connect(header_, &QHeaderView::geometriesChanged, this, &PaketGridView::updateGeometries);
+}
+
+void PaketGridView::setRowHeight(int height)
+{
+    rowHeight_ = std::max(height, 1);
+    updateGeometries();
+    viewport()->update();
+}
+
+int PaketGridView::columnWidth(int column) const
+{
+    return header_->sectionSize(column);
+}
+
+void PaketGridView::setColumnWidth(int column, int width)
+{
+    header_->resizeSection(column, width);
+}
+
+void PaketGridView::setModel(QAbstractItemModel *model)
+{
+    QAbstractItemView::setModel(model);
+    header_->setModel(model);
+}
+
+int PaketGridView::rows() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int PaketGridView::firstRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int PaketGridView::wholeRows() const
+{
+    return std::max(viewport()->height() / rowHeight_, 1);
+}
+
+int PaketGridView::rowAt(int y) const
+{
+    const int offset = y < 0 ? -((-y + rowHeight_ - 1) / rowHeight_) : y / rowHeight_;
+    return std::clamp(firstRow() + offset, 0, std::max(rows() - 1, 0));
+}
+
+int PaketGridView::columnAt(int x) const
+{
+    const int column = header_->logicalIndexAt(x);
+    if (column >= 0)
+        return column;
+    return header_->logicalIndex(x < 0 ? 0 : std::max(header_->count() - 1, 0));
+}
+
+QRect PaketGridView::rowsRect(int top, int bottom) const
+{
+    // Far rows lie beyond what an int of pixels reaches: the strip is cut to the viewport first.
+    const auto place = [this](int row) {
+        return std::clamp<qint64>(qint64(row - firstRow()) * rowHeight_, -1, viewport()->height() + 1);
+    };
+    const int y = int(place(top));
+    return QRect(0, y, viewport()->width(), int(place(bottom + 1)) - y);
+}
+
+QRect PaketGridView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.parent() != rootIndex() || index.model() != model())
+        return {};
+    // The grid line at the right and bottom edges belongs to no cell.
+    const QRect row = rowsRect(index.row(), index.row());
+    return QRect(header_->sectionViewportPosition(index.column()), row.y(), header_->sectionSize(index.column()) - 1,
+                 row.height() - 1);
+}
+
+void PaketGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    const int row = index.row();
+    switch (hint) {
+    case EnsureVisible:
+        if (row < firstRow())
+            verticalScrollBar()->setValue(row);
+        else if (row >= firstRow() + wholeRows())
+            verticalScrollBar()->setValue(row - wholeRows() + 1);
+        break;
+    case PositionAtTop:
+        verticalScrollBar()->setValue(row);
+        break;
+    case PositionAtBottom:
+        verticalScrollBar()->setValue(row - wholeRows() + 1);
+        break;
+    case PositionAtCenter:
+        verticalScrollBar()->setValue(row - wholeRows() / 2);
+        break;
+    }
+    const int left = header_->sectionPosition(index.column());
+    const int right = left + header_->sectionSize(index.column());
+    const int shown = horizontalScrollBar()->value();
+    if (left < shown)
+        horizontalScrollBar()->setValue(left);
+    else if (right > shown + viewport()->width())
+        horizontalScrollBar()->setValue(std::min(left, right - viewport()->width()));
+    update(index);
+}
+
+QModelIndex PaketGridView::indexAt(const QPoint &point) const
+{
+    if (point.y() < 0)
+        return {};
+    const qint64 row = firstRow() + qint64(point.y() / rowHeight_);
+    const int column = header_->logicalIndexAt(point.x());
+    if (row >= rows() || column < 0)
+        return {};
+    return model()->index(int(row), column, rootIndex());
+}
+
+QModelIndex PaketGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rowCount = rows();
+    const int columns = header_->count();
+    if (rowCount == 0 || columns == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    int row = current.row();
+    int column = current.column();
+    switch (cursorAction) {
+    case MoveUp:
+        --row;
+        break;
+    case MoveDown:
+        ++row;
+        break;
+    case MoveLeft:
+        --column;
+        break;
+    case MoveRight:
+        ++column;
+        break;
+    case MovePageUp:
+        row -= wholeRows();
+        break;
+    case MovePageDown:
+        row += wholeRows();
+        break;
+    case MoveHome:
+        column = 0;
+        if (modifiers & Qt::ControlModifier)
+            row = 0;
+        break;
+    case MoveEnd:
+        column = columns - 1;
+        if (modifiers & Qt::ControlModifier)
+            row = rowCount - 1;
+        break;
+    case MoveNext:
+        if (++column == columns && row + 1 < rowCount) {
+            column = 0;
+            ++row;
+        }
+        break;
+    case MovePrevious:
+        if (--column < 0 && row > 0) {
+            column = columns - 1;
+            --row;
+        }
+        break;
+    }
+    return model()->index(std::clamp(row, 0, rowCount - 1), std::clamp(column, 0, columns - 1), rootIndex());
+}
+
+int PaketGridView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int PaketGridView::verticalOffset() const
+{
+    return int(std::min<qint64>(qint64(firstRow()) * rowHeight_, std::numeric_limits<int>::max()));
+}
+
+bool PaketGridView::isIndexHidden(const QModelIndex &index) const
+{
+    return header_->isSectionHidden(index.column());
+}
+
+void PaketGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (rows() == 0 || header_->count() == 0 || !selectionModel())
+        return;
+    const QRect area = rect.normalized();
+    const int left = columnAt(area.left());
+    const int right = columnAt(area.right());
+    const QModelIndex topLeft = model()->index(rowAt(area.top()), std::min(left, right), rootIndex());
+    const QModelIndex bottomRight = model()->index(rowAt(area.bottom()), std::max(left, right), rootIndex());
+    selectionModel()->select(QItemSelection(topLeft, bottomRight), command);
+}
+
+QRegion PaketGridView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex())
+            continue;
+        const int left = header_->sectionViewportPosition(range.left());
+        const int right = header_->sectionViewportPosition(range.right()) + header_->sectionSize(range.right());
+        const QRect strip = rowsRect(range.top(), range.bottom());
+        region += QRect(left, strip.y(), right - left, strip.height());
+    }
+    return region;
+}
+
+void PaketGridView::updateGeometries()
+{
+    // Setting the margins resizes the viewport, which comes back here.
+    if (layingOut_)
+        return;
+    layingOut_ = true;
+    const int headerHeight = header_->sizeHint().height();
+    setViewportMargins(0, headerHeight, 0, 0);
+    const QRect area = viewport()->geometry();
+    header_->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);
+
+    verticalScrollBar()->setRange(0, std::max(rows() - wholeRows(), 0));
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(wholeRows());
+    horizontalScrollBar()->setRange(0, std::max(header_->length() - area.width(), 0));
+    horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth());
+    horizontalScrollBar()->setPageStep(area.width());
+    layingOut_ = false;
+    QAbstractItemView::updateGeometries();
+}
+
+void PaketGridView::scrollContentsBy(int dx, int dy)
+{
+    header_->setOffset(horizontalScrollBar()->value());
+    // A jump of more than a screen repaints rather than scrolls, and the rows' pixels would not
+    // fit an int.
+    const int pixels = std::abs(dy) > wholeRows() + 1 ? viewport()->height() + 1 : dy * rowHeight_;
+    scrollDirtyRegion(dx, pixels);
+    viewport()->scroll(dx, pixels);
+}
+
+void PaketGridView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    updateGeometries();
+    // The rows from the first new one down move or appear; those out of view cost nothing.
+    viewport()->update(rowsRect(start, rows() - 1));
+}
+
+void PaketGridView::paintEvent(QPaintEvent *event)
+{
+    const int rowCount = rows();
+    if (rowCount == 0 || header_->count() == 0)
+        return;
+    const QRect area = event->rect();
+    const int top = rowAt(area.top());
+    const int bottom = rowAt(area.bottom());
+    const int leftVisual = header_->visualIndexAt(area.left());
+    if (leftVisual < 0)
+        return;
+    int rightVisual = header_->visualIndexAt(area.right());
+    if (rightVisual < 0)
+        rightVisual = header_->count() - 1;
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.showDecorationSelected = true;
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus() && current.isValid();
+    QPainter painter(viewport());
+    for (int row = top; row <= bottom; ++row) {
+        for (int visual = leftVisual; visual <= rightVisual; ++visual) {
+            const int column = header_->logicalIndex(visual);
+            if (header_->isSectionHidden(column))
+                continue;
+            const QModelIndex index = model()->index(row, column, rootIndex());
+            QStyleOptionViewItem cell = option;
+            cell.rect = visualRect(index);
+            if (selectionModel() && selectionModel()->isSelected(index))
+                cell.state |= QStyle::State_Selected;
+            if (focused && index == current)
+                cell.state |= QStyle::State_HasFocus;
+            if (cell.state & QStyle::State_Enabled) {
+                const bool enabled = model()->flags(index) & Qt::ItemIsEnabled;
+                if (!enabled)
+                    cell.state &= ~QStyle::State_Enabled;
+                cell.palette.setCurrentColorGroup(enabled ? QPalette::Normal : QPalette::Disabled);
+            }
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
+            itemDelegateForIndex(index)->paint(&painter, cell, index);
+        }
+    }
+
+    // Grid lines along the right and bottom edge of every cell painted.
+    const QRect strip = rowsRect(top, bottom);
+    const int left = header_->sectionViewportPosition(header_->logicalIndex(leftVisual));
+    const int rightColumn = header_->logicalIndex(rightVisual);
+    const int right = header_->sectionViewportPosition(rightColumn) + header_->sectionSize(rightColumn) - 1;
+    painter.setPen(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
+    for (int row = top; row <= bottom; ++row) {
+        const int y = rowsRect(row, row).bottom();
+        painter.drawLine(left, y, right, y);
+    }
+    for (int visual = leftVisual; visual <= rightVisual; ++visual) {
+        const int column = header_->logicalIndex(visual);
+        if (header_->isSectionHidden(column))
+            continue;
+        const int x = header_->sectionViewportPosition(column) + header_->sectionSize(column) - 1;
+        painter.drawLine(x, strip.top(), x, strip.bottom());
+    }
+}

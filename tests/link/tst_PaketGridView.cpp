@@ -1,0 +1,222 @@
+// The monitor's grid view: cells placed by row and column also far down a large capture,
+// selection with the mouse, the keys that move the current cell, editing, and what it paints.
+
+#include "link/PaketGridModel.h"
+#include "link/PaketGridView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+constexpr int RowHeight = 18;
+constexpr int Widths[] = {40, 72, 72, 128, 88};
+
+int columnLeft(int column)
+{
+    int left = 0;
+    for (int i = 0; i < column; ++i)
+        left += Widths[i];
+    return left;
+}
+
+} // namespace
+
+class PaketGridViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PaketGridModel> rows;
+    std::unique_ptr<PaketGridView> view;
+
+    // A shown grid of `count` frame rows and the empty row.
+    void makeGrid(int count)
+    {
+        rows = std::make_unique<PaketGridModel>();
+        const PaketRow row{3723, {0x10, 0xFF, 0x01, 0x03}, {}, 8, PaketRow::Received};
+        for (int i = 0; i < count; ++i)
+            rows->append(row, QString());
+        rows->publish();
+        view = std::make_unique<PaketGridView>();
+        view->setModel(rows.get());
+        view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        view->setRowHeight(RowHeight);
+        for (int column = 0; column < int(std::size(Widths)); ++column)
+            view->setColumnWidth(column, Widths[column]);
+        view->resize(436, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    QPoint centreOf(int row, int column) const { return view->visualRect(rows->index(row, column)).center(); }
+
+private slots:
+    void cleanup()
+    {
+        view.reset();
+        rows.reset();
+    }
+
+    // The rows have no header of their own: only the column titles are one.
+    void onlyTheColumnsHaveAHeader()
+    {
+        makeGrid(10);
+        const QList<QHeaderView *> headers = view->findChildren<QHeaderView *>();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.front()->orientation(), Qt::Horizontal);
+        QCOMPARE(headers.front()->count(), int(PaketRow::ColumnCount));
+        QCOMPARE(view->columnWidth(3), 128);
+    }
+
+    void cellsAtTheirPlaces_data()
+    {
+        QTest::addColumn<int>("scrolledTo");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("first cell") << 0 << 0 << 0;
+        QTest::newRow("data cell") << 0 << 3 << 3;
+        QTest::newRow("far down") << 150000 << 150004 << 2;
+        QTest::newRow("the empty last row, scrolled to the end") << -1 << 200000 << 4;
+    }
+
+    void cellsAtTheirPlaces()
+    {
+        QFETCH(int, scrolledTo);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        makeGrid(200000);
+        if (scrolledTo < 0)
+            scrolledTo = view->verticalScrollBar()->maximum();
+        view->verticalScrollBar()->setValue(scrolledTo);
+        QCOMPARE(view->verticalScrollBar()->value(), scrolledTo);
+        const QModelIndex index = rows->index(row, column);
+        const QRect cell = view->visualRect(index);
+        QCOMPARE(cell, QRect(columnLeft(column), (row - scrolledTo) * RowHeight, Widths[column] - 1, RowHeight - 1));
+        QCOMPARE(view->indexAt(cell.center()), index);
+        // The grid line below a cell is its own; the next pixel down is the next row's.
+        QCOMPARE(view->indexAt(cell.bottomLeft() + QPoint(0, 1)), index);
+        QCOMPARE(view->indexAt(cell.bottomLeft() + QPoint(0, 2)), rows->index(row + 1, column));
+    }
+
+    // The scroll bar reaches the empty last row, and following it brings that row into view.
+    void scrollsToTheLastRow()
+    {
+        makeGrid(1000);
+        const int whole = view->viewport()->height() / RowHeight;
+        QCOMPARE(view->verticalScrollBar()->maximum(), 1001 - whole);
+        const QModelIndex last = rows->index(1000, 1);
+        view->scrollTo(last);
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(last)));
+        view->scrollTo(rows->index(0, 1));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+    }
+
+    void clickAndShiftClickSelectARange()
+    {
+        makeGrid(20);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(2, 1));
+        QCOMPARE(view->currentIndex(), rows->index(2, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(4, 3));
+        QCOMPARE(view->currentIndex(), rows->index(4, 3));
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 9);
+        for (const QModelIndex &index : selected) {
+            QVERIFY(index.row() >= 2 && index.row() <= 4);
+            QVERIFY(index.column() >= 1 && index.column() <= 3);
+        }
+    }
+
+    void keysMoveTheCurrentCell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("down") << int(Qt::Key_Down) << none << 6 << 2;
+        QTest::newRow("up") << int(Qt::Key_Up) << none << 4 << 2;
+        QTest::newRow("right") << int(Qt::Key_Right) << none << 5 << 3;
+        QTest::newRow("home") << int(Qt::Key_Home) << none << 5 << 0;
+        QTest::newRow("end") << int(Qt::Key_End) << none << 5 << 4;
+        QTest::newRow("ctrl+home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0;
+        QTest::newRow("ctrl+end") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ControlModifier) << 500 << 4;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << none << -1 << 2;
+    }
+
+    void keysMoveTheCurrentCell()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        makeGrid(500);
+        if (row < 0)
+            row = 5 + view->viewport()->height() / RowHeight;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(5, 2));
+        QTest::keyClick(view.get(), Qt::Key(key), modifiers);
+        QCOMPARE(view->currentIndex(), rows->index(row, column));
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
+    }
+
+    void movesStopAtTheEdges()
+    {
+        makeGrid(3);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(0, 4));
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QCOMPARE(view->currentIndex(), rows->index(0, 4));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QCOMPARE(view->currentIndex(), rows->index(1, 0));
+        QTest::keyClick(view.get(), Qt::Key_Backtab);
+        QCOMPARE(view->currentIndex(), rows->index(0, 4));
+    }
+
+    void doubleClickEditsACell()
+    {
+        makeGrid(5);
+        // A double click's first press makes the cell current, its second one edits it.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(1, 3));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centreOf(1, 3));
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(editor->geometry().topLeft(), view->visualRect(rows->index(1, 3)).topLeft());
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("ABC"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(rows->cellText(1, 3), QStringLiteral("ABC"));
+    }
+
+    // Grid lines along the cells' right and bottom edges; a selected cell in the highlight.
+    void paintsGridAndSelection()
+    {
+        makeGrid(5);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(1, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(0, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(2, 3));
+        const QImage image = view->viewport()->grab().toImage();
+        QStyleOptionViewItem option;
+        option.initFrom(view.get());
+        const QColor grid =
+            QColor::fromRgba(QRgb(view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view.get())));
+        QCOMPARE(image.pixelColor(columnLeft(2) - 1, RowHeight + 5), grid);
+        QCOMPARE(image.pixelColor(columnLeft(1) + 30, 2 * RowHeight - 1), grid);
+        // The style may shade the highlight: a selected cell shows other than the base colour
+        // that an unselected one shows at the same place.
+        const QColor base = view->palette().color(QPalette::Base);
+        QCOMPARE(image.pixelColor(columnLeft(2) + 100, 4 * RowHeight + 2), base);
+        QVERIFY(image.pixelColor(columnLeft(2) + 100, 2 * RowHeight + 2) != base);
+        QVERIFY(image.pixelColor(columnLeft(3) + 100, 2) != base);
+        QCOMPARE(image.pixelColor(columnLeft(4) + 80, 2), base);
+    }
+};
+
+QTEST_MAIN(PaketGridViewTest)
+#include "tst_PaketGridView.moc"
