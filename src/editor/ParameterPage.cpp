@@ -76,6 +76,9 @@ QString TMainForm::ValueToItemName(const CParam &row, const QString &value) cons
 
 void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData)
 {
+    // Data that lacks the table stands for a device whose table was never read (a file saved
+    // before the catalogue gave the device the table); New has no data and shows plain defaults.
+    const bool tableGained = withData && !dataTable;
     if (!dataTable)
         withData = false;
     const CTable *tableRecord = table->record<CTable>();
@@ -107,6 +110,8 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
 
     // Whether the data lacked a value of a parameter it holds.
     bool valuesMissing = false;
+    // The parameters the data lacks.
+    QStringList parametersGained;
     std::vector<GridRow> rows;
     rows.reserve(std::size_t(table->count()));
     for (TreeNode *parameter = table->firstChild(); parameter; parameter = parameter->nextSibling()) {
@@ -149,6 +154,11 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
 
         TreeNode *dataParameter = withData ? dataParameters.value(parameter->text) : nullptr;
         TreeNode *value = dataParameter ? nextValueNode(dataParameter->firstChild()) : nullptr;
+        // A parameter the data's table lacks (a file saved before the catalogue gave the table
+        // the parameter) was never read either.
+        const bool parameterGained = record && (tableGained || (withData && !dataParameter));
+        if (parameterGained)
+            parametersGained << parameter->text;
         row.cells.reserve(std::size_t(columns));
         for (int column = 0; column < columns; ++column) {
             GridCell cell;
@@ -164,12 +174,13 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
                 else
                     held = record ? record->default_value : QString();
                 // The data holds the parameter, but no value for this column (a file saved before
-                // the catalogue gave the table more columns): the default stands in for a value
-                // never read, and a write asks before it goes over the device's own.
-                if (dataParameter) {
+                // the catalogue gave the table more columns), or no parameter at all: the default
+                // stands in for a value never read, and a write asks before it goes over the
+                // device's own.
+                if (dataParameter || parameterGained)
                     cell.image = GridCell::NotRead;
+                if (dataParameter)
                     valuesMissing = true;
-                }
             }
             held = heldValueOfName(*this, *param, held);
             cell.text = shown(held);
@@ -187,4 +198,12 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
                                       "показаны значения по умолчанию, отмеченные как не считанные из прибора.")
                            .arg(table->text)
                            .arg(columns);
+    if (tableGained && !parametersGained.isEmpty())
+        DataChanges << QStringLiteral("Таблицы «%1» нет в файле; показаны значения по умолчанию, отмеченные как не "
+                                      "считанные из прибора.")
+                           .arg(table->text);
+    else if (!parametersGained.isEmpty())
+        DataChanges << QStringLiteral("Таблица «%1»: в файле нет параметров «%2»; показаны их значения по умолчанию, "
+                                      "отмеченные как не считанные из прибора.")
+                           .arg(table->text, parametersGained.join(QStringLiteral("», «")));
 }

@@ -182,6 +182,7 @@ QByteArray loopFlags(const char *element, int count)
 }
 
 // Lines of StoredLines that hold one value each.
+constexpr int NumberLine = 6; // "Номер", column 1: a system value
 constexpr int ZoneLine = 12;  // "Зона", column 1: a list whose item "1" has the value 2
 constexpr int DelayLine = 18; // "Задержка, с", column 1: a number 0..10 shown with the offset 1
 constexpr int TextLine = 32;  // "Название": a text
@@ -989,44 +990,116 @@ private slots:
         check();
     }
 
-    // A table that gained a column since the file was saved shows the column's defaults marked
-    // not read: Write asks before it sends them, and Save keeps the mark.
-    void aGainedColumnIsNotRead()
+    // What the catalogue gained since the file was saved (a table's column, a parameter, a
+    // whole table) shows its defaults marked not read; the first parameter of a table of several
+    // columns and a system parameter name the columns by their addresses. One message after Open
+    // says what the file lacks, Write asks before it sends the defaults, and Save keeps the mark:
+    // the saved file opens without a message, marked alike.
+    void gainedValuesAreNotRead_data()
     {
-        QByteArray catalogue = Catalogue;
-        catalogue.replace(R"(name="Объект" columns="1")", R"(name="Объект" columns="2")");
-        catalogue.replace(R"(<TabAddr value="00"/>
+        QTest::addColumn<QByteArray>("catalogue");
+        QTest::addColumn<QStringList>("lines"); // of the file
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("marks"); // per row, a character per column: + not read
+        QTest::addColumn<QStringList>("texts"); // the page's cells, row by row
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("table"); // named by Write's question
+        QTest::addColumn<QStringList>("saved");
+
+        QByteArray wider = Catalogue;
+        wider.replace(R"(name="Объект" columns="1")", R"(name="Объект" columns="2")");
+        wider.replace(R"(<TabAddr value="00"/>
         <Parameter name="Название")",
-                          R"(<TabAddr value="00"/><TabAddr value="01"/>
+                      R"(<TabAddr value="00"/><TabAddr value="01"/>
         <Parameter name="Название")");
+        QTest::newRow("a column") << wider << StoredLines << 1 << QStringList{"-+", "-+"}
+                                  << QStringList{"Склад \"Север\" & <двор>", "1", "Ручной", "Авто"}
+                                  << "Таблица «Объект»: в файле значения не всех её 2 колонок; в остальных показаны "
+                                     "значения по умолчанию, отмеченные как не считанные из прибора."
+                                  << "«Объект»"
+                                  << QStringList{R"(<ItemValue id="2" name="" value="1" not_read="1">)",
+                                                 R"(<ItemValue id="2" name="" value="Авто" not_read="1">)"};
+
+        const QByteArray catalogue = Catalogue;
+        QStringList withoutMode = StoredLines;
+        withoutMode.remove(ModeLine - 1, 4);
+        QTest::newRow("a parameter") << catalogue << withoutMode << 1 << QStringList{"-", "+"}
+                                     << QStringList{"Склад \"Север\" & <двор>", "Авто"}
+                                     << "Таблица «Объект»: в файле нет параметров «Режим»; показаны их значения по "
+                                        "умолчанию, отмеченные как не считанные из прибора."
+                                     << "«Объект»"
+                                     << QStringList{R"(<ItemValue id="1" name="" value="Авто" not_read="1">)"};
+
+        QStringList withoutNumber = StoredLines;
+        withoutNumber.remove(NumberLine - 1, 6);
+        QTest::newRow("a system parameter naming the columns")
+            << catalogue << withoutNumber << 0 << QStringList{"++", "--", "--", "--"}
+            << QStringList{"1", "2", "1", "Общая", "5", "10", "+", " "}
+            << "Таблица «Шлейфы»: в файле нет параметров «Номер»; показаны их значения по умолчанию, отмеченные как "
+               "не считанные из прибора."
+            << "«Шлейфы»"
+            << QStringList{R"(<ItemValue id="1" name="" value="1" not_read="1">)",
+                           R"(<ItemValue id="2" name="" value="2" not_read="1">)"};
+
+        QStringList withoutObject = StoredLines;
+        withoutObject.remove(TextLine - 2, 10);
+        QTest::newRow("a table") << catalogue << withoutObject << 1 << QStringList{"+", "+"}
+                                 << QStringList{"Склад", "Авто"}
+                                 << "Таблицы «Объект» нет в файле; показаны значения по умолчанию, отмеченные как не "
+                                    "считанные из прибора."
+                                 << "«Объект»"
+                                 << QStringList{R"(<ItemValue id="1" name="" value="Склад" not_read="1">)",
+                                                R"(<ItemValue id="1" name="" value="Авто" not_read="1">)"};
+    }
+
+    void gainedValuesAreNotRead()
+    {
+        QFETCH(QByteArray, catalogue);
+        QFETCH(QStringList, lines);
+        QFETCH(int, page);
+        QFETCH(QStringList, marks);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, message);
+        QFETCH(QString, table);
+        QFETCH(QStringList, saved);
+        const auto shownAsOpened = [&] {
+            QCOMPARE(grid(page)->RowCount(), marks.size());
+            QStringList shownMarks;
+            QStringList cellTexts;
+            for (int row = 0; row < grid(page)->RowCount(); ++row) {
+                shownMarks << QString();
+                for (int column = 1; column <= grid(page)->ColumnCount(); ++column) {
+                    shownMarks.last() += grid(page)->IsNotRead(row, column) ? u'+' : u'-';
+                    cellTexts << grid(page)->CellText(row, column);
+                }
+            }
+            QCOMPARE(shownMarks, marks);
+            QCOMPARE(cellTexts, texts);
+        };
         QVERIFY(FileContent::write(path(QStringLiteral("devices.xml")), catalogue));
-        QVERIFY(FileContent::write(path(QStringLiteral("stored.DEV")), storedFile()));
+        QVERIFY(FileContent::write(path(QStringLiteral("stored.DEV")), storedFile(lines)));
         open(path(QStringLiteral("stored.DEV")), true);
-        QCOMPARE(shownTexts(), QStringList{QStringLiteral(
-                                   "Таблица «Объект»: в файле значения не всех её 2 колонок; в остальных показаны "
-                                   "значения по умолчанию, отмеченные как не считанные из прибора.")});
-        for (int row = 0; row < 2; ++row) {
-            QVERIFY(!grid(1)->IsNotRead(row, 1));
-            QVERIFY(grid(1)->IsNotRead(row, 2));
-        }
-        // The first parameter of a table of several columns names them by their addresses.
-        QCOMPARE(grid(1)->CellText(0, 2), QStringLiteral("1"));
-        QCOMPARE(grid(1)->CellText(1, 2), QStringLiteral("Авто"));
+        QCOMPARE(shownTexts(), QStringList{message});
+        shownAsOpened();
 
         answerer->click(QStringLiteral("btnNo"));
         form->actWrite->trigger();
         QCOMPARE(answerer->pending(), 0);
-        QVERIFY2(shownTexts().last().startsWith(QStringLiteral("В таблице «Объект» есть значения, не считанные")),
+        // No went no further: no choice of the device, nothing sent.
+        QCOMPARE(answerer->unexpected(), 0);
+        QVERIFY(!UsbCan.Connected);
+        QVERIFY2(shownTexts().last().startsWith(QStringLiteral("В таблице %1 есть значения, не считанные").arg(table)),
                  qPrintable(shownTexts().last()));
 
-        QVERIFY(save(path(QStringLiteral("gained.DEV"))));
-        const QByteArray saved = FileContent::read(path(QStringLiteral("gained.DEV")));
-        QVERIFY(saved.contains(QStringLiteral(R"(<ItemValue id="2" name="" value="1" not_read="1">)").toUtf8()));
-        QVERIFY(saved.contains(QStringLiteral(R"(<ItemValue id="2" name="" value="Авто" not_read="1">)").toUtf8()));
+        const QString file = path(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".DEV"));
+        QVERIFY(save(file));
+        const QStringList savedLines = QString::fromUtf8(FileContent::read(file)).split(QStringLiteral("\r\n"));
+        for (const QString &line : saved)
+            QVERIFY2(savedLines.contains(line), qPrintable(line));
         const qsizetype shownBefore = shownTexts().size();
-        open(path(QStringLiteral("gained.DEV")));
+        open(file);
         QCOMPARE(shownTexts().size(), shownBefore);
-        QVERIFY(grid(1)->IsNotRead(0, 2));
+        shownAsOpened();
     }
 
     // Open reads no more passwords than the table takes, nor more loop flags than a key or a

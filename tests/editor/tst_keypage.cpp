@@ -382,9 +382,12 @@ private slots:
         QCOMPARE(KeyPage::LoopMask(*copied[2], KeyPage::LoopColumn::Arm), 0b101u);
         QCOMPARE(KeyPage::LoopMask(*copied[2], KeyPage::LoopColumn::Disarm), 0b110u);
         QCOMPARE(copied[3]->Key_hos, QList<bool>(4, false));
-        QCOMPARE(form.DataChanges.size(), 1);
-        QVERIFY2(form.DataChanges[0].contains(QStringLiteral("не для 2 шлейфов прибора: 1.")),
+        // The file has no loops table: a note for it, and one for the key stored for other loops.
+        QCOMPARE(form.DataChanges.size(), 2);
+        QVERIFY2(form.DataChanges[0].startsWith(QStringLiteral("Таблицы «Шлейфы» нет в файле")),
                  qPrintable(form.DataChanges[0]));
+        QVERIFY2(form.DataChanges[1].contains(QStringLiteral("не для 2 шлейфов прибора: 1.")),
+                 qPrintable(form.DataChanges[1]));
     }
 
     void fileWithoutMasterKeyLeavesItFree()

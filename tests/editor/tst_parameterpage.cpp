@@ -120,8 +120,8 @@ private slots:
     }
 
     // Read values carry their node's image; -555 marks a value that was not received. Cells
-    // beyond a parameter's values show defaults marked not read as well; a row the data lacks
-    // shows defaults without an image.
+    // beyond a parameter's values show defaults marked not read as well, and so does a row the
+    // data lacks.
     void notReadMarksFollowTheReadValues()
     {
         TreeNodes catalogue;
@@ -143,9 +143,9 @@ private slots:
         ParameterGrid *grid = gridOf(form, 1);
         QCOMPARE(grid->RowCount(), 2);
         QCOMPARE(grid->ColumnCount(), 3);
-        // The address row has no read values: defaults, unmarked.
+        // The address row has no read values: defaults, marked.
         QCOMPARE(grid->CellText(0, 2), QStringLiteral("2"));
-        QCOMPARE(grid->CellImage(0, 2), GridCell::NoImage);
+        QVERIFY(grid->IsNotRead(0, 2));
         QCOMPARE(grid->CellText(1, 1), QStringLiteral("4"));
         QCOMPARE(grid->CellImage(1, 1), 3);
         QVERIFY(!grid->IsNotRead(1, 1));
@@ -193,6 +193,9 @@ private slots:
         for (int column = 1; column <= columns; ++column) {
             QCOMPARE(grid->CellText(0, column), shown[column - 1]);
             QCOMPARE(grid->CellText(1, column), QStringLiteral("7"));
+            // Without data nothing stands in for a value not read.
+            QVERIFY(!grid->IsNotRead(0, column));
+            QVERIFY(!grid->IsNotRead(1, column));
         }
     }
 
@@ -230,8 +233,9 @@ private slots:
         QCOMPARE(grid->RowCaption(2), QStringLiteral("Чужой"));
         QCOMPARE(grid->RowParam(2)->Kind, int(CParam::NoKind));
         QCOMPARE(grid->CellText(2, 1), QString());
-        // The data tree has no such table: defaults.
+        // The data tree has no such table: defaults, marked.
         QCOMPARE(gridOf(form, 2)->CellText(0, 1), QStringLiteral("3"));
+        QVERIFY(gridOf(form, 2)->IsNotRead(0, 1));
 
         // Cells that do not exist.
         QCOMPARE(grid->CellText(3, 1), QString());

@@ -1,6 +1,7 @@
 #include "ReadFixture.h"
 #include "catalogue/RecordTree.h"
 #include "editor/CParam.h"
+#include "editor/DevFile.h"
 #include "editor/KeyPage.h"
 #include "editor/Typing.h"
 #include "platform/Numbers.h"
@@ -143,37 +144,34 @@ const TreeNode *keyTableOf(const TreeNode *device)
     return nullptr;
 }
 
-// A configuration file that lists the keys of these numbers and nothing else: a Read asks for
-// the keys the page lists.
+// The configuration New shows, saved, its key table listing the keys of these numbers and no
+// other: a Read asks for the keys the page lists. Every table is there, so Open shows the file
+// without a word.
 QByteArray keyListFile(const TMainForm &form, const QList<int> &numbers)
 {
-    const CDevice &device = *form.CurrentDevice->record<CDevice>();
+    const QByteArray defaults = DevFile::Content(form, form.CurrentDevice);
     const TreeNode *keys = keyTableOf(form.CurrentDevice);
-    QStringList lines{R"(<?xml version="1.0"?>)", "<Root>", "<DeviceList>",
-                      QStringLiteral(R"(<Device name="%1" version="%2" device_id="%3" device_addr="%4">)")
-                          .arg(device.name, device.version)
-                          .arg(device.device_id)
-                          .arg(device.device_addr)};
-    if (keys) {
-        lines << QStringLiteral(R"(<Table type = "key" name="%1" columns="1" column_width="80" obj_id="1">)")
-                     .arg(keys->text);
-        const bool master = numbers.contains(0);
-        int id = master ? 1 : 2;
-        for (int number : numbers)
-            lines << QStringLiteral(R"(<Key id="%1" name="%2" key_type = "1" key_code = "000000000000" master="%3" )"
-                                    R"(hos_count="%4" KeyVz_Sn="0" KeyLocLevel="0">)")
-                         .arg(id++)
-                         .arg(TMainForm::XmlEscape(number == 0 ? KeyPage::MasterKeyName
-                                                               : KeyPage::MakeKeyName(KeyPage::DefaultKeyUser, number)))
-                         .arg(number == 0 ? 1 : 0)
-                         .arg(form.LoopCount)
-                  << "</Key>";
-        lines << "</Table>";
-    }
-    lines << "</Device>"
-          << "</DeviceList>"
-          << "</Root>";
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    if (!keys)
+        return defaults;
+    QStringList lines = QString::fromUtf8(defaults).split(QStringLiteral("\r\n"));
+    const qsizetype table = lines.indexOf(QRegularExpression(QStringLiteral(R"(<Table type = "key" .*)")));
+    const qsizetype tableEnd = lines.indexOf(QStringLiteral("</Table>"), table);
+    if (table < 0 || tableEnd < 0)
+        return defaults;
+    QStringList keyLines;
+    const bool master = numbers.contains(0);
+    int id = master ? 1 : 2;
+    for (int number : numbers)
+        keyLines << QStringLiteral(R"(<Key id="%1" name="%2" key_type = "1" key_code = "000000000000" master="%3" )"
+                                   R"(hos_count="%4" KeyVz_Sn="0" KeyLocLevel="0">)")
+                        .arg(id++)
+                        .arg(TMainForm::XmlEscape(number == 0 ? KeyPage::MasterKeyName
+                                                              : KeyPage::MakeKeyName(KeyPage::DefaultKeyUser, number)))
+                        .arg(number == 0 ? 1 : 0)
+                        .arg(form.LoopCount)
+                 << "</Key>";
+    lines = lines.mid(0, table + 1) + keyLines + lines.mid(tableEnd);
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
 }
 
 // Held values drawn at random for every value the device both sends and takes as it is: not the
