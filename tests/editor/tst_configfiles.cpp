@@ -1082,10 +1082,16 @@ private slots:
         QCOMPARE(shownTexts(), QStringList{message});
         shownAsOpened();
 
+        // Write asks after the device choice; No goes no further: nothing sent.
+        answerer->handle([](QWidget *window) {
+            auto *selection = qobject_cast<TSelectDeviceForm *>(window);
+            QVERIFY(selection);
+            selection->tvDevice->setSelected(selection->tvDevice->Items()->top(0));
+            selection->btnSelect->click();
+        });
         answerer->click(QStringLiteral("btnNo"));
         form->actWrite->trigger();
         QCOMPARE(answerer->pending(), 0);
-        // No went no further: no choice of the device, nothing sent.
         QCOMPARE(answerer->unexpected(), 0);
         QVERIFY(!UsbCan.Connected);
         QVERIFY2(shownTexts().last().startsWith(QStringLiteral("В таблице %1 есть значения, не считанные").arg(table)),
