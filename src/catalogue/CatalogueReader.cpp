@@ -174,6 +174,15 @@ std::shared_ptr<CItem> readItem(const xmlNode *element, const QString &elementNa
     return item;
 }
 
+// A byte field of a key; a number the byte cannot hold is noted on the key as written.
+uint8_t keyByte(const Attribute &value, const char *name, CKey &key)
+{
+    const int32_t written = value.strict();
+    if (written < 0 || written > 0xFF)
+        key.bytesOutOfRange.append({QString::fromLatin1(name), written});
+    return value.byte();
+}
+
 std::shared_ptr<CKey> readKey(const xmlNode *element)
 {
     auto key = std::make_shared<CKey>();
@@ -192,9 +201,9 @@ std::shared_ptr<CKey> readKey(const xmlNode *element)
         else if (named(name, "hos_count"))
             key->hos_count = value.strict();
         else if (named(name, "KeyVz_Sn"))
-            key->KeyVz_Sn = value.byte();
+            key->KeyVz_Sn = keyByte(value, "KeyVz_Sn", *key);
         else if (named(name, "KeyLocLevel"))
-            key->KeyLocLevel = value.byte();
+            key->KeyLocLevel = keyByte(value, "KeyLocLevel", *key);
         else if (named(name, "arm_beyond"))
             key->arm_beyond = value.mask();
         else if (named(name, "disarm_beyond"))

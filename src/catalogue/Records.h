@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 
 // The catalogue records. devices.xml, .DEV files and read configurations are all read into
 // trees of these; each starts with the name of the element it came from, and code that walks
@@ -71,6 +72,9 @@ struct CKey {
     uint32_t disarm_beyond = 0;
     uint8_t KeyVz_Sn = 0;
     uint8_t KeyLocLevel = 0;
+    // The byte fields a file wrote as numbers no byte holds ("-1"), by attribute name, as
+    // written: the fields hold their low bytes, which a save writes back.
+    QList<std::pair<QString, int32_t>> bytesOutOfRange;
 };
 
 struct CPass {

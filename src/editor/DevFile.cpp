@@ -7,6 +7,7 @@
 #include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
 #include "platform/FileNames.h"
+#include "platform/Numbers.h"
 #include "platform/XmlText.h"
 
 namespace DevFile {
@@ -83,13 +84,20 @@ private:
 // What the file stores for a cell the user has not changed: the value it was read or opened
 // with, a list value by the name of the item it shows, as the user sees it. An item named by a
 // number is stored by its value, which opens as that item again, and a value no item names as
-// the number it is.
+// the number it is. A name opens as the first item of that name: the value of a later item of
+// the same name ("Авто" for 1 and for 5) goes by its number, or it would come back as another.
 QString storedHeldValue(const TMainForm &form, const CParam &row, const QString &held)
 {
     if (row.Kind != CParam::ListKind)
         return held;
     const QString name = form.ValueToItemName(row, held);
-    return row.IsNumberNamed(row.ItemNames.indexOf(name)) ? held : name;
+    if (row.IsNumberNamed(row.ItemNames.indexOf(name)))
+        return held;
+    int32_t value = 0;
+    int32_t opened = 0;
+    const bool leadsBack = Numbers::tryStrToInt(held, value) &&
+                           Numbers::tryStrToInt(form.ItemNameToValue(row, name), opened) && opened == value;
+    return leadsBack ? name : held;
 }
 
 void writeParameters(Lines &lines, const TMainForm &form, const TablePage &page, const ParameterGrid &grid)

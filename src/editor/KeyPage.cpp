@@ -9,6 +9,7 @@
 #include "editor/ListPage.h"
 #include "editor/LoopBoxes.h"
 #include "editor/MainForm.h"
+#include "editor/OpenedKeys.h"
 #include "platform/ChoiceBox.h"
 #include "platform/ExceptionGuard.h"
 #include "platform/Ownership.h"
@@ -296,4 +297,5 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
         StoredLoops::KeysNote(table->text, LoopCount, KeyPage::LoadFileKeys(tree, dataTable, LoopCount));
     if (!note.isEmpty())
         DataChanges << note;
+    DataChanges << OpenedKeys::Notes(table->text, dataTable);
 }

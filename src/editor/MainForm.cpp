@@ -2,6 +2,7 @@
 
 #include "app/Pictures.h"
 #include "app/Settings.h"
+#include "catalogue/NamePlaces.h"
 #include "catalogue/RecordTreeView.h"
 #include "link/KeyDll.h"
 #include "link/UsbCan.h"
@@ -263,18 +264,15 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
 
     FreePages();
 
+    // Each table takes the data's table of its name and its place among the tables of that name.
+    NamePlaces::Matcher dataTables(withData ? data : nullptr);
     for (TreeNode *table = device->firstChild(); table; table = table->nextSibling()) {
         auto *page = new QWidget;
         Ownership::own(PageControl, page);
         // A table's name is data: doubled, an "&" shows as written instead of marking a shortcut.
         PageControl->addTab(page, QString(table->text).replace(u'&', QStringLiteral("&&")));
 
-        TreeNode *dataTable = nullptr;
-        if (withData && data)
-            for (TreeNode *candidate = data->firstChild(); candidate && !dataTable;
-                 candidate = candidate->nextSibling())
-                if (candidate->text == table->text)
-                    dataTable = candidate;
+        TreeNode *dataTable = dataTables.next(table);
 
         const CTable *tableRecord = table->record<CTable>();
         const QString type = tableRecord ? tableRecord->type : QString();
@@ -301,6 +299,13 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
         (this->*builder)(page, table, dataTable, withData);
         PageNumbers.append(number);
     }
+    // A table the data holds more often than the device has it (a file written twice over)
+    // shows its first copies; the rest have no page to go to.
+    for (const auto &[name, copies] : dataTables.unmatched())
+        if (NamePlaces::childAt(device, name, 0))
+            DataChanges << QStringLiteral("Таблица «%1» повторяется в файле: лишних копий — %2, они не загружены.")
+                               .arg(name)
+                               .arg(copies);
     if (PageControl->count() > 0)
         ActivePageNumber = PageControl->currentWidget()->property("tag").toInt();
 }

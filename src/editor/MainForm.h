@@ -116,6 +116,10 @@ public:
     // The text a list row's cell shows for a value: the name of the first item whose value
     // equals it as an integer; any other value, or any row of another kind, as it is.
     QString ValueToItemName(const CParam &row, const QString &value) const;
+    // The value a list row's cell holds for a text a file stores: the value of the first item of
+    // that name, where that value shows as the name again; a number, any other text, and any row
+    // of another kind, as it is.
+    QString ItemNameToValue(const CParam &row, const QString &text) const;
 
     // --- parameter grids: the current cell, its quick change and the cell editors ---
     void lvQMouseDown(ParameterGrid *grid, const QPoint &screenPosition);

@@ -1,6 +1,7 @@
 #include "editor/MainForm.h"
 
 #include "catalogue/Action.h"
+#include "catalogue/NamePlaces.h"
 #include "editor/CParam.h"
 #include "editor/ParameterGrid.h"
 #include "editor/ParameterGridHandlers.h"
@@ -11,7 +12,6 @@
 #include "platform/Ownership.h"
 #include "platform/SmallMemo.h"
 
-#include <QHash>
 #include <QVBoxLayout>
 
 // A cell takes its image from the read value it shows.
@@ -38,9 +38,9 @@ TreeNode *nextValueNode(TreeNode *node)
     return node;
 }
 
-// A list value a file stores by its item's name is held as the item's value, as a read holds
-// it; only a name that the value shows as again, and never a text that is a number already.
-QString heldValueOfName(const TMainForm &form, const CParam &row, const QString &text)
+} // namespace
+
+QString TMainForm::ItemNameToValue(const CParam &row, const QString &text) const
 {
     int32_t number = 0;
     if (row.Kind != CParam::ListKind || Numbers::tryStrToInt(text, number))
@@ -50,14 +50,12 @@ QString heldValueOfName(const TMainForm &form, const CParam &row, const QString 
         return text;
     const QString &value = row.ItemValues[item];
     try {
-        return form.ValueToItemName(row, value) == text ? value : text;
+        return ValueToItemName(row, value) == text ? value : text;
     } catch (const EConvertError &) {
         // An item before it holds no number: the name stays as it is written.
         return text;
     }
 }
-
-} // namespace
 
 QString TMainForm::ValueToItemName(const CParam &row, const QString &value) const
 {
@@ -98,14 +96,11 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
     grid->gridDelegate()->setCurrentCell(
         [this](int row, int column) { return SelColumn > 0 && row == SelRow && column == SelColumn; });
 
-    // The first data parameter of each name.
-    QHash<QString, TreeNode *> dataParameters;
-    if (withData)
-        for (TreeNode *candidate = dataTable->firstChild(); candidate; candidate = candidate->nextSibling())
-            dataParameters.insert(candidate->text, dataParameters.value(candidate->text, candidate));
+    // Each parameter takes the data parameter of its name and its place among those of that name.
+    NamePlaces::Matcher dataParameters(withData ? dataTable : nullptr);
 
     // In a multi-column table the first parameter's defaults are the column addresses.
-    const CParameter *firstParameter = table->firstChild()->record<CParameter>();
+    const TreeNode *firstParameter = table->firstChild();
     CAction action;
 
     // Whether the data lacked a value of a parameter it holds.
@@ -152,7 +147,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             return text;
         };
 
-        TreeNode *dataParameter = withData ? dataParameters.value(parameter->text) : nullptr;
+        TreeNode *dataParameter = dataParameters.next(parameter);
         TreeNode *value = dataParameter ? nextValueNode(dataParameter->firstChild()) : nullptr;
         // A parameter the data's table lacks (a file saved before the catalogue gave the table
         // the parameter) was never read either.
@@ -168,8 +163,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
                 cell.image = value->imageIndex;
                 value = nextValueNode(value->nextSibling());
             } else {
-                if (param->Kind == CParam::SystemKind ||
-                    (columns > 1 && firstParameter && parameter->text == firstParameter->name))
+                if (param->Kind == CParam::SystemKind || (columns > 1 && parameter == firstParameter && record))
                     held = columnAddress(*tableRecord, column);
                 else
                     held = record ? record->default_value : QString();
@@ -182,7 +176,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
                 if (dataParameter)
                     valuesMissing = true;
             }
-            held = heldValueOfName(*this, *param, held);
+            held = ItemNameToValue(*param, held);
             cell.text = shown(held);
             cell.heldShownAs = cell.text;
             cell.held = std::move(held);

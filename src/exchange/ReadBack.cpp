@@ -1,6 +1,7 @@
 #include "exchange/ReadBack.h"
 
 #include "catalogue/CatalogueReader.h"
+#include "catalogue/NamePlaces.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/CParam.h"
 #include "editor/KeyPage.h"
@@ -14,18 +15,6 @@
 #include <algorithm>
 
 namespace ReadBack {
-
-namespace {
-
-TreeNode *childNamed(const TreeNode *parent, const QString &name)
-{
-    for (TreeNode *child = parent ? parent->firstChild() : nullptr; child; child = child->nextSibling())
-        if (child->text == name)
-            return child;
-    return nullptr;
-}
-
-} // namespace
 
 QList<DeviceKey> ShownKeys(const TMainForm &form, const TreeNode *device)
 {
@@ -82,7 +71,7 @@ ProgramOnlyValues ProgramOnlyValues::Of(const TMainForm &form, const TreeNode *d
             const auto *list = pageControl<RecordTreeView>(form, QStringLiteral("tvPass"), page.number);
             for (int i = 0; list && i < list->Items()->topCount(); ++i)
                 if (std::shared_ptr<CPass> entry = list->Items()->top(i)->recordPtr<CPass>())
-                    kept.passwords_.append({page.record->name, entry});
+                    kept.passwords_.append({Place::of(page.table), entry});
             continue;
         }
         const auto *grid = page.record->type == QLatin1String("table")
@@ -100,7 +89,8 @@ ProgramOnlyValues ProgramOnlyValues::Of(const TMainForm &form, const TreeNode *d
                 // A text the user typed is theirs, not a default standing in for a value not
                 // read: it keeps no such mark.
                 const bool typed = !grid->HeldValue(row, column);
-                kept.texts_.append({page.record->name, parameter->text, column - 1, grid->CellText(row, column),
+                kept.texts_.append({Place::of(page.table), Place::of(parameter), column - 1,
+                                    grid->CellText(row, column),
                                     typed ? CatalogueReader::ItemImage : grid->CellImage(row, column)});
             }
         }
@@ -108,11 +98,21 @@ ProgramOnlyValues ProgramOnlyValues::Of(const TMainForm &form, const TreeNode *d
     return kept;
 }
 
+ProgramOnlyValues::Place ProgramOnlyValues::Place::of(const TreeNode *node)
+{
+    return {node->text, NamePlaces::placeOf(node)};
+}
+
+TreeNode *ProgramOnlyValues::Place::in(const TreeNode *parent) const
+{
+    return NamePlaces::childAt(parent, name, place);
+}
+
 void ProgramOnlyValues::AddTo(TreeNodes &readTree) const
 {
     TreeNode *device = readTree.firstTop();
     for (const TextValue &value : texts_) {
-        const TreeNode *parameter = childNamed(childNamed(device, value.table), value.parameter);
+        const TreeNode *parameter = value.parameter.in(value.table.in(device));
         TreeNode *cell = parameter && value.column < parameter->count() ? parameter->item(value.column) : nullptr;
         if (const CItem *item = cell ? cell->record<CItem>() : nullptr) {
             // Columns that read the same value share one record: the kept text goes into a
@@ -123,8 +123,8 @@ void ProgramOnlyValues::AddTo(TreeNodes &readTree) const
             cell->imageIndex = value.image;
         }
     }
-    for (const auto &[tableName, entry] : passwords_)
-        if (TreeNode *table = childNamed(device, tableName))
+    for (const auto &[place, entry] : passwords_)
+        if (TreeNode *table = place.in(device))
             readTree.addChild(table, entry->name, entry);
 }
 

@@ -40,15 +40,23 @@ public:
 
     // Puts the text values and the passwords into the read tree, where the pages take them from:
     // each text value into the cell of its table, parameter and column (one the user typed
-    // without the not-read mark its cell had), each password entry into the table of its name.
+    // without the not-read mark its cell had), each password entry into its table.
     void AddTo(TreeNodes &readTree) const;
     // Gives the keys of the rebuilt key pages their names back, matched by key number.
     void NameKeys(const TMainForm &form, const TreeNode *device) const;
 
 private:
+    // A table or a parameter by its name and its place among those of its name: the read tree
+    // holds it so as the pages do.
+    struct Place {
+        QString name;
+        int place = 0;
+        static Place of(const TreeNode *node);
+        TreeNode *in(const TreeNode *parent) const;
+    };
     struct TextValue {
-        QString table;
-        QString parameter;
+        Place table;
+        Place parameter;
         int column = 0; // from 0
         QString text;
         int image = -1;
@@ -56,7 +64,7 @@ private:
 
     QHash<int32_t, QString> keyNames_;
     QList<TextValue> texts_;
-    QList<std::pair<QString, std::shared_ptr<CPass>>> passwords_;
+    QList<std::pair<Place, std::shared_ptr<CPass>>> passwords_;
 };
 
 } // namespace ReadBack

@@ -30,7 +30,7 @@ Table Table::of(const TreeNode *tableNode, QStringList &problems)
     const TreeNode *first = firstParameter(tableNode);
     const CParameter *firstRecord = first ? first->record<CParameter>() : nullptr;
     layout.keyReplies = table.can_type == ConfigFrames::KeyTableKind;
-    layout.firstParameterName = firstRecord ? firstRecord->name : QString();
+    layout.firstParameterRecord = firstRecord;
     layout.anyTableAddress =
         !layout.keyReplies && table.columns == 1 && firstRecord && firstRecord->type.toUpper() != QLatin1String("SYS");
 
@@ -78,7 +78,7 @@ const TPaket *Table::reply(const ConfigReplies &replies, int section, int column
 QString Table::notReceivedText(const CParameter &parameter, int column) const
 {
     // The first parameter of a multi-column table numbers the columns.
-    if (table->columns > 1 && parameter.name == firstParameterName && column < tableAddresses.size() &&
+    if (table->columns > 1 && &parameter == firstParameterRecord && column < tableAddresses.size() &&
         tableAddresses[column])
         return Numbers::decimalText(*tableAddresses[column]);
     return parameter.default_value;

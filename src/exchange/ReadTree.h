@@ -20,7 +20,8 @@ struct Table {
     const CTable *table = nullptr;
     bool keyReplies = false;      // CAN type 3: replies name their key, not a column
     bool anyTableAddress = false; // one column and a first parameter not "SYS": d0 is data
-    QString firstParameterName;
+    // The record of the table's first parameter, none for a table without one.
+    const CParameter *firstParameterRecord = nullptr;
     // One per column: the table address, none where the catalogue gives no usable one.
     QList<std::optional<int32_t>> tableAddresses;
 
@@ -30,7 +31,7 @@ struct Table {
 
     // The reply that carries the section's values for a column (or a key row), or none.
     const TPaket *reply(const ConfigReplies &replies, int section, int column, int32_t keyNumber) const;
-    // The text of a value that did not arrive.
+    // The text of a value that did not arrive; `parameter` is a record of the table's own node.
     QString notReceivedText(const CParameter &parameter, int column) const;
 };
 
