@@ -519,6 +519,45 @@ private slots:
                  withoutPageNumbers(saved));
     }
 
+    // A name opens as the first item of that name: a list value is saved by its item's name only
+    // where that name opens as the value again, else by its number.
+    void listValuesSavedByNameOnlyWhereItOpensAgain_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("the first item of a name") << "1"
+                                                  << "Авто";
+        QTest::newRow("a later item of the same name") << "5"
+                                                       << "5";
+        QTest::newRow("an item of a name of its own") << "2"
+                                                      << "Ручной";
+        QTest::newRow("a value no item names") << "7"
+                                               << "7";
+    }
+
+    void listValuesSavedByNameOnlyWhereItOpensAgain()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, stored);
+        TreeNodes catalogue;
+        TreeNodes data;
+        TreeNode *device = PageTrees::device(catalogue, QStringLiteral("Пульт"));
+        TreeNode *mode = PageTrees::parameter(catalogue, PageTrees::table(catalogue, device, QStringLiteral("Объект")),
+                                              QStringLiteral("Режим"), QStringLiteral("список"), QStringLiteral("1"));
+        PageTrees::item(catalogue, mode, QStringLiteral("Авто"), QStringLiteral("1"));
+        PageTrees::item(catalogue, mode, QStringLiteral("Ручной"), QStringLiteral("2"));
+        PageTrees::item(catalogue, mode, QStringLiteral("Авто"), QStringLiteral("5"));
+        TreeNode *dataDevice = PageTrees::device(data, QStringLiteral("Пульт"));
+        PageTrees::value(data,
+                         PageTrees::parameter(data, PageTrees::table(data, dataDevice, QStringLiteral("Объект")),
+                                              QStringLiteral("Режим"), QStringLiteral("список")),
+                         held);
+        form->BuildPages(device, dataDevice, true);
+        const QStringList lines = QString::fromUtf8(DevFile::Content(*form, device)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(lines.indexOf(QRegularExpression(QStringLiteral("^<Parameter name=\"Режим\".*"))) + 1),
+                 QStringLiteral(R"(<ItemValue id="1" name="" value="%1">)").arg(stored));
+    }
+
     // A value the read never got, the default standing in for it, is stored marked so and opens
     // marked again; once the user types a value of their own the mark is gone.
     void valuesNotReadKeepTheirMark()
@@ -734,8 +773,10 @@ private slots:
     void keysBeyondTheTableAreLeftOut()
     {
         constexpr int FileKeys = 135000;
-        const qsizetype keysEnd = StoredLines.indexOf(QStringLiteral("</Table>"), StoredLines.indexOf(QStringLiteral("</Key>")));
-        QByteArray content = (StoredLines.mid(0, keysEnd).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        const qsizetype keysEnd =
+            StoredLines.indexOf(QStringLiteral("</Table>"), StoredLines.indexOf(QStringLiteral("</Key>")));
+        QByteArray content =
+            (StoredLines.mid(0, keysEnd).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
         content.reserve(content.size() + FileKeys * 330);
         for (int i = 0; i < FileKeys; ++i) {
             content += "<Key id=\"" + QByteArray::number(i + 3) + "\" name=\"" + QStringLiteral("Ключ №").toUtf8() +
@@ -755,8 +796,9 @@ private slots:
         QCOMPARE(keys.size(), 8);
         QCOMPARE(keys.first()->name, QStringLiteral("Мастер-ключ"));
         QCOMPARE(keys.last()->name, QStringLiteral("Ключ №25"));
-        QCOMPARE(shownTexts(), QStringList{QStringLiteral(
-                                   "Таблица «Таблица ключей» вмещает не больше 8 ключей: ключей из файла не загружено: 134994.")});
+        QCOMPARE(shownTexts(),
+                 QStringList{QStringLiteral(
+                     "Таблица «Таблица ключей» вмещает не больше 8 ключей: ключей из файла не загружено: 134994.")});
         // The read file holds only what the page took.
         const TreeNode *fileDevice = catalogueWindow->tvConfigFile->Items()->firstTop();
         QCOMPARE(fileDevice->item(2)->count(), 8);
@@ -765,6 +807,50 @@ private slots:
         open(path(QStringLiteral("stored.DEV")));
         QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).size(), 2);
         QCOMPARE(shownTexts().size(), 1);
+    }
+
+    // What the pages cannot show as the file wrote it is named in the one message after Open:
+    // a key's byte no byte holds, a table written twice, two keys of one number.
+    void whatThePagesCannotShowIsNamed_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("notes");
+
+        QStringList level = StoredLines;
+        level[KeyLine].replace(QStringLiteral(R"(KeyLocLevel="0">)"), QStringLiteral(R"(KeyLocLevel="-1">)"));
+        const QString levelNote = QStringLiteral("Таблица «Таблица ключей», ключ «<Вход & \"Склад\"> №12»: значение "
+                                                 "KeyLocLevel в файле — -1, в байт оно не умещается, и ключ хранит "
+                                                 "его как 255.");
+        // The copy holds another value: the page shows the first.
+        QStringList objectCopy = StoredLines.mid(TextLine - 2, 10);
+        objectCopy[ModeLine - TextLine + 2].replace(QStringLiteral("Ручной"), QStringLiteral("Авто"));
+        const QString tableNote =
+            QStringLiteral("Таблица «Объект» повторяется в файле: лишних копий — 1, они не загружены.");
+        QStringList keyCopy = StoredLines.mid(KeyLine, 10);
+        keyCopy[0].replace(QStringLiteral("№12"), QStringLiteral("№13"));
+        const QString keyNote = QStringLiteral("Таблица «Таблица ключей»: в файле у ключей «<Вход & \"Склад\"> №12», "
+                                               "«<Вход & \"Склад\"> №13» один номер 2.");
+        const auto inserted = [](QStringList lines, qsizetype before, const QStringList &block) {
+            for (qsizetype i = block.size() - 1; i >= 0; --i)
+                lines.insert(before, block[i]);
+            return lines;
+        };
+
+        QTest::newRow("a level of -1") << level << QStringList{levelNote};
+        QTest::newRow("a table twice") << inserted(StoredLines, TextLine + 8, objectCopy) << QStringList{tableNote};
+        QTest::newRow("two keys of one number") << inserted(StoredLines, KeyLine + 10, keyCopy) << QStringList{keyNote};
+        QTest::newRow("all three") << inserted(inserted(level, KeyLine + 10, keyCopy), TextLine + 8, objectCopy)
+                                   << QStringList{levelNote, keyNote, tableNote};
+    }
+
+    void whatThePagesCannotShowIsNamed()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, notes);
+        QVERIFY(FileContent::write(path(QStringLiteral("odd.DEV")), storedFile(lines)));
+        open(path(QStringLiteral("odd.DEV")), true);
+        QCOMPARE(shownTexts(), QStringList{notes.join(u'\n')});
+        QCOMPARE(grid(1)->CellText(1, 1), QStringLiteral("Ручной"));
     }
 
     // A value no file of the program holds refuses the file with a message that says where it

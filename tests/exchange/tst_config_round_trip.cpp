@@ -23,6 +23,26 @@ namespace {
 // Торнел-АСПТ-А (4 loops).
 const QStringList Devices{"--device", "14:1", "--device", "21:2", "--device", "22:3"};
 
+// A device whose catalogue gives one name to several things: three reserved bytes "Резерв" and
+// two texts "Примечание" in its first table, a list whose items "Авто" stand for 1 and for 5,
+// and two tables "Выходы" of CAN types 5 and 4. It holds a value of its own in each place.
+namespace RepeatedNames {
+
+const QString Catalogue = QStringLiteral(TORNEL_SOURCE_DIR "/tests/exchange/data/repeated-names.xml");
+constexpr int Address = 4;
+const QStringList Device{"--device", "30:4"};
+// The reserved bytes 11, 77 and 200, the list 5 (the second "Авто"), the outputs of CAN type 5
+// 100 and 101, those of type 4 200 and 201.
+const QStringList Commands{"config-set 4 1 1 1 11",  "config-set 4 1 1 2 77",  "config-set 4 1 1 3 5",
+                           "config-set 4 1 1 4 200", "config-set 4 2 1 2 100", "config-set 4 2 2 2 101",
+                           "config-set 4 3 1 2 200", "config-set 4 3 2 2 201"};
+// What the pages show of it, and the values their cells hold; the device holds no text.
+const QStringList Shown{"0/0/1 11", "0/1/1 77",  "0/2/1 Авто", "0/3/1 200", "0/4/1 ?нет", "0/5/1 ?нет", "1/0/1 1",
+                        "1/0/2 2",  "1/1/1 100", "1/1/2 101",  "2/0/1 1",   "2/0/2 2",    "2/1/1 200",  "2/1/2 201"};
+const QStringList HeldValues{"11", "77", "5", "200", "нет", "нет", "1", "2", "100", "101", "1", "2", "200", "201"};
+
+} // namespace RepeatedNames
+
 // What a simulated device holds, word by word of config-dump: "T<table>C<column>" and "K<number>"
 // to the values of that column or key.
 using Held = QMap<QString, QString>;
@@ -233,8 +253,13 @@ QStringList randomHeld(const TMainForm &form, int address, quint32 seed)
 
 // One user of the program over the line, with a folder for the files.
 struct User {
-    ReadFixture fixture{Devices};
+    ReadFixture fixture;
     int address = 0;
+
+    // Plays the simulator's devices of the catalogue, the sample catalogue when none is given.
+    explicit User(const QStringList &devices = Devices, const QByteArray &catalogue = {}) : fixture(devices, catalogue)
+    {
+    }
 
     QString file(const QString &name) const { return fixture.folder.filePath(name); }
 
@@ -455,8 +480,7 @@ private slots:
             << quint32(0) << QString();
         // Bits past the device's loops have no check box: they go back as the device held them.
         QTest::newRow("Торнел-А: loop bits past its eight loops")
-            << 1
-            << QStringList{"config-key 1 0 0 1 511 65535 0 0 0 0 0 0", "config-key 1 9 9 1 65280 256 1 1 1 1 1 1"}
+            << 1 << QStringList{"config-key 1 0 0 1 511 65535 0 0 0 0 0 0", "config-key 1 9 9 1 65280 256 1 1 1 1 1 1"}
             << quint32(0) << QString();
         QTest::newRow("Торнел-АСПТ-А: loop bits past its four loops")
             << 3 << QStringList{"config-key 3 16 16 1 61440 15 9 8 7 6 5 4", "config-key 3 2 2 2 65535 16 0 0 0 0 0 0"}
@@ -578,6 +602,57 @@ private slots:
         QTest::newRow("Торнел-АСПТ: a level above 99 of a key past the table's 32")
             << 2 << QStringList{"config-key 2 40 40 2 1 150 170 187 204 221 238 255"}
             << QStringList{"enter 2 1 CSpinKeyLocLevel#", "enter 2 1 editKeyNo#", "enter 2 1 CSpinKeyLocLevel#"};
+    }
+
+    void repeatedNamesKeepTheirPlaces_data()
+    {
+        QTest::addColumn<bool>("throughFile");  // Save, New and Open between Read and Write
+        QTest::addColumn<QStringList>("texts"); // typed into the texts "Примечание" before Write
+        QTest::newRow("Read, Write") << false << QStringList();
+        QTest::newRow("Read, Save, Open, Write") << true << QStringList();
+        QTest::newRow("Read, two texts of one name typed, Write")
+            << false << QStringList{QStringLiteral("Склад"), QStringLiteral("Двор")};
+    }
+
+    // A catalogue gives one name to several things: each value stays in its own place on the
+    // pages, in the file, on the device after Write and on the pages of the read-back.
+    void repeatedNamesKeepTheirPlaces()
+    {
+        QFETCH(bool, throughFile);
+        QFETCH(QStringList, texts);
+        using namespace RepeatedNames;
+        User user(Device, FileContent::read(Catalogue));
+        QVERIFY(user.holds(Address, Commands));
+        const Held before = held(user.fixture, Address);
+        QCOMPARE(before.value(QStringLiteral("T1C1")), QStringLiteral("11,77,5,200,0,0"));
+
+        QVERIFY(user.read({}));
+        QCOMPARE(shown(user.fixture), Shown);
+        QCOMPARE(heldValues(user.fixture), HeldValues);
+        if (throughFile) {
+            user.save(user.file(QStringLiteral("read.DEV")));
+            user.newConfiguration();
+            user.open(user.file(QStringLiteral("read.DEV")));
+            QCOMPARE(shown(user.fixture), Shown);
+            QCOMPARE(heldValues(user.fixture), HeldValues);
+        }
+        QStringList edits;
+        QStringList readBack = Shown;
+        QStringList readBackHeld = HeldValues;
+        for (int i = 0; i < texts.size(); ++i) {
+            edits << QStringLiteral("text 0 %1 1 %2").arg(4 + i).arg(texts[i]);
+            readBack[4 + i] = QStringLiteral("0/%1/1 %2").arg(4 + i).arg(texts[i]);
+            readBackHeld[4 + i] = texts[i];
+        }
+        user.edits(edits);
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(user.write());
+        QCOMPARE(held(user.fixture, Address), before);
+        QCOMPARE(shown(user.fixture), readBack);
+        QCOMPARE(heldValues(user.fixture), readBackHeld);
+        QCOMPARE(user.fixture.messages(), QStringList());
     }
 
     // Read, open editors and leave them as they opened: the pages, a saved file and the device

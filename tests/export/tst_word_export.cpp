@@ -331,6 +331,40 @@ private slots:
         }
     }
 
+    // A catalogue that gives one name to several things (three parameters "Резерв" in each of
+    // two tables "Выходы"): each value is printed in its own table, row and column.
+    void repeatedNamesInTheirPlaces()
+    {
+        Trees device;
+        device.device = PageTrees::device(device.catalogue, Name, 3);
+        device.dataDevice = PageTrees::device(device.data, Name);
+        const auto shownValue = [](int table, int parameter, int column) {
+            return QString::number(100 * table + 10 * parameter + column + 1);
+        };
+        for (int t = 0; t < 2; ++t) {
+            TreeNode *table = PageTrees::table(device.catalogue, device.device, QStringLiteral("Выходы"),
+                                               QStringLiteral("table"), 2, {"01", "02"});
+            table->record<CTable>()->can_type = 5 - t;
+            TreeNode *dataTable = PageTrees::table(device.data, device.dataDevice, QStringLiteral("Выходы"));
+            for (int p = 0; p < 3; ++p) {
+                PageTrees::parameter(device.catalogue, table, QStringLiteral("Резерв"), QStringLiteral("числовой"),
+                                     QStringLiteral("0"), {0, 1000});
+                TreeNode *values =
+                    PageTrees::parameter(device.data, dataTable, QStringLiteral("Резерв"), QStringLiteral("числовой"));
+                for (int c = 0; c < 2; ++c)
+                    PageTrees::value(device.data, values, shownValue(t, p, c));
+            }
+        }
+        TMainForm form;
+        device.show(form);
+        const QJsonArray tables = DocxDump::blocks(exportAndRead(form), QStringLiteral("tbl"));
+        QCOMPARE(tables.size(), 2);
+        for (int t = 0; t < 2; ++t)
+            for (int p = 0; p < 3; ++p)
+                QCOMPARE(DocxDump::row(tables[t].toObject(), p + 1),
+                         (QStringList{QStringLiteral("Резерв"), shownValue(t, p, 0), shownValue(t, p, 1)}));
+    }
+
     void keysAndPasswords()
     {
         Fixture device;
