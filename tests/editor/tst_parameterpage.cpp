@@ -162,15 +162,19 @@ private slots:
     }
 
     // Without data the first parameter of a multi-column table shows the column addresses
-    // (through its item names when it is a list); with one column it shows its default.
+    // (through its item names when it is a list); with one column it shows its default. The
+    // second parameter shows its default, also when it bears the first one's name.
     void firstParameterShowsColumnAddresses_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("columns");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("numeric") << "числовой" << 3 << QStringList{"10", "26", "255"};
-        QTest::newRow("list") << "список" << 3 << QStringList{"Десятый", "26", "255"};
-        QTest::newRow("one column") << "числовой" << 1 << QStringList{"7"};
+        QTest::addColumn<QString>("second"); // the second parameter's name
+        QTest::newRow("numeric") << "числовой" << 3 << QStringList{"10", "26", "255"} << "Другой";
+        QTest::newRow("list") << "список" << 3 << QStringList{"Десятый", "26", "255"} << "Другой";
+        QTest::newRow("one column") << "числовой" << 1 << QStringList{"7"} << "Другой";
+        QTest::newRow("a second of the first one's name")
+            << "числовой" << 3 << QStringList{"10", "26", "255"} << "Номер";
     }
 
     void firstParameterShowsColumnAddresses()
@@ -178,14 +182,14 @@ private slots:
         QFETCH(QString, type);
         QFETCH(int, columns);
         QFETCH(QStringList, shown);
+        QFETCH(QString, second);
         TreeNodes catalogue;
         TreeNode *dev = device(catalogue, QStringLiteral("Прибор"));
         TreeNode *tab = table(catalogue, dev, QStringLiteral("Т"), QStringLiteral("table"), columns,
                               QStringList{"0A", "1A", "FF"}.mid(0, columns));
         TreeNode *first = parameter(catalogue, tab, QStringLiteral("Номер"), type, QStringLiteral("7"), {0, 255, 0});
         item(catalogue, first, QStringLiteral("Десятый"), QStringLiteral("10"));
-        parameter(catalogue, tab, QStringLiteral("Другой"), QStringLiteral("числовой"), QStringLiteral("7"),
-                  {0, 255, 0});
+        parameter(catalogue, tab, second, QStringLiteral("числовой"), QStringLiteral("7"), {0, 255, 0});
 
         TMainForm form;
         form.BuildPages(dev, nullptr, false);
@@ -397,11 +401,10 @@ private slots:
         };
         for (const auto &pixel : pixels) {
             const QColor drawn = image.pixelColor(pixel.at);
-            QVERIFY2(drawn.rgb() == pixel.colour.rgb(),
-                     qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
-                                    .arg(pixel.at.x())
-                                    .arg(pixel.at.y())
-                                    .arg(drawn.name(), pixel.colour.name())));
+            QVERIFY2(drawn.rgb() == pixel.colour.rgb(), qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                                                       .arg(pixel.at.x())
+                                                                       .arg(pixel.at.y())
+                                                                       .arg(drawn.name(), pixel.colour.name())));
         }
     }
 };

@@ -159,6 +159,21 @@ private slots:
         QCOMPARE(readTable->item(0)->firstChild()->record<CItem>()->name, QStringLiteral("Номер"));
     }
 
+    // Only the first parameter numbers the columns, not another one of its name.
+    void notReceivedColumnsOfARepeatedName()
+    {
+        CatalogueTree catalogue;
+        catalogue.table(
+            QStringLiteral("Выходы"), 2, {QStringLiteral("1A"), QStringLiteral("0F")},
+            {{QStringLiteral("Резерв"), QStringLiteral("числовой"), 0, QStringLiteral("1"), 0, QString()},
+             {QStringLiteral("Резерв"), QStringLiteral("числовой"), 0, QStringLiteral("2"), 0, QStringLiteral("7")}});
+        UsbCan.Log = {paket("10000402", "0F 01")};
+        TreeNodes readTree;
+        decode(catalogue, readTree);
+        QCOMPARE(valuesOf(readTree, QStringLiteral("Выходы"), 0), QStringList({"?26", "15"}));
+        QCOMPARE(valuesOf(readTree, QStringLiteral("Выходы"), 1), QStringList({"?7", "1"}));
+    }
+
     // A broken table keeps the read going: its columns count as not received, the faults are told.
     void catalogueFaults()
     {
