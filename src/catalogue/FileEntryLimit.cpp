@@ -1,5 +1,6 @@
 #include "catalogue/FileEntryLimit.h"
 
+#include "catalogue/NamePlaces.h"
 #include "catalogue/RecordTree.h"
 #include "catalogue/Records.h"
 #include "platform/Exceptions.h"
@@ -96,12 +97,11 @@ bool FileEntryLimit::keepEntry(const xmlNode *parent, bool password)
     const xmlNode *table = enclosing(parent, "Table");
     if (!table)
         return false;
-    const QString tableName = attributeOf(table, "name");
-    QHash<QString, std::size_t> &index = password ? passCounts_ : keyCounts_;
-    auto found = index.constFind(tableName);
+    QHash<const xmlNode *, std::size_t> &index = password ? passCounts_ : keyCounts_;
+    auto found = index.constFind(table);
     if (found == index.constEnd()) {
         counts_.push_back(countOf(table, password));
-        found = index.insert(tableName, counts_.size() - 1);
+        found = index.insert(table, counts_.size() - 1);
     }
     Count &count = counts_[*found];
     if (count.kept < count.limit) {
@@ -121,8 +121,8 @@ bool FileEntryLimit::keepFlag(const xmlNode *parent, bool ofPassword)
     auto owner = owners_.find(entry);
     if (owner == owners_.end()) {
         // Every entry that gets here was kept, and so counted under its table.
-        const QHash<QString, std::size_t> &index = ofPassword ? passCounts_ : keyCounts_;
-        const auto count = index.constFind(attributeOf(enclosing(entry, "Table"), "name"));
+        const QHash<const xmlNode *, std::size_t> &index = ofPassword ? passCounts_ : keyCounts_;
+        const auto count = index.constFind(enclosing(entry, "Table"));
         if (count == index.constEnd())
             return false;
         const std::optional<int32_t> loops = storedLoops(entry);
@@ -143,18 +143,21 @@ FileEntryLimit::Count FileEntryLimit::countOf(const xmlNode *table, bool passwor
     const xmlNode *deviceElement = enclosing(table->parent, "Device");
     const QString deviceName = attributeOf(deviceElement, "name");
     const QString version = attributeOf(deviceElement, "version");
-    // The catalogue device and table the file's values go to when it is opened.
+    // The catalogue device and table the file's values go to when it is opened: the table of the
+    // name at the place the file's table has among the device's tables of that name.
+    int place = 0;
+    for (const xmlNode *earlier = table->prev; earlier; earlier = earlier->prev)
+        place += XmlDocument::isElement(earlier, "Table") && attributeOf(earlier, "name") == count.table;
     for (int i = 0; i < catalogue_.topCount(); ++i) {
         const TreeNode *device = catalogue_.top(i);
         const CDevice *record = device->record<CDevice>();
         if (!record || record->name != deviceName || record->version != version)
             continue;
-        for (const TreeNode *node = device->firstChild(); node; node = node->nextSibling())
-            if (const CTable *catalogueTable = node->record<CTable>(); catalogueTable && node->text == count.table) {
-                count.shown = catalogueTable->type == (password ? QLatin1String("pass") : QLatin1String("key"));
-                count.limit = count.shown ? qMax(catalogueTable->max_key_count, 0) : 0;
-                return count;
-            }
+        const TreeNode *node = NamePlaces::childAt(device, count.table, place);
+        if (const CTable *catalogueTable = node ? node->record<CTable>() : nullptr) {
+            count.shown = catalogueTable->type == (password ? QLatin1String("pass") : QLatin1String("key"));
+            count.limit = count.shown ? qMax(catalogueTable->max_key_count, 0) : 0;
+        }
         return count;
     }
     return count;

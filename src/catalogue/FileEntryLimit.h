@@ -11,9 +11,10 @@ class TreeNodes;
 
 // A .DEV file may hold any number of keys and passwords, and any number of loop flags in each,
 // while the pages take no more than the catalogue's tables and loops give room for. Used as the
-// filter of the file's read, this keeps, per table name, the first keys (or passwords) up to
-// the table's max_key_count, and of each the loop flags any key (or password) can hold; the
-// rest stays out of the read altogether. Keys and passwords of a table (or a device) the
+// filter of the file's read, this keeps, per table, the first keys (or passwords) up to the
+// max_key_count of the catalogue table the file's table is shown as (the one of its name at its
+// place among the tables of that name), and of each the loop flags any key (or password) can
+// hold; the rest stays out of the read altogether. Keys and passwords of a table (or a device) the
 // catalogue lacks, or outside any table, are never shown, and none of them is kept.
 class FileEntryLimit {
 public:
@@ -57,7 +58,8 @@ private:
 
     const TreeNodes &catalogue_;
     std::vector<Count> counts_; // in the order the file first named them
-    QHash<QString, std::size_t> keyCounts_;
-    QHash<QString, std::size_t> passCounts_;
+    // By the file's table element.
+    QHash<const xmlNode *, std::size_t> keyCounts_;
+    QHash<const xmlNode *, std::size_t> passCounts_;
     QHash<const xmlNode *, Owner> owners_;
 };

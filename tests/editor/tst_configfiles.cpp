@@ -836,7 +836,19 @@ private slots:
             return lines;
         };
 
+        // The copy's keys are not the table's: its own limit of 8 leaves none of them out.
+        QStringList keyTableCopy{StoredLines[MasterKeyLine - 1]};
+        for (int i = 0; i < 7; ++i) {
+            keyTableCopy << StoredLines.mid(KeyLine, 10);
+            keyTableCopy[keyTableCopy.size() - 10].replace(QStringLiteral("№12"), QStringLiteral("№%1").arg(20 + i));
+        }
+        keyTableCopy << QStringLiteral("</Table>");
+
         QTest::newRow("a level of -1") << level << QStringList{levelNote};
+        QTest::newRow("a key table twice")
+            << inserted(StoredLines, KeyLine + 11, keyTableCopy)
+            << QStringList{QStringLiteral("Таблица «Таблица ключей» повторяется в файле: лишних копий — 1, они не "
+                                          "загружены.")};
         QTest::newRow("a table twice") << inserted(StoredLines, TextLine + 8, objectCopy) << QStringList{tableNote};
         QTest::newRow("two keys of one number") << inserted(StoredLines, KeyLine + 10, keyCopy) << QStringList{keyNote};
         QTest::newRow("all three") << inserted(inserted(level, KeyLine + 10, keyCopy), TextLine + 8, objectCopy)
@@ -851,6 +863,7 @@ private slots:
         open(path(QStringLiteral("odd.DEV")), true);
         QCOMPARE(shownTexts(), QStringList{notes.join(u'\n')});
         QCOMPARE(grid(1)->CellText(1, 1), QStringLiteral("Ручной"));
+        QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).value(1)->name.right(3), QStringLiteral("№12"));
     }
 
     // A value no file of the program holds refuses the file with a message that says where it
