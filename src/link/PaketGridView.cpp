@@ -343,6 +343,16 @@ void PaketGridView::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
+void PaketGridView::resizeEvent(QResizeEvent *event)
+{
+    // A grid showing its last rows keeps showing them as it shrinks.
+    const QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
+    QAbstractItemView::resizeEvent(event);
+    if (atEnd)
+        verticalScrollBar()->setValue(bar->maximum());
+}
+
 void PaketGridView::scrollContentsBy(int dx, int dy)
 {
     header_->setOffset(horizontalScrollBar()->value());
