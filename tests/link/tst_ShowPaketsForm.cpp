@@ -125,16 +125,19 @@ private slots:
     // view, also as the rows pass what an int of pixels reaches.
     void gridFollowsEveryBatch_data()
     {
+        QTest::addColumn<int>("first");
         QTest::addColumn<int>("batches");
         QTest::addColumn<int>("perBatch");
         QTest::addColumn<int>("pauseMs");
-        QTest::newRow("two batches") << 2 << 1 << 0;
-        QTest::newRow("a slow stream") << 6 << 1 << 300;
-        QTest::newRow("batches of many") << 4 << 200 << 0;
-        QTest::newRow("a flood") << 3 << 400000 << 0;
+        QTest::newRow("two batches") << 60 << 2 << 60 << 0;
+        // A screenful first: from then on each frame of the stream is a batch of its own.
+        QTest::newRow("a slow stream") << 100 << 6 << 1 << 300;
+        QTest::newRow("batches of many") << 200 << 4 << 200 << 0;
+        QTest::newRow("a flood") << 400000 << 3 << 400000 << 0;
     }
     void gridFollowsEveryBatch()
     {
+        QFETCH(int, first);
         QFETCH(int, batches);
         QFETCH(int, perBatch);
         QFETCH(int, pauseMs);
@@ -142,10 +145,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         PaketGridView *grid = form->StringGridPaket;
         const PaketRow row{3723, {0x10, 0xFF, 0x01, 0x03}, {}, 8, PaketRow::Received};
+        qsizetype expected = 0;
         for (int batch = 1; batch <= batches; ++batch) {
-            for (int i = 0; i < perBatch; ++i)
+            const int count = batch == 1 ? first : perBatch;
+            for (int i = 0; i < count; ++i)
                 form->AddFrameRow(row, QString());
-            QTRY_COMPARE(form->Rows->frameRows(), qsizetype(batch) * perBatch);
+            expected += count;
+            QTRY_COMPARE(form->Rows->frameRows(), expected);
             const QModelIndex last = form->Rows->index(form->Rows->rowCount() - 1, 1);
             QCOMPARE(grid->currentIndex(), last);
             QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(last)), qPrintable(QString::number(batch)));
