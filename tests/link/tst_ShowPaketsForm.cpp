@@ -282,6 +282,9 @@ private slots:
                                        << "" << QStringLiteral("85FG0400");
         QTest::newRow("too short") << "85FF"
                                    << "" << QStringLiteral("85FF");
+        // The id's fourth byte has five bits on the bus: more would reach the device address.
+        QTest::newRow("fourth id byte above 1F") << "85FF0420"
+                                                 << "FF" << QStringLiteral("больше 1F");
     }
     void commandLineRefusals()
     {
