@@ -16,6 +16,7 @@
 #include "support/ModalAnswerer.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -38,6 +39,18 @@ QStringList rowTexts(const PaketGridModel &grid, qsizetype row)
         texts << grid.cellText(row, column);
     return texts;
 }
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 const QByteArray Titles = Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n"));
 
@@ -144,6 +157,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         PaketGridView *grid = form->StringGridPaket;
+        PaintCounter paints(grid->viewport());
         const PaketRow row{3723, {0x10, 0xFF, 0x01, 0x03}, {}, 8, PaketRow::Received};
         qsizetype expected = 0;
         for (int batch = 1; batch <= batches; ++batch) {
@@ -151,7 +165,11 @@ private slots:
             for (int i = 0; i < count; ++i)
                 form->AddFrameRow(row, QString());
             expected += count;
+            paints.count = 0;
             QTRY_COMPARE(form->Rows->frameRows(), expected);
+            QApplication::processEvents();
+            // Following repaints the grid once for the batch, not once per frame.
+            QVERIFY2(paints.count <= 1, qPrintable(QString::number(paints.count)));
             const QModelIndex last = form->Rows->index(form->Rows->rowCount() - 1, 1);
             QCOMPARE(grid->currentIndex(), last);
             QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(last)), qPrintable(QString::number(batch)));
