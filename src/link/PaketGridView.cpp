@@ -1,5 +1,7 @@
 #include "link/PaketGridView.h"
 
+#include "link/PaketGridAccessible.h"
+
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,10 +9,38 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// The column titles, the fixed column's title staying in place as the rest scroll across.
+class TitleHeader : public QHeaderView {
+public:
+    TitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    // The fixed title's place; scrolling moves the rest, and this part is painted anew.
+    QRect fixedRect() const
+    {
+        return count() > 0 && !isSectionHidden(0) ? QRect(0, 0, sectionSize(0), height()) : QRect();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QHeaderView::paintEvent(event);
+        const QRect fixed = fixedRect();
+        if (offset() == 0 || !event->rect().intersects(fixed))
+            return;
+        QPainter painter(viewport());
+        painter.setClipRect(fixed);
+        paintSection(&painter, fixed, 0);
+    }
+};
+
+} // namespace
+
 PaketGridView::PaketGridView(QWidget *parent)
-    : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)),
-      rowHeight_(fontMetrics().height() + 4)
+    : QAbstractItemView(parent), header_(new TitleHeader(this)), rowHeight_(fontMetrics().height() + 4)
 {
+    PaketGridAccessible::install();
     setTabKeyNavigation(true);
     header_->setHighlightSections(false);
     connect(header_, &QHeaderView::sectionResized, this, [this] {
@@ -18,6 +48,12 @@ PaketGridView::PaketGridView(QWidget *parent)
         viewport()->update();
     });
     connect(header_, &QHeaderView::geometriesChanged, this, &PaketGridView::updateGeometries);
+}
+
+PaketGridView::~PaketGridView()
+{
+    // Hiding the header as the widget goes would call back into a view no longer whole.
+    header_->disconnect(this);
 }
 
 void PaketGridView::setRowHeight(int height)
@@ -34,13 +70,60 @@ int PaketGridView::columnWidth(int column) const
 
 void PaketGridView::setColumnWidth(int column, int width)
 {
+    if (column == 0) {
+        fixedColumnWidth_ = width;
+        fitFixedColumn();
+        return;
+    }
     header_->resizeSection(column, width);
+}
+
+int PaketGridView::columnViewportPosition(int column) const
+{
+    return column == 0 ? 0 : header_->sectionViewportPosition(column);
+}
+
+bool PaketGridView::isIndexShown(const QModelIndex &index) const
+{
+    return viewport()->rect().intersects(visualRect(index));
 }
 
 void PaketGridView::setModel(QAbstractItemModel *model)
 {
     QAbstractItemView::setModel(model);
     header_->setModel(model);
+    fitFixedColumn();
+}
+
+void PaketGridView::reset()
+{
+    QAbstractItemView::reset();
+    fitFixedColumn();
+}
+
+int PaketGridView::fixedWidth() const
+{
+    return header_->count() > 0 && !header_->isSectionHidden(0) ? header_->sectionSize(0) : 0;
+}
+
+void PaketGridView::fitFixedColumn()
+{
+    if (!model() || header_->count() == 0)
+        return;
+    // The numbers only grow until the rows go: the newest two rows hold the widest.
+    int width = fixedColumnWidth_;
+    const int last = rows() - 1;
+    if (last >= 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (int row = std::max(last - 1, 0); row <= last; ++row) {
+            const QModelIndex index = model()->index(row, 0, rootIndex());
+            // One pixel more for the grid line at the cell's right edge.
+            width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width() + 1);
+        }
+    }
+    if (width != header_->sectionSize(0))
+        header_->resizeSection(0, width);
 }
 
 int PaketGridView::rows() const
@@ -66,6 +149,8 @@ int PaketGridView::rowAt(int y) const
 
 int PaketGridView::columnAt(int x) const
 {
+    if (x >= 0 && x < fixedWidth())
+        return 0;
     const int column = header_->logicalIndexAt(x);
     if (column >= 0)
         return column;
@@ -88,7 +173,7 @@ QRect PaketGridView::visualRect(const QModelIndex &index) const
         return {};
     // The grid line at the right and bottom edges belongs to no cell.
     const QRect row = rowsRect(index.row(), index.row());
-    return QRect(header_->sectionViewportPosition(index.column()), row.y(), header_->sectionSize(index.column()) - 1,
+    return QRect(columnViewportPosition(index.column()), row.y(), header_->sectionSize(index.column()) - 1,
                  row.height() - 1);
 }
 
@@ -114,13 +199,18 @@ void PaketGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
         verticalScrollBar()->setValue(row - wholeRows() / 2);
         break;
     }
-    const int left = header_->sectionPosition(index.column());
-    const int right = left + header_->sectionSize(index.column());
-    const int shown = horizontalScrollBar()->value();
-    if (left < shown)
-        horizontalScrollBar()->setValue(left);
-    else if (right > shown + viewport()->width())
-        horizontalScrollBar()->setValue(std::min(left, right - viewport()->width()));
+    // Across, the scrolled columns show right of the fixed one.
+    if (index.column() != 0) {
+        const int fixed = fixedWidth();
+        const int left = header_->sectionPosition(index.column()) - fixed;
+        const int right = left + header_->sectionSize(index.column());
+        const int shown = horizontalScrollBar()->value();
+        const int width = viewport()->width() - fixed;
+        if (left < shown)
+            horizontalScrollBar()->setValue(left);
+        else if (right > shown + width)
+            horizontalScrollBar()->setValue(std::min(left, right - width));
+    }
     update(index);
 }
 
@@ -129,7 +219,7 @@ QModelIndex PaketGridView::indexAt(const QPoint &point) const
     if (point.y() < 0)
         return {};
     const qint64 row = firstRow() + qint64(point.y() / rowHeight_);
-    const int column = header_->logicalIndexAt(point.x());
+    const int column = point.x() >= 0 && point.x() < fixedWidth() ? 0 : header_->logicalIndexAt(point.x());
     if (row >= rows() || column < 0)
         return {};
     return model()->index(int(row), column, rootIndex());
@@ -224,8 +314,8 @@ QRegion PaketGridView::visualRegionForSelection(const QItemSelection &selection)
     for (const QItemSelectionRange &range : selection) {
         if (!range.isValid() || range.parent() != rootIndex())
             continue;
-        const int left = header_->sectionViewportPosition(range.left());
-        const int right = header_->sectionViewportPosition(range.right()) + header_->sectionSize(range.right());
+        const int left = columnViewportPosition(range.left());
+        const int right = columnViewportPosition(range.right()) + header_->sectionSize(range.right());
         const QRect strip = rowsRect(range.top(), range.bottom());
         region += QRect(left, strip.y(), right - left, strip.height());
     }
@@ -253,6 +343,16 @@ void PaketGridView::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
+void PaketGridView::resizeEvent(QResizeEvent *event)
+{
+    // A grid showing its last rows keeps showing them as it shrinks.
+    const QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
+    QAbstractItemView::resizeEvent(event);
+    if (atEnd)
+        verticalScrollBar()->setValue(bar->maximum());
+}
+
 void PaketGridView::scrollContentsBy(int dx, int dy)
 {
     header_->setOffset(horizontalScrollBar()->value());
@@ -260,7 +360,17 @@ void PaketGridView::scrollContentsBy(int dx, int dy)
     // fit an int.
     const int pixels = std::abs(dy) > wholeRows() + 1 ? viewport()->height() + 1 : dy * rowHeight_;
     scrollDirtyRegion(dx, pixels);
-    viewport()->scroll(dx, pixels);
+    if (dx == 0) {
+        viewport()->scroll(0, pixels);
+        return;
+    }
+    // Across, only what lies right of the fixed column moves.
+    header_->viewport()->update(static_cast<TitleHeader *>(header_)->fixedRect());
+    const int fixed = fixedWidth();
+    if (dy == 0)
+        viewport()->scroll(dx, 0, QRect(fixed, 0, viewport()->width() - fixed, viewport()->height()));
+    else
+        viewport()->update();
 }
 
 void PaketGridView::rowsInserted(const QModelIndex &parent, int start, int end)
@@ -268,9 +378,41 @@ void PaketGridView::rowsInserted(const QModelIndex &parent, int start, int end)
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent != rootIndex())
         return;
+    fitFixedColumn();
     updateGeometries();
     // The rows from the first new one down move or appear; those out of view cost nothing.
     viewport()->update(rowsRect(start, rows() - 1));
+}
+
+void PaketGridView::notifyCell(const QModelIndex &index, QAccessible::Event event)
+{
+    const int child = PaketGridAccessible::childIndex(index);
+    if (child < 0)
+        return;
+    QAccessibleEvent accessibleEvent(this, event);
+    accessibleEvent.setChild(child);
+    QAccessible::updateAccessibility(&accessibleEvent);
+}
+
+void PaketGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The grid follows every batch of frames: only a grid the user is in says so.
+    if (QAccessible::isActive() && current.isValid() && hasFocus())
+        notifyCell(current, QAccessible::Focus);
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void PaketGridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    // A range's first cell stands for it: listing a range of a long capture cell by cell would
+    // cost what the range holds.
+    if (QAccessible::isActive()) {
+        if (!selected.isEmpty())
+            notifyCell(selected.first().topLeft(), QAccessible::SelectionAdd);
+        if (!deselected.isEmpty())
+            notifyCell(deselected.first().topLeft(), QAccessible::SelectionRemove);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void PaketGridView::paintEvent(QPaintEvent *event)
@@ -281,21 +423,36 @@ void PaketGridView::paintEvent(QPaintEvent *event)
     const QRect area = event->rect();
     const int top = rowAt(area.top());
     const int bottom = rowAt(area.bottom());
-    const int leftVisual = header_->visualIndexAt(area.left());
-    if (leftVisual < 0)
-        return;
-    int rightVisual = header_->visualIndexAt(area.right());
-    if (rightVisual < 0)
-        rightVisual = header_->count() - 1;
 
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.showDecorationSelected = true;
+    QPainter painter(viewport());
+    // The scrolled columns first, cut off where the fixed one covers them.
+    const int fixed = fixedWidth();
+    const int leftVisual = header_->visualIndexAt(std::max(area.left(), fixed));
+    if (leftVisual >= 0 && area.right() >= fixed) {
+        int rightVisual = header_->visualIndexAt(area.right());
+        if (rightVisual < 0)
+            rightVisual = header_->count() - 1;
+        painter.save();
+        painter.setClipRect(QRect(fixed, 0, viewport()->width() - fixed, viewport()->height()));
+        paintColumns(painter, option, top, bottom, std::max(leftVisual, 1), rightVisual);
+        painter.restore();
+    }
+    if (area.left() < fixed)
+        paintColumns(painter, option, top, bottom, 0, 0);
+}
+
+void PaketGridView::paintColumns(QPainter &painter, const QStyleOptionViewItem &option, int top, int bottom, int first,
+                                 int last)
+{
+    if (first > last)
+        return;
     const QModelIndex current = currentIndex();
     const bool focused = hasFocus() && current.isValid();
-    QPainter painter(viewport());
     for (int row = top; row <= bottom; ++row) {
-        for (int visual = leftVisual; visual <= rightVisual; ++visual) {
+        for (int visual = first; visual <= last; ++visual) {
             const int column = header_->logicalIndex(visual);
             if (header_->isSectionHidden(column))
                 continue;
@@ -319,19 +476,19 @@ void PaketGridView::paintEvent(QPaintEvent *event)
 
     // Grid lines along the right and bottom edge of every cell painted.
     const QRect strip = rowsRect(top, bottom);
-    const int left = header_->sectionViewportPosition(header_->logicalIndex(leftVisual));
-    const int rightColumn = header_->logicalIndex(rightVisual);
-    const int right = header_->sectionViewportPosition(rightColumn) + header_->sectionSize(rightColumn) - 1;
+    const int left = columnViewportPosition(header_->logicalIndex(first));
+    const int lastColumn = header_->logicalIndex(last);
+    const int right = columnViewportPosition(lastColumn) + header_->sectionSize(lastColumn) - 1;
     painter.setPen(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
     for (int row = top; row <= bottom; ++row) {
         const int y = rowsRect(row, row).bottom();
         painter.drawLine(left, y, right, y);
     }
-    for (int visual = leftVisual; visual <= rightVisual; ++visual) {
+    for (int visual = first; visual <= last; ++visual) {
         const int column = header_->logicalIndex(visual);
         if (header_->isSectionHidden(column))
             continue;
-        const int x = header_->sectionViewportPosition(column) + header_->sectionSize(column) - 1;
+        const int x = columnViewportPosition(column) + header_->sectionSize(column) - 1;
         painter.drawLine(x, strip.top(), x, strip.bottom());
     }
 }

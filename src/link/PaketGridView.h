@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QStyleOptionViewItem>
 
 class QHeaderView;
 
@@ -10,20 +12,31 @@ class QHeaderView;
 // however many came before (a table view keeps and lays out a header section per row, which
 // over a capture of millions of rows stalls the window at every batch).
 //
+// The first column is fixed, as a grid's fixed column is: it stays in place when the rest is
+// scrolled across, and widens to show the newest row's number whole.
+//
 // It scrolls by whole rows down and by pixels across; cells are selected as one range,
-// edited by the model's delegate, and moved between with the keys as in a table.
+// edited by the model's delegate, and moved between with the keys as in a table. Assistive
+// technology sees it as a table (PaketGridAccessible).
 class PaketGridView : public QAbstractItemView {
     Q_OBJECT
 public:
     explicit PaketGridView(QWidget *parent = nullptr);
+    ~PaketGridView() override;
 
     QHeaderView *horizontalHeader() const { return header_; }
     int rowHeight() const { return rowHeight_; }
     void setRowHeight(int height);
     int columnWidth(int column) const;
+    // For the fixed column the narrowest it gets: it widens as the numbers grow.
     void setColumnWidth(int column, int width);
+    // The place of a column's left edge across the viewport: the fixed one's stays at 0.
+    int columnViewportPosition(int column) const;
+    // Whether a cell shows, whole or in part, in the viewport.
+    bool isIndexShown(const QModelIndex &index) const;
 
     void setModel(QAbstractItemModel *model) override;
+    void reset() override;
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
@@ -37,8 +50,11 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     int rows() const;
@@ -51,8 +67,17 @@ private:
     int columnAt(int x) const;
     // The viewport's strip of rows from `top` to `bottom`, cut to what it shows.
     QRect rowsRect(int top, int bottom) const;
+    // The width the fixed column covers at the viewport's left edge.
+    int fixedWidth() const;
+    // Cells and grid lines of the rows `top` to `bottom` in the columns placed `first` to `last`.
+    void paintColumns(QPainter &painter, const QStyleOptionViewItem &option, int top, int bottom, int first, int last);
+    // Widens the fixed column to the newest rows' numbers, or back to its set width.
+    void fitFixedColumn();
+    // Tells assistive technology of a cell's event.
+    void notifyCell(const QModelIndex &index, QAccessible::Event event);
 
     QHeaderView *header_ = nullptr;
     int rowHeight_ = 18;
+    int fixedColumnWidth_ = 0;
     bool layingOut_ = false;
 };

@@ -137,7 +137,11 @@ void TShowPaketsForm::AddFrameRow(const PaketRow &row, const QString &written)
 void TShowPaketsForm::followNewestRow()
 {
     const int column = std::max(StringGridPaket->currentIndex().column(), int(PaketRow::TimeColumn));
-    StringGridPaket->setCurrentIndex(Rows->index(Rows->rowCount() - 1, column));
+    const QModelIndex newest = Rows->index(Rows->rowCount() - 1, column);
+    StringGridPaket->setCurrentIndex(newest);
+    // A batch goes in above the empty last row, which stays current as it moves down: making
+    // it current again changes nothing and scrolls nowhere, so the grid is scrolled to it.
+    StringGridPaket->scrollTo(newest);
 }
 
 void TShowPaketsForm::showEvent(QShowEvent *event)

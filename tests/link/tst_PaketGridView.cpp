@@ -1,9 +1,11 @@
 // The monitor's grid view: cells placed by row and column also far down a large capture,
 // selection with the mouse, the keys that move the current cell, editing, and what it paints.
 
+#include "link/PaketGridAccessible.h"
 #include "link/PaketGridModel.h"
 #include "link/PaketGridView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -17,14 +19,6 @@ namespace {
 
 constexpr int RowHeight = 18;
 constexpr int Widths[] = {40, 72, 72, 128, 88};
-
-int columnLeft(int column)
-{
-    int left = 0;
-    for (int i = 0; i < column; ++i)
-        left += Widths[i];
-    return left;
-}
 
 } // namespace
 
@@ -56,6 +50,15 @@ class PaketGridViewTest : public QObject {
     }
 
     QPoint centreOf(int row, int column) const { return view->visualRect(rows->index(row, column)).center(); }
+
+    // Where a column starts, the grid not scrolled across.
+    int columnLeft(int column) const
+    {
+        int left = 0;
+        for (int i = 0; i < column; ++i)
+            left += view->columnWidth(i);
+        return left;
+    }
 
 private slots:
     void cleanup()
@@ -98,7 +101,8 @@ private slots:
         QCOMPARE(view->verticalScrollBar()->value(), scrolledTo);
         const QModelIndex index = rows->index(row, column);
         const QRect cell = view->visualRect(index);
-        QCOMPARE(cell, QRect(columnLeft(column), (row - scrolledTo) * RowHeight, Widths[column] - 1, RowHeight - 1));
+        QCOMPARE(cell, QRect(columnLeft(column), (row - scrolledTo) * RowHeight, view->columnWidth(column) - 1,
+                             RowHeight - 1));
         QCOMPARE(view->indexAt(cell.center()), index);
         // The grid line below a cell is its own; the next pixel down is the next row's.
         QCOMPARE(view->indexAt(cell.bottomLeft() + QPoint(0, 1)), index);
@@ -192,6 +196,142 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("ABC"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(rows->cellText(1, 3), QStringLiteral("ABC"));
+    }
+
+    // The fixed column shows the largest number whole, and narrows back when the rows go.
+    void numberColumnFitsTheNumbers_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("five digits") << 99999;
+        QTest::newRow("six digits") << 100000;
+        QTest::newRow("seven digits") << 1000000;
+    }
+    void numberColumnFitsTheNumbers()
+    {
+        QFETCH(int, count);
+        makeGrid(count);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QModelIndex newest = rows->index(count - 1, 0);
+        const QString number = QString::number(count);
+        QCOMPARE(rows->data(newest).toString(), number);
+        // The delegate keeps a margin at either side of the text, and the grid line its pixel.
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view.get()) + 1;
+        QVERIFY2(view->fontMetrics().horizontalAdvance(number) + 2 * margin <= view->visualRect(newest).width(),
+                 qPrintable(QString::number(view->columnWidth(0))));
+        QVERIFY(view->columnWidth(0) >= Widths[0]);
+        // The column next to it starts where the fixed one ends.
+        QCOMPARE(view->visualRect(rows->index(count - 1, 1)).left(), view->columnWidth(0));
+
+        rows->clear();
+        QCOMPARE(view->columnWidth(0), Widths[0]);
+    }
+
+    // Scrolled across, the number column and its title stay in place; the rest moves.
+    void numberColumnStaysWhenScrolledAcross()
+    {
+        makeGrid(30);
+        view->resize(220, 300);
+        QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+        QApplication::processEvents();
+        const int fixed = view->columnWidth(0);
+        const QImage cellsBefore = view->viewport()->grab(QRect(0, 0, fixed, 5 * RowHeight)).toImage();
+        const QImage titleBefore = view->horizontalHeader()->grab(QRect(0, 0, fixed - 1, 10)).toImage();
+        const QModelIndex number = rows->index(3, 0);
+        const QModelIndex time = rows->index(3, 1);
+        const int timeLeft = view->visualRect(time).left();
+
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        const int scrolled = view->horizontalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(view->visualRect(number).left(), 0);
+        QCOMPARE(view->visualRect(time).left(), timeLeft - scrolled);
+        QCOMPARE(view->indexAt(QPoint(fixed / 2, 3 * RowHeight + 5)), number);
+        QCOMPARE(view->viewport()->grab(QRect(0, 0, fixed, 5 * RowHeight)).toImage(), cellsBefore);
+        QCOMPARE(view->horizontalHeader()->grab(QRect(0, 0, fixed - 1, 10)).toImage(), titleBefore);
+
+        // A column scrolled to shows right of the fixed one, not under it.
+        view->scrollTo(rows->index(3, 1));
+        QCOMPARE(view->visualRect(time).left(), fixed);
+    }
+
+    // Assistive technology reads the grid as a table: titles, cells, the selection, the current
+    // cell, and which cells are on screen.
+    void isATableToAssistiveTechnology()
+    {
+        makeGrid(500);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(1, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(2, 3));
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view.get());
+        QVERIFY(grid);
+        QCOMPARE(grid->role(), QAccessible::Table);
+        QAccessibleTableInterface *table = grid->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 501);
+        QCOMPARE(table->columnCount(), 5);
+        QCOMPARE(grid->childCount(), 502 * 5);
+        QCOMPARE(grid->child(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(grid->child(3)->text(QAccessible::Name), QStringLiteral("Data"));
+        QCOMPARE(table->columnDescription(4), QStringLiteral("Действие"));
+
+        QAccessibleInterface *cell = table->cellAt(4, 2);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("10FF0103"));
+        QCOMPARE(table->cellAt(4, 0)->text(QAccessible::Name), QStringLiteral("5"));
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 4);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), 2);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                 QStringLiteral("ID"));
+        QCOMPARE(grid->indexOfChild(cell), 5 * 5 + 2);
+        QCOMPARE(grid->child(5 * 5 + 2), cell);
+        QCOMPARE(cell->parent(), grid);
+        QCOMPARE(cell->rect().center(), view->viewport()->mapToGlobal(centreOf(4, 2)));
+        QCOMPARE(grid->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        QVERIFY(!cell->state().invisible && !cell->state().offscreen && !cell->state().selected);
+
+        QCOMPARE(table->selectedCellCount(), 4);
+        QStringList selected;
+        for (QAccessibleInterface *chosen : table->selectedCells())
+            selected << QString::number(chosen->tableCellInterface()->rowIndex()) +
+                            QString::number(chosen->tableCellInterface()->columnIndex());
+        QCOMPARE(selected, QStringList({"12", "13", "22", "23"}));
+        QAccessibleInterface *current = table->cellAt(2, 3);
+        QVERIFY(current->state().selected && current->state().focused);
+        QVERIFY(current->tableCellInterface()->isSelected());
+        QCOMPARE(grid->focusChild(), current);
+        QVERIFY(!table->cellAt(1, 1)->state().selected);
+
+        QAccessibleInterface *below = table->cellAt(450, 1);
+        QVERIFY(below->state().invisible && below->state().offscreen);
+        QVERIFY(!below->state().focused);
+        QVERIFY(table->cellAt(500, 4));
+        QVERIFY(!table->cellAt(501, 0));
+    }
+
+    // The cells it makes for a reader are kept within a bound, and those whose rows moved or
+    // went are dropped.
+    void keepsNoCellPerRow()
+    {
+        const int count = 3 * PaketGridAccessible::MaxCells;
+        makeGrid(count);
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view.get())->tableInterface();
+        const QAccessible::Id first = QAccessible::uniqueId(table->cellAt(0, 1));
+        const QAccessible::Id emptyRow = QAccessible::uniqueId(table->cellAt(count, 1));
+        for (int row = 0; row < count; ++row)
+            QCOMPARE(table->cellAt(row, 1)->text(QAccessible::Name), QStringLiteral("01:02:03"));
+        QVERIFY(!QAccessible::accessibleInterface(first));
+
+        const QAccessible::Id kept = QAccessible::uniqueId(table->cellAt(count - 10, 2));
+        const QAccessible::Id last = QAccessible::uniqueId(table->cellAt(count, 2));
+        QCOMPARE(QAccessible::accessibleInterface(kept)->text(QAccessible::Name), QStringLiteral("10FF0103"));
+        rows->append(PaketRow{}, QString());
+        rows->publish();
+        QVERIFY(QAccessible::accessibleInterface(kept));
+        QVERIFY(!QAccessible::accessibleInterface(last));
+        QVERIFY(!QAccessible::accessibleInterface(emptyRow));
+        rows->clear();
+        QVERIFY(!QAccessible::accessibleInterface(kept));
+        QCOMPARE(table->rowCount(), 1);
     }
 
     // Grid lines along the cells' right and bottom edges; a selected cell in the highlight.

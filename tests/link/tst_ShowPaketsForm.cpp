@@ -15,14 +15,19 @@
 #include "support/FileContent.h"
 #include "support/ModalAnswerer.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -34,6 +39,18 @@ QStringList rowTexts(const PaketGridModel &grid, qsizetype row)
         texts << grid.cellText(row, column);
     return texts;
 }
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 const QByteArray Titles = Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n"));
 
@@ -117,17 +134,119 @@ private slots:
         QCOMPARE(form->StringGridPaket->currentIndex().row(), 2);
     }
 
-    // Shown, the grid scrolls along: its empty last row is current and in view.
-    void gridFollowsTheNewestFrame()
+    // Shown, the grid scrolls along after every batch: its empty last row is current and in
+    // view, also as the rows pass what an int of pixels reaches.
+    void gridFollowsEveryBatch_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<int>("perBatch");
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("two batches") << 60 << 2 << 60 << 0;
+        // A screenful first: from then on each frame of the stream is a batch of its own.
+        QTest::newRow("a slow stream") << 100 << 6 << 1 << 300;
+        QTest::newRow("batches of many") << 200 << 4 << 200 << 0;
+        QTest::newRow("a flood") << 400000 << 3 << 400000 << 0;
+    }
+    void gridFollowsEveryBatch()
+    {
+        QFETCH(int, first);
+        QFETCH(int, batches);
+        QFETCH(int, perBatch);
+        QFETCH(int, pauseMs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        PaketGridView *grid = form->StringGridPaket;
+        PaintCounter paints(grid->viewport());
+        const PaketRow row{3723, {0x10, 0xFF, 0x01, 0x03}, {}, 8, PaketRow::Received};
+        qsizetype expected = 0;
+        for (int batch = 1; batch <= batches; ++batch) {
+            const int count = batch == 1 ? first : perBatch;
+            for (int i = 0; i < count; ++i)
+                form->AddFrameRow(row, QString());
+            expected += count;
+            paints.count = 0;
+            QTRY_COMPARE(form->Rows->frameRows(), expected);
+            QApplication::processEvents();
+            // Following repaints the grid once for the batch, not once per frame.
+            QVERIFY2(paints.count <= 1, qPrintable(QString::number(paints.count)));
+            const QModelIndex last = form->Rows->index(form->Rows->rowCount() - 1, 1);
+            QCOMPARE(grid->currentIndex(), last);
+            QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(last)), qPrintable(QString::number(batch)));
+            QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
+            // The newest frame shows just above it.
+            QVERIFY(grid->isIndexShown(form->Rows->index(last.row() - 1, 2)));
+            QTest::qWait(pauseMs);
+        }
+    }
+
+    // Rows taken while hidden: showing the window shows the newest of them.
+    void shownWindowShowsTheNewest()
+    {
+        for (int i = 0; i < 1000; ++i)
+            form->AddPaketRow(QStringLiteral("10:00:00"), QString::number(i), QString(), QString());
+        QTRY_COMPARE(form->Rows->frameRows(), 1000);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QModelIndex last = form->Rows->index(1000, 1);
+        QCOMPARE(form->StringGridPaket->currentIndex(), last);
+        QVERIFY(form->StringGridPaket->isIndexShown(last));
+        // Made smaller, it keeps showing them.
+        form->resize(form->width(), form->minimumHeight());
+        QVERIFY(form->StringGridPaket->isIndexShown(last));
+    }
+
+    // The window shrinks no further than its controls' texts allow.
+    void smallestWindowCutsNoText()
     {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        for (int i = 0; i < 200; ++i)
-            form->AddPaketRow(QStringLiteral("10:00:00"), QString::number(i), QString(), QString());
-        QTRY_COMPARE(form->Rows->frameRows(), 200);
-        const QModelIndex last = form->Rows->index(200, 1);
-        QCOMPARE(form->StringGridPaket->currentIndex(), last);
-        QVERIFY(form->StringGridPaket->viewport()->rect().contains(form->StringGridPaket->visualRect(last)));
+        form->resize(50, 50);
+        QApplication::processEvents();
+        const QList<QAbstractButton *> buttons{form->Button_Execute, form->CheckBox_CanMonitor, form->Clear,
+                                               form->SaveToFile, form->Close};
+        for (QAbstractButton *button : buttons) {
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            QVERIFY2(form->rect().contains(QRect(button->mapTo(form.get(), QPoint(0, 0)), button->size())),
+                     qPrintable(button->text()));
+        }
+        const QSize smallest = form->size();
+        QVERIFY(smallest.width() >= form->layout()->minimumSize().width());
+        QVERIFY(smallest.height() >= form->layout()->minimumSize().height());
+    }
+
+    // The window's grid is a table to assistive technology, found from the window down.
+    void gridIsATableInTheWindow()
+    {
+        form->AddPaketRow(QStringLiteral("10:00:00"), QStringLiteral("85FF0400"), QString(), QStringLiteral("x"));
+        form->AddPaketRow(QStringLiteral("10:00:01"), QStringLiteral("85FF0401"), QString(), QStringLiteral("y"));
+        QTRY_COMPARE(form->Rows->frameRows(), 2);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        std::function<QAccessibleInterface *(QAccessibleInterface *)> findTable =
+            [&](QAccessibleInterface *node) -> QAccessibleInterface * {
+            if (node->role() == QAccessible::Table)
+                return node;
+            for (int i = 0; i < node->childCount(); ++i) {
+                if (QAccessibleInterface *found = findTable(node->child(i)))
+                    return found;
+            }
+            return nullptr;
+        };
+        QAccessibleInterface *table = findTable(QAccessible::queryAccessibleInterface(form.get()));
+        QVERIFY(table);
+        QCOMPARE(table->object(), form->StringGridPaket);
+        QAccessibleTableInterface *cells = table->tableInterface();
+        QCOMPARE(cells->rowCount(), 3);
+        QCOMPARE(cells->columnCount(), 5);
+        QCOMPARE(table->child(1)->text(QAccessible::Name), QStringLiteral("Время"));
+        QCOMPARE(cells->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("2"));
+        QCOMPARE(cells->cellAt(1, 2)->text(QAccessible::Name), QStringLiteral("85FF0401"));
+        QCOMPARE(cells->cellAt(0, 4)->text(QAccessible::Name), QStringLiteral("x"));
+        // The grid follows the newest frame: the empty row's cell is the current one.
+        QVERIFY(cells->cellAt(2, 1)->state().focused);
+        QCOMPARE(cells->selectedCellCount(), 1);
+        QCOMPARE(cells->selectedCells().value(0)->tableCellInterface()->rowIndex(), 2);
     }
 
     void commandLineSendsTheFrame_data()
@@ -181,6 +300,9 @@ private slots:
                                        << "" << QStringLiteral("85FG0400");
         QTest::newRow("too short") << "85FF"
                                    << "" << QStringLiteral("85FF");
+        // The id's fourth byte has five bits on the bus: more would reach the device address.
+        QTest::newRow("fourth id byte above 1F") << "85FF0420"
+                                                 << "FF" << QStringLiteral("больше 1F");
     }
     void commandLineRefusals()
     {
@@ -307,6 +429,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form->Rows->frameRows(), 501, 5000);
         QCOMPARE(rowTexts(*form->Rows, 500).mid(2), QStringList({"10FF0203", "AA00000000000000", "  (Получен)"}));
         QCOMPARE(form->StringGridPaket->currentIndex().row(), 501);
+        QVERIFY(form->StringGridPaket->isIndexShown(form->Rows->index(500, 2)));
         // The monitor never clears the exchange log.
         QCOMPARE(UsbCan.Log.size(), 500);
 
