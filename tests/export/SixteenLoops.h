@@ -2,8 +2,8 @@
 
 // A device of 16 loops as the Word export meets it in the field: a loops table of 16 columns
 // holding numbers and flags under long parameter names, an outputs table of 16 columns holding
-// list names, and key and password tables of 16 loops with key numbers past 9, 12-digit codes
-// and 4- to 8-digit passwords.
+// list names, and key and password tables of 16 loops with key numbers past 9 (one key under the
+// name the key page gives a new one), 12-digit codes and 4- to 8-digit passwords.
 
 #include "ShownDevice.h"
 
@@ -62,10 +62,11 @@ struct Fixture : ShownDevice::Trees {
             QList<bool> flags;
             for (int j = 0; j < 2 * Loops; ++j)
                 flags << ((j + id) % 3 == 0);
-            TreeNode *node =
-                key(data, keyData, id,
-                    id == 1 ? QStringLiteral("Мастер-ключ") : QStringLiteral("Охранник Петров №%1").arg(id + 8), Loops,
-                    flags);
+            TreeNode *node = key(data, keyData, id,
+                                 id == 1   ? QStringLiteral("Мастер-ключ")
+                                 : id == 2 ? QStringLiteral("<ключ> №1")
+                                           : QStringLiteral("Охранник Петров №%1").arg(id + 8),
+                                 Loops, flags);
             node->record<CKey>()->key_code = QStringLiteral("00000%1A9F3C").arg(id, 2, 10, QLatin1Char('0'));
         }
 

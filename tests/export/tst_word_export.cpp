@@ -266,12 +266,16 @@ private slots:
                     }
                 }
             // No row is torn over two pages; the header and the next two rows stay on one page
-            // (a cell's paragraph keeps with the row below), the rest may go on.
+            // (a cell's paragraph keeps with the row below), the rest may go on, under the
+            // header again.
             const QJsonArray rows = field(table, "rows").toArray();
             const QJsonArray whole = field(table, "cant_split").toArray();
+            const QJsonArray header = field(table, "header").toArray();
             QCOMPARE(whole.size(), rows.size());
+            QCOMPARE(header.size(), rows.size());
             for (qsizetype row = 0; row < rows.size(); ++row) {
                 QVERIFY(whole[row].toBool());
+                QCOMPARE(header[row].toBool(), row == 0);
                 for (const QJsonValue &cell : rows[row].toArray())
                     QCOMPARE(cell[QStringLiteral("keep_next")].toBool(), row < 2 && row + 1 < rows.size());
             }
@@ -385,7 +389,8 @@ private slots:
         QTest::newRow("4 loops: one piece") << 4 << QStringList{arm + u' ' + disarm};
         QTest::newRow("8 loops: the halves apart") << 8 << QStringList{arm, disarm};
         QTest::newRow("16 loops: each half cut") << 16 << QStringList{arm, arm, disarm, disarm};
-        QTest::newRow("32 loops") << 32 << QStringList{arm, arm, arm, disarm, disarm, disarm};
+        // Beside the keys' names, whole on one line, a piece has room for fewer flags.
+        QTest::newRow("32 loops") << 32 << QStringList{arm, arm, arm, arm, disarm, disarm, disarm, disarm};
     }
 
     void keyTableCut()
