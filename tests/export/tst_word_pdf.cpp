@@ -82,23 +82,11 @@ struct EightLoops : Trees {
             PageTrees::value(data, loopValues, QString::number(c + 1));
         table(catalogue, device, ShownDevice::KeyTableName, "key");
         TreeNode *keyData = table(data, dataDevice, ShownDevice::KeyTableName, "key");
-        for (int id = 1; id <= Keys; ++id) {
-            QList<bool> flags;
-            for (int j = 0; j < 2 * Loops; ++j)
-                flags << ((j + id) % 3 == 0);
-            key(data, keyData, id, id == 1 ? QStringLiteral("Мастер-ключ") : keyName(id), Loops, flags);
-        }
+        for (int id = 1; id <= Keys; ++id)
+            key(data, keyData, id, id == 1 ? QStringLiteral("Мастер-ключ") : keyName(id), Loops,
+                siteKeyFlags(id, Loops));
         table(catalogue, device, PasswordTableName, "pass");
-        TreeNode *passData = table(data, dataDevice, PasswordTableName, "pass");
-        for (int id = 1; id <= Passwords; ++id) {
-            QList<bool> flags;
-            for (int k = 0; k < Loops; ++k)
-                flags << ((k + id) % 2 == 0);
-            const auto entry =
-                password(id, id == 1 ? QStringLiteral("Администратор") : QStringLiteral("Оператор смены %1").arg(id),
-                         id == 1 ? QStringLiteral("7395") : QString::number(10000000 + 1234567 * id), id == 1, flags);
-            data.addChild(passData, entry->name, entry);
-        }
+        addSitePasswords(data, table(data, dataDevice, PasswordTableName, "pass"), Passwords, Loops);
     }
 };
 
