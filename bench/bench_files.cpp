@@ -8,6 +8,9 @@
 //         the file read whole and parsed by libxml2's SAX parser building nothing, the two timed
 //         by turns), and the peak memory over the start (target <= twice the file, whose bytes
 //         the read holds and the parser copies, plus 64 MB).
+//   Open of a file of 2.3 MB whose one element carries 200,000 attributes, and of one whose
+//         document type declares 200,000: refused with a message (libxml2 alone would compare
+//         every attribute with every other for minutes).
 //   Write: the frame list encoded from the pages (target < 20 ms); its frames sent on the
 //         virtual bus with no pause until the simulator has counted them all, beside a bare
 //         Qt SerialBus writer sending the same frames (target: the program's rate at least half
@@ -21,12 +24,14 @@
 #include "catalogue/ConfigForm.h"
 #include "catalogue/FileEntryLimit.h"
 #include "catalogue/RecordTreeView.h"
+#include "catalogue/XmlDocument.h"
 #include "editor/DevFile.h"
 #include "editor/MainForm.h"
 #include "exchange/FrameList.h"
 #include "exchange/WriteFrames.h"
 #include "link/FrameText.h"
 #include "link/UsbCan.h"
+#include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
 #include "platform/WholeFile.h"
 #include "support/DevSim.h"
@@ -193,6 +198,23 @@ QByteArray hostileFile(int which, int loops)
                      passwordLine(1, 2000000) + loopFlags("Pass_hos", 2000000) + "</Pass>\r\n");
 }
 
+// Files whose attributes would keep the parser comparing them for minutes.
+constexpr const char *CrowdedFiles[] = {"one element of 200,000 attributes", "200,000 attributes declared"};
+
+QByteArray crowdedFile(int which)
+{
+    constexpr int Attributes = 200000;
+    QByteArray attributes;
+    for (int i = 1; i <= Attributes; ++i)
+        attributes += which == 0 ? " a" + QByteArray::number(i) + "=\"0\""
+                                 : "<!ATTLIST Device a" + QByteArray::number(i) + " CDATA \"0\">\r\n";
+    if (which == 0)
+        return "<?xml version=\"1.0\"?>\r\n<Root>\r\n<DeviceList>\r\n<Device name=\"A\"" + attributes +
+               ">\r\n</Device>\r\n</DeviceList>\r\n</Root>\r\n";
+    return "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Root [\r\n" + attributes +
+           "]>\r\n<Root>\r\n<DeviceList>\r\n<Device name=\"A\">\r\n</Device>\r\n</DeviceList>\r\n</Root>\r\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -225,8 +247,8 @@ int main(int argc, char **argv)
     const Bench::PairedFigures open = Bench::interleaved(
         [&] {
             return Bench::timed([&] {
-                xmlFreeDoc(xmlReadFile(path.constData(), nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                xmlFreeDoc(
+                    xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
             });
         },
         [&] {
@@ -285,6 +307,27 @@ int main(int argc, char **argv)
         std::printf("    peak memory over the start: %.1f MB (target <= twice the file + 64 MB = %.1f MB: %s)\n",
                     peakKb / 1024.0, memoryTargetKb / 1024, peakKb <= memoryTargetKb ? "met" : "NOT MET");
     }
+    for (int which = 0; which < int(std::size(CrowdedFiles)); ++which) {
+        const QString crowdedPath = files.filePath(QStringLiteral("crowded.DEV"));
+        const QByteArray content = crowdedFile(which);
+        if (!writeWholeFile(crowdedPath, content).isEmpty())
+            return 1;
+        QString refusal;
+        const Bench::Figures refused = Bench::time(
+            [&] {
+                XmlDocument document;
+                try {
+                    document.load(crowdedPath);
+                } catch (const PlatformError &error) {
+                    refusal = error.message();
+                }
+            },
+            Runs);
+        std::printf("Open of a file of %s (%.1f MB):\n", CrowdedFiles[which], double(content.size()) / (1 << 20));
+        Bench::print("refused", refused);
+        std::printf("    %s\n", refusal.isEmpty() ? "NOT refused" : qPrintable(refusal));
+    }
+
     // The write goes from the large device's pages again.
     form.BuildPages(large.device, large.dataDevice, true);
 

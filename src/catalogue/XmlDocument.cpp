@@ -33,6 +33,7 @@ struct ParseState {
     FirstError error;
     const XmlDocument::ElementFilter *keep = nullptr;
     int skipping = 0; // depth inside an element left out
+    int declaredAttributes = 0;
 };
 
 ParseState *stateOf(void *userData)
@@ -57,20 +58,26 @@ void collectError(void *userData, xmlErrorPtr error)
     first->line = error->line;
 }
 
-// An entity declared by the file could be expanded without bound (a few of them nested make
-// gigabytes), or name another file: the parse ends at the first declaration.
-void refuseEntity(void *userData, const xmlChar *name)
+// Ends the parse with `reason` as its error, at the line the parser has come to.
+void refuse(void *userData, const QString &reason)
 {
     auto *context = static_cast<xmlParserCtxtPtr>(userData);
     ParseState *state = stateOf(userData);
     FirstError *first = state ? &state->error : nullptr;
     if (first && !first->seen) {
         first->seen = true;
-        first->text = QStringLiteral("файл объявляет сущность «%1»; объявления сущностей не допускаются")
-                          .arg(QString::fromUtf8(reinterpret_cast<const char *>(name)));
+        first->text = reason;
         first->line = context->input ? context->input->line : 0;
     }
     xmlStopParser(context);
+}
+
+// An entity declared by the file could be expanded without bound (a few of them nested make
+// gigabytes), or name another file: the parse ends at the first declaration.
+void refuseEntity(void *userData, const xmlChar *name)
+{
+    refuse(userData, QStringLiteral("файл объявляет сущность «%1»; объявления сущностей не допускаются")
+                         .arg(QString::fromUtf8(reinterpret_cast<const char *>(name))));
 }
 
 void refuseParsedEntity(void *userData, const xmlChar *name, int, const xmlChar *, const xmlChar *, xmlChar *)
@@ -81,6 +88,20 @@ void refuseParsedEntity(void *userData, const xmlChar *name, int, const xmlChar 
 void refuseUnparsedEntity(void *userData, const xmlChar *name, const xmlChar *, const xmlChar *, const xmlChar *)
 {
     refuseEntity(userData, name);
+}
+
+// An attribute the document type declares with a default value goes into every element of its
+// name, through the same comparisons as one written there: the declarations are bounded as the
+// attributes of an element are.
+void declareAttribute(void *userData, const xmlChar *element, const xmlChar *name, int type, int def,
+                      const xmlChar *defaultValue, xmlEnumerationPtr values)
+{
+    if (++stateOf(userData)->declaredAttributes <= XmlDocument::MostAttributes) {
+        xmlSAX2AttributeDecl(userData, element, name, type, def, defaultValue, values);
+        return;
+    }
+    xmlFreeEnumeration(values);
+    refuse(userData, QStringLiteral("файл объявляет больше %1 атрибутов").arg(XmlDocument::MostAttributes));
 }
 
 // The line number a node holds for every line from this one on.
@@ -288,6 +309,13 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName, const 
     changes_.clear();
     filtered_ = bool(keep);
 
+    // Bounded before the parse: the parser compares the attributes before it hands them on.
+    if (const std::optional<XmlSource::CrowdedTag> crowded = XmlSource::crowdedTag(bytes, MostAttributes))
+        throw PlatformError(QStringLiteral("%1, строка %2: у элемента «%3» больше %4 атрибутов")
+                                .arg(QFileInfo(fileName).fileName())
+                                .arg(crowded->line)
+                                .arg(crowded->name)
+                                .arg(MostAttributes));
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!context)
         throw PlatformError(QStringLiteral("%1: недостаточно памяти для разбора").arg(fileName));
@@ -303,6 +331,7 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName, const 
     context->sax->serror = collectError;
     context->sax->entityDecl = refuseParsedEntity;
     context->sax->unparsedEntityDecl = refuseUnparsedEntity;
+    context->sax->attributeDecl = declareAttribute;
     const QByteArray url = QFileInfo(fileName).absoluteFilePath().toUtf8();
     doc_ =
         xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), url.constData(), nullptr, ParseOptions);

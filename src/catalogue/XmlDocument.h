@@ -22,6 +22,11 @@ typedef unsigned char xmlChar;
 // instructions are.
 class XmlDocument {
 public:
+    // The most attributes one element may carry, and the document type declare: the parser
+    // compares each attribute of an element with every other, so an element of a hundred
+    // thousand would keep it busy for minutes. The program's elements carry a few dozen.
+    static constexpr int MostAttributes = 1000;
+
     XmlDocument();
     ~XmlDocument();
     XmlDocument(const XmlDocument &) = delete;
@@ -33,8 +38,9 @@ public:
     // a file far larger than what the program takes from it costs no memory for the rest.
     using ElementFilter = std::function<bool(const xmlNode *parent, const xmlChar *name)>;
 
-    // Reads and parses the file. A file that cannot be read or is not well-formed raises a
-    // PlatformError telling the file, the line and what is wrong.
+    // Reads and parses the file. A file that cannot be read, is not well-formed or has an
+    // element of more than MostAttributes attributes raises a PlatformError telling the file,
+    // the line and what is wrong.
     void load(const QString &fileName, const ElementFilter &keep = {});
     // Parses bytes as the file `fileName` would be parsed. The bytes are kept for save(): bytes
     // the array does not own (fromRawData) must outlive the document. A document read with a

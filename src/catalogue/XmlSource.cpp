@@ -12,7 +12,28 @@ bool isBlank(char16_t c)
 
 } // namespace
 
-XmlSource::XmlSource(QByteArray bytes) : bytes_(std::move(bytes))
+XmlSource::XmlSource(QByteArray bytes) : XmlSource(std::move(bytes), Unscanned{})
+{
+    readable_ = encodingKnown_ && scan([this](qsizetype tag, qsizetype) {
+                    tags_.push_back(tag);
+                    return true;
+                });
+}
+
+std::optional<XmlSource::CrowdedTag> XmlSource::crowdedTag(const QByteArray &bytes, qsizetype most)
+{
+    const XmlSource source(bytes, Unscanned{});
+    std::optional<CrowdedTag> crowded;
+    if (source.encodingKnown_)
+        source.scan([&](qsizetype tag, qsizetype equalSigns) {
+            if (equalSigns > most)
+                crowded = CrowdedTag{source.nameAt(tag), source.lineAt(tag)};
+            return !crowded;
+        });
+    return crowded;
+}
+
+XmlSource::XmlSource(QByteArray bytes, Unscanned) : bytes_(std::move(bytes))
 {
     // UTF-32 (a zero pair among the first four bytes) is not read; UTF-16 is told by its byte
     // order mark or, without one, by the zero byte beside the first "<".
@@ -29,7 +50,7 @@ XmlSource::XmlSource(QByteArray bytes) : bytes_(std::move(bytes))
         bigEndian_ = bytes_[0] == '\0';
     }
     units_ = (bytes_.size() - offset_) / width_;
-    scan();
+    encodingKnown_ = true;
 }
 
 char16_t XmlSource::at(qsizetype unit) const
@@ -107,16 +128,36 @@ qsizetype XmlSource::afterDeclaration(qsizetype from) const
     return -1;
 }
 
-qsizetype XmlSource::afterTag(qsizetype from) const
+qsizetype XmlSource::afterTag(qsizetype from, qsizetype *equalSigns) const
 {
+    // Every tag of a file passes here before it is parsed: 8-bit text is read straight from its
+    // bytes.
+    if (width_ == 1) {
+        const char *start = bytes_.constData() + offset_;
+        for (const char *c = start + from, *end = start + units_; c < end; ++c) {
+            if (*c == '"' || *c == '\'') {
+                c = static_cast<const char *>(std::memchr(c + 1, *c, std::size_t(end - c - 1)));
+                if (!c)
+                    return -1;
+            } else if (*c == '>') {
+                return c + 1 - start;
+            } else if (*c == '=' && equalSigns) {
+                ++*equalSigns;
+            }
+        }
+        return -1;
+    }
     for (qsizetype unit = from; unit >= 0 && unit < units_;) {
         const char16_t c = at(unit);
-        if (c == '"' || c == '\'')
+        if (c == '"' || c == '\'') {
             unit = afterQuoted(unit);
-        else if (c == '>')
+        } else if (c == '>') {
             return unit + 1;
-        else
+        } else {
+            if (c == '=' && equalSigns)
+                ++*equalSigns;
             ++unit;
+        }
     }
     return -1;
 }
@@ -140,7 +181,7 @@ bool XmlSource::namedAs(qsizetype from, qsizetype end, QByteArrayView name) cons
     return end - from == name.size() && startsWith(from, name);
 }
 
-void XmlSource::scan()
+template <class EachTag> bool XmlSource::scan(EachTag eachTag) const
 {
     for (qsizetype unit = find('<', 0); unit >= 0; unit = find('<', unit)) {
         if (startsWith(unit, "<!--")) {
@@ -154,13 +195,38 @@ void XmlSource::scan()
         } else if (startsWith(unit, "</")) {
             unit = afterTag(unit + 2);
         } else {
-            tags_.push_back(unit);
-            unit = afterTag(unit + 1);
+            const qsizetype tag = unit;
+            qsizetype equalSigns = 0;
+            unit = afterTag(unit + 1, &equalSigns);
+            if (!eachTag(tag, equalSigns))
+                return false;
         }
         if (unit < 0)
-            return;
+            return false;
     }
-    readable_ = true;
+    return true;
+}
+
+QString XmlSource::nameAt(qsizetype tag) const
+{
+    // Enough to recognise it by; a name of megabytes is no name to show.
+    constexpr qsizetype Shown = 100;
+    const qsizetype from = tag + 1;
+    const qsizetype end = std::min(endOfName(from), from + Shown);
+    if (width_ == 1)
+        return QString::fromUtf8(bytes_.constData() + offset_ + from, end - from);
+    QString name;
+    for (qsizetype unit = from; unit < end; ++unit)
+        name += QChar(at(unit));
+    return name;
+}
+
+qsizetype XmlSource::lineAt(qsizetype unit) const
+{
+    qsizetype line = 1;
+    for (qsizetype next = find('\n', 0); next >= 0 && next < unit; next = find('\n', next + 1))
+        ++line;
+    return line;
 }
 
 bool XmlSource::hasName(qsizetype tag, QByteArrayView name) const

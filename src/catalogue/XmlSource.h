@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,17 @@ public:
 
     explicit XmlSource(QByteArray bytes);
 
+    // A start tag carrying more attributes than allowed: its element's name (as far as it reads
+    // in UTF-8 or UTF-16) and the line the tag begins on, counted from 1.
+    struct CrowdedTag {
+        QString name;
+        qsizetype line = 0;
+    };
+    // The first start tag of the bytes that carries more than `most` attributes, each counted by
+    // its "=". For bytes not yet parsed: the markup is followed as far as it goes, and nothing of
+    // it is kept.
+    static std::optional<CrowdedTag> crowdedTag(const QByteArray &bytes, qsizetype most);
+
     // False when the encoding is none of the above or the markup ends before it should.
     bool isReadable() const { return readable_; }
     // Elements in document order, the document element first.
@@ -38,23 +50,32 @@ public:
     QByteArray replaced(std::vector<Replacement> replacements) const;
 
 private:
+    struct Unscanned {};
+    // The encoding told, the markup not yet read.
+    XmlSource(QByteArray bytes, Unscanned);
+
     char16_t at(qsizetype unit) const;
     qsizetype find(char16_t c, qsizetype from) const;
     bool startsWith(qsizetype unit, QByteArrayView text) const;
     qsizetype after(QByteArrayView text, qsizetype from) const;
     qsizetype afterQuoted(qsizetype quote) const;
     qsizetype afterDeclaration(qsizetype from) const;
-    qsizetype afterTag(qsizetype from) const;
+    qsizetype afterTag(qsizetype from, qsizetype *equalSigns = nullptr) const;
     qsizetype skipBlanks(qsizetype from) const;
     qsizetype endOfName(qsizetype from) const;
     bool namedAs(qsizetype from, qsizetype end, QByteArrayView name) const;
-    void scan();
+    // Calls eachTag(unit of the "<", equal signs in the tag) for every start tag in document
+    // order while it returns true; whether the markup could be followed to its end.
+    template <class EachTag> bool scan(EachTag eachTag) const;
+    QString nameAt(qsizetype tag) const;
+    qsizetype lineAt(qsizetype unit) const;
 
     QByteArray bytes_;
     qsizetype offset_ = 0; // bytes before the first unit (a UTF-16 byte order mark)
     int width_ = 1;        // bytes per unit
     bool bigEndian_ = false;
     qsizetype units_ = 0;
+    bool encodingKnown_ = false;
     bool readable_ = false;
     std::vector<qsizetype> tags_; // the unit of each start tag's "<"
 };

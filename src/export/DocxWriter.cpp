@@ -210,9 +210,12 @@ void table(Part &part, const Table &table, const TablePiece &piece)
     part.end();
     for (int row = 0; row < table.rows(); ++row) {
         part.start(QStringLiteral("w:tr"));
-        // A row is not torn over two pages: a key's name would stand apart from its flags.
+        // A row is not torn over two pages: a key's name would stand apart from its flags. The
+        // header comes again atop every page the table runs onto.
         part.start(QStringLiteral("w:trPr"));
         part.empty(QStringLiteral("w:cantSplit"));
+        if (row == 0)
+            part.empty(QStringLiteral("w:tblHeader"));
         part.end();
         // The header and the first rows stay together, and the caption, kept with the header,
         // with them; the rest of a long table may go on the next page.

@@ -123,24 +123,30 @@ QString DocumentFolder()
 QString SaveDocument(const QString &deviceName, const QByteArray &content)
 {
     const QString folderPath = DocumentFolder();
-    // Every document has a name of its own, so what an export killed mid-write left (passwords
-    // among it) would stay for ever unless an export clears it.
-    WholeFile::removeStaleTemporaries(folderPath);
     const QDir folder(folderPath);
     const QDateTime now = QDateTime::currentDateTime();
     // The document is written under a longer name first.
     const int limit = nameLimit(folderPath) - WholeFile::NameGrowth;
-    // Every export is a document of its own, also two within one second.
+    // Every export is a document of its own, also two within one second: a name another export
+    // took while this one wrote is left to it, and the next copy's name is tried.
     QString path;
-    for (int copy = 1; path.isEmpty() || QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++copy)
+    for (int copy = 1;; ++copy) {
         path = folder.filePath(DocumentFileName(deviceName, now, copy, limit));
-    const QString shown = QDir::toNativeSeparators(path);
-    if (const QString reason = writeWholeFile(path, content); !reason.isEmpty())
-        throw PlatformError(QStringLiteral("Не удалось записать файл %1: %2").arg(shown, reason));
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            continue;
+        WholeFile file(path, WholeFile::Existing::Keep);
+        file.write(content);
+        const QString reason = file.commit();
+        if (reason.isEmpty())
+            break;
+        if (!file.nameTaken())
+            throw PlatformError(
+                QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    }
     if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         QFile::remove(path);
-        throw PlatformError(
-            QStringLiteral("Не удалось закрыть доступ к файлу %1 для других пользователей.").arg(shown));
+        throw PlatformError(QStringLiteral("Не удалось закрыть доступ к файлу %1 для других пользователей.")
+                                .arg(QDir::toNativeSeparators(path)));
     }
     return path;
 }

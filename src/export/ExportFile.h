@@ -29,8 +29,9 @@ QString DocumentFileName(const QString &deviceName, const QDateTime &at, int cop
 QString DocumentFolder();
 
 // Writes the document whole into a new file of the folder (the name gets " (2)", " (3)", ...
-// when taken, and is cut to what the folder's file system takes), readable by the user alone,
-// and returns its path. Raises PlatformError naming the file when it cannot be written; nothing
+// when taken, also when another export takes it while this one writes: no document ever
+// replaces another; and it is cut to what the folder's file system takes), readable by the
+// user alone, and returns its path. Raises PlatformError naming the file when it cannot be written; nothing
 // is left behind then. What exports killed mid-write left in the folder goes first; the
 // documents and the files of exports still running stay.
 QString SaveDocument(const QString &deviceName, const QByteArray &content);

@@ -33,9 +33,10 @@ Outcome exportShown(const TMainForm &form)
     } catch (const std::exception &error) {
         return {Failed + QString::fromLocal8Bit(error.what())};
     }
-    // The document is whole on disk: only the viewing is left to the user.
+    // The document is whole on disk: only the viewing is left to the user. The path stands on
+    // a line of its own, so nothing of the sentence reads as a part of it.
     if (!WordExport::OpenDocument(path))
-        return {QStringLiteral("Документ записан в файл %1.\nПрограмма для открытия документов Word не найдена.")
+        return {QStringLiteral("Документ записан в файл:\n%1\nПрограмма для открытия документов Word не найдена.")
                     .arg(QDir::toNativeSeparators(path)),
                 dkInformation};
     return {};

@@ -105,6 +105,7 @@ void addKeyTable(Document &document, const RecordTreeView &tree)
         document.tables.emplace_back(QStringLiteral("Таблица ключей"), int(keys.size()) + 1, 2 * loops + 4, 2);
     // On paper the disarm flags come apart from the arm flags, not amid them.
     table.startGroup(4 + loops);
+    table.keepOnOneLine(1);
     QStringList captions{QStringLiteral("№ п/п"), QStringLiteral("Имя ключа"), QStringLiteral("Номер ключа"),
                          QStringLiteral("Мастер")};
     for (int k = 1; k <= loops; ++k)
@@ -137,6 +138,8 @@ void addPasswordTable(Document &document, const RecordTreeView &tree)
     const int loops = std::max(passwords.first()->hos_count, 0);
     Table &table =
         document.tables.emplace_back(QStringLiteral("Таблица паролей"), int(passwords.size()) + 1, loops + 7, 2);
+    // On paper the loops come apart from the password's other columns, not amid them.
+    table.startGroup(7);
     QStringList captions{QStringLiteral("№ п/п"),         QStringLiteral("Имя"),          QStringLiteral("Пароль"),
                          QStringLiteral("Администратор"), QStringLiteral("Заблокирован"), QStringLiteral("Доступ"),
                          QStringLiteral("Управляет ШС")};

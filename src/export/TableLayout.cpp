@@ -58,14 +58,20 @@ std::vector<Need> needs(const Table &table, int usableWidth)
     static const int MinimumWidth = TextWidth(u"00") + Margins;
     const int longestWord = std::max(MinimumWidth, usableWidth / 3);
     std::vector<Need> found(std::size_t(table.columns()), {MinimumWidth, MinimumWidth});
-    for (int row = 0; row < table.rows(); ++row)
-        for (std::size_t column = 0; column < found.size(); ++column) {
+    for (std::size_t column = 0; column < found.size(); ++column) {
+        Need &need = found[column];
+        const bool oneLine = table.keptOnOneLine(int(column));
+        for (int row = 0; row < table.rows(); ++row) {
             const QString &text = table.cell(row, int(column)).text;
-            Need &need = found[column];
-            need.line = std::max(need.line, TextWidth(text) + Margins);
+            const int line = TextWidth(text) + Margins;
+            need.line = std::max(need.line, line);
+            // A text kept on one line does not break while the page allows.
+            if (oneLine)
+                need.word = std::max(need.word, std::min(line, longestWord));
             for (const QStringView part : QStringView(text).split(u' ', Qt::SkipEmptyParts))
                 need.word = std::max(need.word, std::min(TextWidth(part) + Margins, longestWord));
         }
+    }
     return found;
 }
 

@@ -22,8 +22,9 @@ struct TablePiece {
 
 // How a table goes onto a page `usableWidth` twips wide. The widths are fixed, so every office
 // suite lays the table out alike. Each column gets at least its longest word beside the cell
-// margins, so numbers, codes, passwords and words never break; only a word wider than a third
-// of the page may, so the names of the rows always leave room for values. What the page has
+// margins, so numbers, codes, passwords and words never break, and a column kept on one line
+// its longest text; only what is wider than a third of the page may break, so the names of the
+// rows always leave room for values. What the page has
 // beyond that goes to the columns whose texts wrap, in proportion to what they lack for one
 // line. Where the columns cannot all have their longest word, the table is split: each piece
 // repeats the columns that name the rows and takes as many of the others, in order, as fit.

@@ -34,4 +34,15 @@ void Table::startGroup(int column)
         groupStarts_.insert(at, column);
 }
 
+void Table::keepOnOneLine(int column)
+{
+    if (!keptOnOneLine(column))
+        oneLine_.push_back(column);
+}
+
+bool Table::keptOnOneLine(int column) const
+{
+    return std::find(oneLine_.begin(), oneLine_.end(), column) != oneLine_.end();
+}
+
 } // namespace WordExport

@@ -37,6 +37,10 @@ public:
     void startGroup(int column);
     // Where the groups after the first begin, in order.
     const std::vector<int> &groupStarts() const { return groupStarts_; }
+    // The texts of the column stay on one line while they take no more than a third of the
+    // page: a key's name is not torn from its number.
+    void keepOnOneLine(int column);
+    bool keptOnOneLine(int column) const;
 
 private:
     QString caption_;
@@ -45,6 +49,7 @@ private:
     int nameColumns_;
     std::vector<Cell> cells_;
     std::vector<int> groupStarts_;
+    std::vector<int> oneLine_;
 };
 
 struct Document {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,10 +14,11 @@
 
 namespace {
 
-constexpr char Infix[] = ".saving-";
-const QString TemporaryInfix = QString::fromLatin1(Infix);
+// A new file is ".~tornel-<name>.XXXXXX": hidden, and a name no user gives a file of their own.
+constexpr char Mark[] = ".~tornel-";
+const QString TemporaryMark = QString::fromLatin1(Mark);
 constexpr int RandomLength = 6;
-static_assert(int(sizeof Infix) - 1 + RandomLength == WholeFile::NameGrowth);
+static_assert(int(sizeof Mark) - 1 + 1 + RandomLength == WholeFile::NameGrowth);
 constexpr int StaleAfterSeconds = 60;
 
 QString lastError()
@@ -34,12 +36,12 @@ bool isRandomPart(QStringView text)
     return true;
 }
 
-// Whether `name` is that of a new file for the file `target` names, for any file when empty.
-bool isTemporaryOf(QStringView name, QStringView target)
+// Whether `name` is that of a new file, for a file of any name.
+bool isTemporary(QStringView name)
 {
-    const qsizetype stem = name.size() - TemporaryInfix.size() - RandomLength;
-    return stem > 0 && (target.isEmpty() || (stem == target.size() && name.startsWith(target))) &&
-           name.mid(stem).startsWith(TemporaryInfix) && isRandomPart(name.mid(stem + TemporaryInfix.size()));
+    const qsizetype stem = name.size() - TemporaryMark.size() - 1 - RandomLength;
+    return stem > 0 && name.startsWith(TemporaryMark) && name[name.size() - RandomLength - 1] == u'.' &&
+           isRandomPart(name.last(RandomLength));
 }
 
 // Whether a save still writes the new file: it holds a lock on it until it is done. A file
@@ -54,16 +56,34 @@ bool isBeingWritten(const QString &path)
     return held;
 }
 
-// Removes the new files of the folder that saves killed before their end left behind; those
-// of the file `target` names, of any file when it is empty.
-void removeStale(const QDir &folder, const QString &target)
+// Removes the new files of the folder that saves killed before their end left behind, of
+// whatever file: a file saved once under a name of its own (an export, a log) gets no later
+// save of that name to remove them.
+void removeStale(const QDir &folder)
 {
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-StaleAfterSeconds);
-    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isTemporaryOf(entry.fileName(), target) && !entry.isSymLink() &&
-            entry.lastModified().toUTC() < staleBefore && !isBeingWritten(entry.filePath()))
+    const QStringList candidates{TemporaryMark + u'*'};
+    for (const QFileInfo &entry : folder.entryInfoList(candidates, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isTemporary(entry.fileName()) && !entry.isSymLink() && entry.lastModified().toUTC() < staleBefore &&
+            !isBeingWritten(entry.filePath()))
             QFile::remove(entry.filePath());
     }
+}
+
+// Gives the new file the target's name only while no file has it: false with errno EEXIST when
+// one has. Where the file system cannot rename without replacing, the new file gets the name
+// as a second link, which no file system gives over an existing one, and loses its own.
+bool moveUnlessTaken(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(from, to) != 0)
+        return false;
+    // Left, the second name is only a stale new file for the next save to clear.
+    (void)::unlink(from);
+    return true;
 }
 
 QString randomPart()
@@ -76,10 +96,11 @@ QString randomPart()
 }
 
 // A new file beside the target, made by this call alone; -1 and errno when none could be made.
-int createTemporary(const QString &target, QByteArray &made)
+int createTemporary(const QFileInfo &target, QByteArray &made)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = QFile::encodeName(target + TemporaryInfix + randomPart());
+        made =
+            QFile::encodeName(target.absoluteDir().filePath(TemporaryMark + target.fileName() + u'.' + randomPart()));
         // 0666 less the umask, as any new file; an existing target's mode is given at commit.
         const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         // Held until the file is closed, so no other save takes it for one left behind however
@@ -111,17 +132,23 @@ bool writeAll(int fd, const char *data, qsizetype left)
 
 } // namespace
 
-WholeFile::WholeFile(const QString &path)
+WholeFile::WholeFile(const QString &path, Existing existing) : keepExisting_(existing == Existing::Keep)
 {
     QFileInfo target(path);
     // A link is followed: the file it names is the one replaced, and the link stays.
     if (target.isSymLink() && target.exists())
         target = QFileInfo(target.canonicalFilePath());
     target_ = QFile::encodeName(target.absoluteFilePath());
-    removeStale(target.absoluteDir(), target.fileName());
+    removeStale(target.absoluteDir());
 
     struct stat old {};
     replacing_ = ::stat(target_.constData(), &old) == 0;
+    if (keepExisting_ && (replacing_ || target.isSymLink())) {
+        errno = EEXIST;
+        nameTaken_ = true;
+        fail();
+        return;
+    }
     if (replacing_ && S_ISDIR(old.st_mode)) {
         failure_ = QStringLiteral("%1 is a folder").arg(target.absoluteFilePath());
         return;
@@ -135,14 +162,9 @@ WholeFile::WholeFile(const QString &path)
     oldMode_ = old.st_mode & 07777;
     oldOwner_ = old.st_uid;
     oldGroup_ = old.st_gid;
-    fd_ = createTemporary(target.absoluteFilePath(), temporary_);
+    fd_ = createTemporary(target, temporary_);
     if (fd_ < 0)
         fail();
-}
-
-void WholeFile::removeStaleTemporaries(const QString &folder)
-{
-    removeStale(QDir(folder), QString());
 }
 
 WholeFile::~WholeFile()
@@ -172,10 +194,15 @@ QString WholeFile::commit()
     if (failure_.isEmpty()) {
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0 || ::rename(temporary_.constData(), target_.constData()) != 0)
-            fail();
-        else
+        const bool placed =
+            ::close(fd) == 0 && (keepExisting_ ? moveUnlessTaken(temporary_.constData(), target_.constData())
+                                               : ::rename(temporary_.constData(), target_.constData()) == 0);
+        if (placed) {
             temporary_.clear();
+        } else {
+            nameTaken_ = keepExisting_ && errno == EEXIST;
+            fail();
+        }
     }
     return failure_;
 }

@@ -265,6 +265,12 @@ private slots:
                                                 "<?xml version=\"1.0\"?>\n<!DOCTYPE Root [<!NOTATION n SYSTEM \"n\">\n"
                                                 "<!ENTITY u SYSTEM \"u.bin\" NDATA n>]>\n<Root/>")
                                          << "case.xml, строка 3: файл объявляет сущность «u»";
+        // Refused before the parser compares them all, which would take minutes for more.
+        QByteArray crowded("<?xml version=\"1.0\"?>\n<Root>\n<DeviceList>\n<Device name=\"a\"");
+        for (int i = 1; i <= 5000; ++i)
+            crowded += " extra" + QByteArray::number(i) + "=\"0\"";
+        QTest::newRow("5000 attributes") << crowded + "/>\n</DeviceList>\n</Root>"
+                                         << "case.xml, строка 4: у элемента «Device» больше 1000 атрибутов";
     }
 
     void unreadableFiles()

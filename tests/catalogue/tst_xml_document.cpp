@@ -22,7 +22,76 @@ private:
         return nullptr;
     }
 
+    // n attributes, each with a blank before it.
+    static QByteArray attributes(int n, const QByteArray &value = "0")
+    {
+        QByteArray written;
+        for (int i = 1; i <= n; ++i)
+            written += " a" + QByteArray::number(i) + "=\"" + value + '"';
+        return written;
+    }
+
+    // n attribute declarations with default values.
+    static QByteArray declarations(int n)
+    {
+        QByteArray written;
+        for (int i = 1; i <= n; ++i)
+            written += "<!ATTLIST Device d" + QByteArray::number(i) + " CDATA \"x\">\n";
+        return written;
+    }
+
+    static QByteArray utf16(const QByteArray &utf8)
+    {
+        const QString text = QString::fromUtf8(utf8);
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
+
 private slots:
+    // An element of more attributes than any file of the program holds is refused before the
+    // parser compares them all, with its name and line; so is a document type declaring more.
+    void attributesBounded_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error"); // empty when the file is read
+        const QByteArray head("<?xml version=\"1.0\"?>\n<Root>\n");
+        const QByteArray tail("</Root>\n");
+        QTest::newRow("1000 attributes") << head + "<Device" + attributes(1000) + "/>\n" + tail << QString();
+        QTest::newRow("1001 attributes") << head + "<Device" + attributes(1001) + "/>\n" + tail
+                                         << "devices.xml, строка 3: у элемента «Device» больше 1000 атрибутов";
+        QTest::newRow("5000 attributes on an element's third line")
+            << head + "<Device name=\"a\"\n\n" + attributes(5000) + ">\n</Device>\n" + tail
+            << "devices.xml, строка 3: у элемента «Device» больше 1000 атрибутов";
+        QTest::newRow("after a crowded comment and text")
+            << head + "<!-- " + attributes(2000) + " -->\n<Table>a=b=c" + QByteArray(5000, '=') + "</Table>\n<Key" +
+                   attributes(1001) + "/>\n" + tail
+            << "devices.xml, строка 5: у элемента «Key» больше 1000 атрибутов";
+        QTest::newRow("equal signs in values, comments, text and instructions")
+            << head + "<Device a=\"" + QByteArray(5000, '=') + "\" b='" + QByteArray(5000, '=') + "'>" +
+                   QByteArray(5000, '=') + "<![CDATA[" + attributes(2000) + "]]><?pi" + attributes(2000) + "?><!--" +
+                   attributes(2000) + "--></Device>\n" + tail
+            << QString();
+        QTest::newRow("UTF-16") << utf16(head + "<Устройство" + attributes(1001) + "/>\n" + tail)
+                                << "devices.xml, строка 3: у элемента «Устройство» больше 1000 атрибутов";
+        QTest::newRow("1000 declared") << "<!DOCTYPE Root [\n" + declarations(1000) + "]>\n<Root><Device/></Root>"
+                                       << QString();
+        QTest::newRow("1001 declared") << "<!DOCTYPE Root [\n" + declarations(1001) + "]>\n<Root><Device/></Root>"
+                                       << "devices.xml, строка 1002: файл объявляет больше 1000 атрибутов";
+    }
+
+    void attributesBounded()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        XmlDocument document;
+        try {
+            document.parse(file, QStringLiteral("devices.xml"));
+            QCOMPARE(QString(), error);
+            QVERIFY(document.documentElement());
+        } catch (const PlatformError &failure) {
+            QCOMPARE(failure.message(), error);
+        }
+    }
+
     void valueWrittenInPlace_data()
     {
         QTest::addColumn<QByteArray>("file");

@@ -891,6 +891,15 @@ private slots:
                                          << R"(KeyLocLevel="0" disarm_beyond="">)" << 70000
                                          << "Элемент «Key», атрибут «disarm_beyond», строка 70052: значение «» "
                                             "не является числом.";
+        // Refused before the parser compares them all, which would take minutes for more.
+        QString crowded = QStringLiteral(R"(KeyLocLevel="0")");
+        for (int i = 1; i <= 5000; ++i)
+            crowded += QStringLiteral(R"( extra%1="0")").arg(i);
+        QTest::newRow("5000 attributes") << KeyLine << R"(KeyLocLevel="0">)" << crowded + u'>' << 0
+                                         << "bad.DEV, строка 52: у элемента «Key» больше 1000 атрибутов";
+        QTest::newRow("5000 attributes past line 65535")
+            << KeyLine << R"(KeyLocLevel="0">)" << crowded + u'>' << 70000
+            << "bad.DEV, строка 70052: у элемента «Key» больше 1000 атрибутов";
     }
 
     void valuesTheFileCannotHoldAreNamed()

@@ -54,6 +54,30 @@ inline std::shared_ptr<CPass> password(int id, const QString &name, const QStrin
     return entry;
 }
 
+// The loop flags of a site's key `id` over `loops` loops: the arm flags, then the disarm flags.
+inline QList<bool> siteKeyFlags(int id, int loops)
+{
+    QList<bool> flags;
+    for (int j = 0; j < 2 * loops; ++j)
+        flags << ((j + id) % 3 == 0);
+    return flags;
+}
+
+// A site's passwords of `loops` loops under the password table's data node: the administrator,
+// then shift operators with 8-digit passwords.
+inline void addSitePasswords(TreeNodes &data, TreeNode *list, int count, int loops)
+{
+    for (int id = 1; id <= count; ++id) {
+        QList<bool> flags;
+        for (int k = 0; k < loops; ++k)
+            flags << ((k + id) % 2 == 0);
+        const auto entry =
+            password(id, id == 1 ? QStringLiteral("Администратор") : QStringLiteral("Оператор смены %1").arg(id),
+                     id == 1 ? QStringLiteral("7395") : QString::number(10000000 + 1234567 * id), id == 1, flags);
+        data.addChild(list, entry->name, entry);
+    }
+}
+
 // A catalogue device and the data its pages show.
 struct Trees {
     TreeNodes catalogue;

@@ -2,8 +2,8 @@
 
 // A device of 16 loops as the Word export meets it in the field: a loops table of 16 columns
 // holding numbers and flags under long parameter names, an outputs table of 16 columns holding
-// list names, and key and password tables of 16 loops with key numbers past 9, 12-digit codes
-// and 4- to 8-digit passwords.
+// list names, and key and password tables of 16 loops with key numbers past 9 (one key under the
+// name the key page gives a new one), 12-digit codes and 4- to 8-digit passwords.
 
 #include "ShownDevice.h"
 
@@ -59,27 +59,17 @@ struct Fixture : ShownDevice::Trees {
         table(catalogue, device, ShownDevice::KeyTableName, "key");
         TreeNode *keyData = table(data, dataDevice, ShownDevice::KeyTableName, "key");
         for (int id = 1; id <= Keys; ++id) {
-            QList<bool> flags;
-            for (int j = 0; j < 2 * Loops; ++j)
-                flags << ((j + id) % 3 == 0);
-            TreeNode *node =
-                key(data, keyData, id,
-                    id == 1 ? QStringLiteral("Мастер-ключ") : QStringLiteral("Охранник Петров №%1").arg(id + 8), Loops,
-                    flags);
+            TreeNode *node = key(data, keyData, id,
+                                 id == 1   ? QStringLiteral("Мастер-ключ")
+                                 : id == 2 ? QStringLiteral("<ключ> №1")
+                                           : QStringLiteral("Охранник Петров №%1").arg(id + 8),
+                                 Loops, ShownDevice::siteKeyFlags(id, Loops));
             node->record<CKey>()->key_code = QStringLiteral("00000%1A9F3C").arg(id, 2, 10, QLatin1Char('0'));
         }
 
         table(catalogue, device, ShownDevice::PasswordTableName, "pass");
-        TreeNode *passData = table(data, dataDevice, ShownDevice::PasswordTableName, "pass");
-        for (int id = 1; id <= Passwords; ++id) {
-            QList<bool> flags;
-            for (int k = 0; k < Loops; ++k)
-                flags << ((k + id) % 2 == 0);
-            const auto entry = ShownDevice::password(
-                id, id == 1 ? QStringLiteral("Администратор") : QStringLiteral("Оператор смены %1").arg(id),
-                id == 1 ? QStringLiteral("7395") : QString::number(10000000 + 1234567 * id), id == 1, flags);
-            data.addChild(passData, entry->name, entry);
-        }
+        ShownDevice::addSitePasswords(data, table(data, dataDevice, ShownDevice::PasswordTableName, "pass"), Passwords,
+                                      Loops);
     }
 
     void fill(const QString &name, const QList<Row> &rows)

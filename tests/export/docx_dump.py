@@ -3,8 +3,8 @@
 The Word export's tests assert on this dump, never on the XML our own writer made: page
 size, orientation and margins; the body's blocks in order (paragraphs with their formatting and
 whether they keep with the next, tables with every cell's text, shading, font, size, colour,
-alignment and keeping with the next, the column widths, the cell margins, the table borders and
-which rows may not break over pages).
+alignment and keeping with the next, the column widths, the cell margins, the table borders,
+which rows may not break over pages and which repeat atop every page as the header).
 """
 
 import json
@@ -110,10 +110,10 @@ def cell_margins(table):
     return {child.tag.split("}")[1]: int(child.get(qn("w:w"))) for child in margins}
 
 
-def row_cant_split(row):
-    """Whether the row is kept whole on one page."""
+def row_flag(row, name):
+    """Whether the row's properties set the flag (w:cantSplit, w:tblHeader)."""
     tr_pr = row._tr.trPr
-    flag = None if tr_pr is None else tr_pr.find(qn("w:cantSplit"))
+    flag = None if tr_pr is None else tr_pr.find(qn(name))
     return flag is not None and flag.get(qn("w:val"), "true") in ("true", "1", "on")
 
 
@@ -137,7 +137,8 @@ def table_dump(table):
     return {
         "kind": "tbl",
         "rows": rows,
-        "cant_split": [row_cant_split(row) for row in table.rows],
+        "cant_split": [row_flag(row, "w:cantSplit") for row in table.rows],
+        "header": [row_flag(row, "w:tblHeader") for row in table.rows],
         "columns": len(table.columns),
         "widths": [twips(column.width) for column in table.columns],
         "borders": table_borders(table),

@@ -144,6 +144,41 @@ private slots:
         QCOMPARE(laid, pieces);
     }
 
+    // A column kept on one line takes its whole text, also where the page is too narrow for
+    // every text on one line; a text wider than a third of the page still breaks.
+    void keptOnOneLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("a key's name") << QStringLiteral("<ключ> №1") << true << true;
+        QTest::newRow("a user's name") << QStringLiteral("Охранник Петров №18") << true << true;
+        QTest::newRow("not kept") << QStringLiteral("<ключ> №1") << false << false;
+        QTest::newRow("wider than a third") << QString(60, QChar(u'Ж')) + QStringLiteral(" №1") << true << false;
+    }
+
+    void keptOnOneLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, kept);
+        QFETCH(bool, oneLine);
+        constexpr int Usable = 14570;
+        QStringList texts{QStringLiteral("12"), name, QStringLiteral("0000010A9F3C")};
+        for (int k = 0; k < 16; ++k)
+            texts << QStringLiteral("ШС%1 Взятие").arg(k + 1);
+        Table table = row(texts, 2);
+        if (kept)
+            table.keepOnOneLine(1);
+        const std::vector<TablePiece> laid = LayOut(table, Usable);
+        QVERIFY(laid.size() > 1);
+        for (const TablePiece &piece : laid) {
+            QCOMPARE(piece.columns[1], 1);
+            QCOMPARE(piece.widths[1] >= TextWidth(name) + 2 * CellMargin, oneLine);
+            QVERIFY(piece.widths[1] >= longestWord(name) || !oneLine);
+            QVERIFY(total(piece.widths) <= Usable);
+        }
+    }
+
     // A word wider than a third of the page breaks in the name column; the values keep theirs.
     void overlongName()
     {

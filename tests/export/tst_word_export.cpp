@@ -4,6 +4,8 @@
 #include "app/MessageDialog.h"
 #include "export/DocxWriter.h"
 #include "export/ExportFile.h"
+#include "platform/Exceptions.h"
+#include "support/FileContent.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
@@ -12,8 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace ShownDevice;
@@ -262,12 +266,16 @@ private slots:
                     }
                 }
             // No row is torn over two pages; the header and the next two rows stay on one page
-            // (a cell's paragraph keeps with the row below), the rest may go on.
+            // (a cell's paragraph keeps with the row below), the rest may go on, under the
+            // header again.
             const QJsonArray rows = field(table, "rows").toArray();
             const QJsonArray whole = field(table, "cant_split").toArray();
+            const QJsonArray header = field(table, "header").toArray();
             QCOMPARE(whole.size(), rows.size());
+            QCOMPARE(header.size(), rows.size());
             for (qsizetype row = 0; row < rows.size(); ++row) {
                 QVERIFY(whole[row].toBool());
+                QCOMPARE(header[row].toBool(), row == 0);
                 for (const QJsonValue &cell : rows[row].toArray())
                     QCOMPARE(cell[QStringLiteral("keep_next")].toBool(), row < 2 && row + 1 < rows.size());
             }
@@ -415,7 +423,8 @@ private slots:
         QTest::newRow("4 loops: one piece") << 4 << QStringList{arm + u' ' + disarm};
         QTest::newRow("8 loops: the halves apart") << 8 << QStringList{arm, disarm};
         QTest::newRow("16 loops: each half cut") << 16 << QStringList{arm, arm, disarm, disarm};
-        QTest::newRow("32 loops") << 32 << QStringList{arm, arm, arm, disarm, disarm, disarm};
+        // Beside the keys' names, whole on one line, a piece has room for fewer flags.
+        QTest::newRow("32 loops") << 32 << QStringList{arm, arm, arm, arm, disarm, disarm, disarm, disarm};
     }
 
     void keyTableCut()
@@ -521,6 +530,42 @@ private slots:
         }
     }
 
+    // Exports running at once into one folder, within one second, never replace each other's
+    // document: each keeps a file of its own.
+    void racingExportsKeepEveryDocument()
+    {
+        constexpr int Exporters = 4;
+        constexpr int Rounds = 60;
+        std::vector<std::thread> exporters;
+        std::atomic<int> failures = 0;
+        for (int e = 0; e < Exporters; ++e)
+            exporters.emplace_back([e, &failures] {
+                for (int round = 0; round < Rounds; ++round)
+                    try {
+                        WordExport::SaveDocument(QStringLiteral("Торнел"),
+                                                 QStringLiteral("%1 %2").arg(e).arg(round).toUtf8());
+                    } catch (const PlatformError &) {
+                        ++failures;
+                    }
+            });
+        for (std::thread &exporter : exporters)
+            exporter.join();
+        QCOMPARE(failures.load(), 0);
+        QStringList contents;
+        for (const QString &path : documents())
+            contents << QString::fromUtf8(FileContent::read(path));
+        contents.sort();
+        QStringList expected;
+        for (int e = 0; e < Exporters; ++e)
+            for (int round = 0; round < Rounds; ++round)
+                expected << QStringLiteral("%1 %2").arg(e).arg(round);
+        expected.sort();
+        QCOMPARE(contents, expected);
+        // Nothing else is left in the folder.
+        QCOMPARE(QDir(documentFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                 Exporters * Rounds);
+    }
+
     // An export killed mid-write left its new file, passwords inside, under a name no later
     // export takes: the next export clears it. The documents stay, and so does the new file of
     // an export that another program still runs.
@@ -528,9 +573,10 @@ private slots:
     {
         const QDir folder(WordExport::DocumentFolder());
         const QString document = folder.filePath(QStringLiteral("Конфигурация прибора А 2020-01-01 00-00-00.docx"));
-        const QString stale = document + QStringLiteral(".saving-Ab3xYz");
+        const QString stale =
+            folder.filePath(QStringLiteral(".~tornel-Конфигурация прибора А 2020-01-01 00-00-00.docx.Ab3xYz"));
         const QString running =
-            folder.filePath(QStringLiteral("Конфигурация прибора Б 2020-01-01 00-00-00.docx.saving-Cd4eFg"));
+            folder.filePath(QStringLiteral(".~tornel-Конфигурация прибора Б 2020-01-01 00-00-00.docx.Cd4eFg"));
         QFile held(running);
         for (const QString &path : {document, stale, running}) {
             QFile file(path);
@@ -550,7 +596,8 @@ private slots:
         QVERIFY(QFileInfo::exists(document));
         QVERIFY(QFileInfo::exists(running));
         QVERIFY(QFileInfo::exists(opened[0].toLocalFile()));
-        QCOMPARE(documents().size(), 3);
+        // The new files are hidden: the user sees the documents alone.
+        QCOMPARE(documents().size(), 2);
     }
 
     // While it runs the window takes no commands and says what it does; after, the status is
@@ -719,7 +766,8 @@ private slots:
         QCOMPARE(DocxDump::blocks(DocxDump::read(written[0]), QStringLiteral("tbl")).size(), PrintedTables);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, int(dkInformation));
-        QCOMPARE(boxes[0].text, QStringLiteral("Документ записан в файл %1.\nПрограмма для открытия документов Word "
+        // The path stands on a line of its own, no full stop glued to it.
+        QCOMPARE(boxes[0].text, QStringLiteral("Документ записан в файл:\n%1\nПрограмма для открытия документов Word "
                                                "не найдена.")
                                     .arg(QDir::toNativeSeparators(written[0])));
         QCOMPARE(form.StatusText(), QString());

@@ -55,6 +55,41 @@ struct ShortTables : Trees {
     }
 };
 
+// A device of 8 loops with the keys and passwords a site has: more keys than a page holds,
+// under the names the key page gives them.
+struct EightLoops : Trees {
+    static constexpr int Loops = 8;
+    static constexpr int Keys = 60;
+    static constexpr int Passwords = 8;
+
+    static QString keyName(int id) { return QStringLiteral("<ключ> №%1").arg(id); }
+
+    EightLoops()
+    {
+        using namespace PageTrees;
+        device = PageTrees::device(catalogue, QStringLiteral("Торнел-8"), 1);
+        dataDevice = PageTrees::device(data, QStringLiteral("Торнел-8"));
+        // The key and password pages take their loops from the loops table.
+        QStringList addresses;
+        for (int c = 0; c < Loops; ++c)
+            addresses << QString::number(c + 1);
+        TreeNode *loops = table(catalogue, device, QStringLiteral("Шлейфы"), "table", Loops, addresses);
+        parameter(catalogue, loops, QStringLiteral("Номер шлейфа"), QStringLiteral("числовой"), QStringLiteral("0"),
+                  {0, 255});
+        TreeNode *loopValues = parameter(data, table(data, dataDevice, QStringLiteral("Шлейфы")),
+                                         QStringLiteral("Номер шлейфа"), QStringLiteral("числовой"));
+        for (int c = 0; c < Loops; ++c)
+            PageTrees::value(data, loopValues, QString::number(c + 1));
+        table(catalogue, device, ShownDevice::KeyTableName, "key");
+        TreeNode *keyData = table(data, dataDevice, ShownDevice::KeyTableName, "key");
+        for (int id = 1; id <= Keys; ++id)
+            key(data, keyData, id, id == 1 ? QStringLiteral("Мастер-ключ") : keyName(id), Loops,
+                siteKeyFlags(id, Loops));
+        table(catalogue, device, PasswordTableName, "pass");
+        addSitePasswords(data, table(data, dataDevice, PasswordTableName, "pass"), Passwords, Loops);
+    }
+};
+
 } // namespace
 
 // An office suite takes the document: LibreOffice turns the exported configuration into a PDF
@@ -71,6 +106,7 @@ private:
     QString text;
     QString sixteenText;
     QString shortTablesText;
+    QString eightText;
 
     // Writes the configuration of the device as a .docx file into the work folder; its path.
     QString exported(Trees &device, const QString &name)
@@ -93,9 +129,10 @@ private slots:
     {
         Fixture device;
         ShortTables shortTables;
-        const QStringList documents{exported(device, QStringLiteral("configuration")),
-                                    exported(sixteen, QStringLiteral("sixteen")),
-                                    exported(shortTables, QStringLiteral("short"))};
+        EightLoops eight;
+        const QStringList documents{
+            exported(device, QStringLiteral("configuration")), exported(sixteen, QStringLiteral("sixteen")),
+            exported(shortTables, QStringLiteral("short")), exported(eight, QStringLiteral("eight"))};
         QVERIFY(!documents.contains(QString()));
 
         // A profile of its own, so no running office and no other test shares it.
@@ -110,7 +147,8 @@ private slots:
         text = pdfText(QStringLiteral("configuration"));
         sixteenText = pdfText(QStringLiteral("sixteen"));
         shortTablesText = pdfText(QStringLiteral("short"));
-        QVERIFY(!text.isEmpty() && !sixteenText.isEmpty() && !shortTablesText.isEmpty());
+        eightText = pdfText(QStringLiteral("eight"));
+        QVERIFY(!text.isEmpty() && !sixteenText.isEmpty() && !shortTablesText.isEmpty() && !eightText.isEmpty());
     }
 
     void landscapeA4()
@@ -147,6 +185,62 @@ private slots:
             }
         for (const QString &expected : whole)
             QVERIFY2(words.contains(expected), qPrintable(expected + QStringLiteral(" broken in:\n") + sixteenText));
+    }
+
+    // A table that runs onto the next page shows its header there again: every page that holds
+    // keys has the key table's header above them.
+    void headerOnEveryPage()
+    {
+        const QStringList pages = eightText.split(u'\f', Qt::SkipEmptyParts);
+        int keyPages = 0;
+        QList<int> keysShown;
+        for (const QString &page : pages) {
+            const qsizetype firstKey = page.indexOf(QStringLiteral("0A0B0C0D0E0F"));
+            const qsizetype firstDisarm = page.indexOf(QStringLiteral("Снятие"));
+            if (firstKey < 0 && firstDisarm < 0)
+                continue;
+            ++keyPages;
+            const qsizetype header = page.indexOf(QStringLiteral("Имя ключа"));
+            QVERIFY2(header >= 0, qPrintable(page));
+            QVERIFY2(header < (firstKey >= 0 ? firstKey : firstDisarm), qPrintable(page));
+        }
+        // Two halves of 60 keys each over more than one page.
+        QVERIFY2(keyPages >= 4, qPrintable(eightText));
+    }
+
+    // The names of the keys stand whole on one line, the default "<ключ> №1" among them.
+    void keyNamesOnOneLine()
+    {
+        const QStringList lines = (eightText + u'\n' + sixteenText).split(u'\n');
+        QStringList names;
+        for (int id = 2; id <= EightLoops::Keys; ++id)
+            names << EightLoops::keyName(id);
+        names << QStringLiteral("<ключ> №1");
+        for (int id = 3; id <= SixteenLoops::Keys; ++id)
+            names << QStringLiteral("Охранник Петров №%1").arg(id + 8);
+        for (const QString &name : names) {
+            const QRegularExpression whole(QStringLiteral("(^|\\s)") + QRegularExpression::escape(name) +
+                                           QStringLiteral("(\\s|$)"));
+            QVERIFY2(!lines.filter(whole).isEmpty(), qPrintable(name + QStringLiteral(" broken in:\n") + eightText));
+        }
+    }
+
+    // The password table of 8 loops goes on paper in two pieces, each under the passwords'
+    // numbers and names: the loops apart from the other columns.
+    void passwordLoopsApart()
+    {
+        const qsizetype from = eightText.indexOf(PasswordTableName);
+        QVERIFY(from >= 0);
+        const QStringList lines = eightText.mid(from).split(u'\n', Qt::SkipEmptyParts);
+        QStringList headers;
+        for (const QString &line : lines)
+            if (line.contains(QStringLiteral("Имя")))
+                headers << line.simplified();
+        QCOMPARE(headers.size(), 2);
+        QVERIFY2(headers[0].contains(QStringLiteral("Управляет ШС")) && !headers[0].contains(QStringLiteral("ШС1")),
+                 qPrintable(headers[0]));
+        QCOMPARE(headers[1], QStringLiteral("№ п/п Имя ШС1 ШС2 ШС3 ШС4 ШС5 ШС6 ШС7 ШС8"));
+        QCOMPARE(lines.filter(QStringLiteral("Оператор смены 8")).size(), 2);
     }
 
     // Every page ends in a table's row, none in a caption whose table went on to the next page.

@@ -7,6 +7,7 @@
 #include "support/ProgramFolder.h"
 
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +116,30 @@ private slots:
         QVERIFY(checked > 500);
     }
 
+    // The names of keys stand on one line: "<ключ> №1" is not torn from its number, whatever
+    // the page holds beside it.
+    void namesOnOneLine_data() { everyWordFitsItsColumn_data(); }
+
+    void namesOnOneLine()
+    {
+        QFETCH(QString, file);
+        const QRawFont face(file, TwipsAt10pt);
+        QVERIFY2(face.isValid(), qPrintable(file));
+        QStringList names;
+        for (const QJsonObject &piece : tables(ShownDevice::KeyTableName)) {
+            const QJsonObject margins = piece[QStringLiteral("cell_margins")].toObject();
+            const int room = number(piece[QStringLiteral("widths")].toArray()[1]) -
+                             number(margins[QStringLiteral("left")]) - number(margins[QStringLiteral("right")]);
+            for (int row = 0; row < piece[QStringLiteral("rows")].toArray().size(); ++row) {
+                const QString name = DocxDump::text(piece, row, 1);
+                QVERIFY2(width(face, name) <= room,
+                         qPrintable(QStringLiteral("«%1»: %2 > %3").arg(name).arg(width(face, name)).arg(room)));
+                names << name;
+            }
+        }
+        QVERIFY(names.contains(QStringLiteral("<ключ> №1")));
+    }
+
     // Every piece repeats the columns that name the rows; the others follow in order, each once.
     void piecesRepeatTheRowNames_data()
     {
@@ -151,11 +176,16 @@ private slots:
                 QCOMPARE(texts.mid(0, names), whole[row].mid(0, names));
                 whole[row] << texts.mid(names);
             }
-            // The arm flags and the disarm flags of the keys go on paper apart.
+            // The arm flags and the disarm flags of the keys go on paper apart, and the loops of
+            // the passwords apart from their other columns.
             if (caption == ShownDevice::KeyTableName) {
                 const QStringList header = DocxDump::row(piece, 0);
                 QVERIFY(header.filter(QStringLiteral("Взятие")).isEmpty() ||
                         header.filter(QStringLiteral("Снятие")).isEmpty());
+            } else if (caption == ShownDevice::PasswordTableName) {
+                const QStringList header = DocxDump::row(piece, 0).mid(names);
+                const qsizetype loops = header.filter(QRegularExpression(QStringLiteral("^ШС\\d+$"))).size();
+                QVERIFY2(loops == 0 || loops == header.size(), qPrintable(header.join(u'|')));
             }
         }
         for (const QStringList &texts : whole)

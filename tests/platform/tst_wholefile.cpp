@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -222,27 +223,35 @@ private slots:
         QCOMPARE(int(modeOf(target)), 0640);
     }
 
-    // What a killed save left behind goes once it is a minute old; anything else stays. A
-    // folder of files each saved once under a name of its own is cleared of them all.
+    // What a killed save left behind goes at the next save in its folder, whatever file it was
+    // for, once it is a minute old; anything else stays, the user's own files above all, also
+    // those named like the program's new files of old.
     void staleTemporaries_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("ageSeconds");
-        QTest::addColumn<bool>("held");              // locked as by a save in progress
-        QTest::addColumn<bool>("removed");           // by a save of devices.xml
-        QTest::addColumn<bool>("removedFromFolder"); // by clearing the whole folder
-        QTest::newRow("left two minutes ago") << "devices.xml.saving-Ab3xYz" << 120 << false << true << true;
-        QTest::newRow("left yesterday") << "devices.xml.saving-000000" << 86400 << false << true << true;
-        QTest::newRow("save in progress") << "devices.xml.saving-Ab3xYz" << 10 << false << false << false;
-        QTest::newRow("long save in progress") << "devices.xml.saving-Ab3xYz" << 120 << true << false << false;
-        QTest::newRow("another file's") << "Tornel.ini.saving-Ab3xYz" << 120 << false << false << true;
-        QTest::newRow("another file's, in progress") << "Tornel.ini.saving-Ab3xYz" << 120 << true << false << false;
-        QTest::newRow("no file's") << ".saving-Ab3xYz" << 120 << false << false << false;
-        QTest::newRow("five characters") << "devices.xml.saving-Ab3xY" << 120 << false << false << false;
-        QTest::newRow("seven characters") << "devices.xml.saving-Ab3xYz1" << 120 << false << false << false;
-        QTest::newRow("user's backup") << "devices.xml.backup" << 120 << false << false << false;
-        QTest::newRow("user's copy") << "devices.xml.saving-copy.xml" << 120 << false << false << false;
-        QTest::newRow("a saved file") << "Журнал 2020-01-01.txt" << 86400 << false << false << false;
+        QTest::addColumn<bool>("held"); // locked as by a save in progress
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("left two minutes ago") << ".~tornel-devices.xml.Ab3xYz" << 120 << false << true;
+        QTest::newRow("left yesterday") << ".~tornel-devices.xml.000000" << 86400 << false << true;
+        QTest::newRow("save in progress") << ".~tornel-devices.xml.Ab3xYz" << 10 << false << false;
+        QTest::newRow("long save in progress") << ".~tornel-devices.xml.Ab3xYz" << 120 << true << false;
+        QTest::newRow("another file's") << ".~tornel-Tornel.ini.Ab3xYz" << 120 << false << true;
+        QTest::newRow("another file's, in progress") << ".~tornel-Tornel.ini.Ab3xYz" << 120 << true << false;
+        QTest::newRow("an export's") << ".~tornel-Конфигурация прибора А 2020-01-01 00-00-00.docx.Q1w2E3" << 3600
+                                     << false << true;
+        QTest::newRow("no file's") << ".~tornel-.Ab3xYz" << 120 << false << false;
+        QTest::newRow("five characters") << ".~tornel-devices.xml.Ab3xY" << 120 << false << false;
+        QTest::newRow("seven characters") << ".~tornel-devices.xml.Ab3xYz1" << 120 << false << false;
+        QTest::newRow("no point before them") << ".~tornel-devices.xml_Ab3xYz" << 120 << false << false;
+        QTest::newRow("not letters") << ".~tornel-devices.xml.Ab-xY~" << 120 << false << false;
+        QTest::newRow("without the mark") << "devices.xml.Ab3xYz" << 120 << false << false;
+        QTest::newRow("not hidden") << "~tornel-devices.xml.Ab3xYz" << 120 << false << false;
+        QTest::newRow("user's backup") << "devices.xml.backup" << 120 << false << false;
+        QTest::newRow("user's saving backup") << "plan.DEV.saving-backup" << 86400 << false << false;
+        QTest::newRow("user's hidden copy") << ".devices.xml.saving-Ab3xYz" << 86400 << false << false;
+        QTest::newRow("user's copy") << ".~tornel-devices.xml.copy.xml" << 120 << false << false;
+        QTest::newRow("a saved file") << "Журнал 2020-01-01.txt" << 86400 << false << false;
     }
 
     void staleTemporaries()
@@ -257,19 +266,65 @@ private slots:
         QCOMPARE(FileContent::read(path(QStringLiteral("devices.xml"))), QByteArray("new"));
     }
 
-    void staleTemporariesOfAFolder_data() { staleTemporaries_data(); }
-
-    void staleTemporariesOfAFolder()
+    // The new file is hidden and of the program's mark, beside the file it becomes.
+    void temporaryName()
     {
-        QFETCH(bool, removedFromFolder);
-        make(path(QStringLiteral("devices.xml")), "saved");
-        QString left;
-        leave(left);
-        if (QTest::currentTestFailed())
-            return;
-        WholeFile::removeStaleTemporaries(folder->path());
-        QCOMPARE(QFile::exists(left), !removedFromFolder);
-        QCOMPARE(FileContent::read(path(QStringLiteral("devices.xml"))), QByteArray("saved"));
+        const QString target = path(QStringLiteral("plan.DEV"));
+        WholeFile file(target);
+        QVERIFY(file.write("x"));
+        const QStringList made = entries();
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\.~tornel-plan\\.DEV\\.[A-Za-z0-9]{6}$")).match(made[0]).hasMatch(),
+            qPrintable(made[0]));
+        QCOMPARE(made[0].size(), QStringLiteral("plan.DEV").size() + WholeFile::NameGrowth);
+        QCOMPARE(file.commit(), QString());
+        QCOMPARE(entries(), QStringList{QStringLiteral("plan.DEV")});
+    }
+
+    // A file that keeps what it finds under its name: the name taken before the save begins or
+    // while it writes leaves that file as it is, says so, and leaves nothing behind.
+    void keepingExisting_data()
+    {
+        QTest::addColumn<QString>("before"); // "", "file" or "dangling link"
+        QTest::addColumn<bool>("meanwhile"); // a file takes the name while the save writes
+        QTest::newRow("free") << QString() << false;
+        QTest::newRow("a file there") << "file" << false;
+        QTest::newRow("a dangling link there") << "dangling link" << false;
+        QTest::newRow("taken while writing") << QString() << true;
+    }
+
+    void keepingExisting()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, meanwhile);
+        const QString target = path(QStringLiteral("document.docx"));
+        if (before == QLatin1String("file"))
+            make(target, "other's");
+        else if (!before.isEmpty())
+            QVERIFY(QFile::link(path(QStringLiteral("nowhere")), target));
+        WholeFile file(target, WholeFile::Existing::Keep);
+        file.write("mine");
+        if (meanwhile)
+            make(target, "other's");
+        const QString failure = file.commit();
+        const bool taken = !before.isEmpty() || meanwhile;
+        QCOMPARE(failure.isEmpty(), !taken);
+        QCOMPARE(file.nameTaken(), taken);
+        if (before == QLatin1String("dangling link"))
+            QVERIFY(QFileInfo(target).isSymLink());
+        else
+            QCOMPARE(FileContent::read(target), taken ? QByteArray("other's") : QByteArray("mine"));
+        QCOMPARE(entries(), QStringList{QStringLiteral("document.docx")});
+    }
+
+    // Other failures are no taken name.
+    void keepingExistingFailure()
+    {
+        WholeFile file(path(QStringLiteral("missing/document.docx")), WholeFile::Existing::Keep);
+        QVERIFY(!file.write("mine"));
+        QVERIFY(!file.commit().isEmpty());
+        QVERIFY(!file.nameTaken());
     }
 
     // A save keeps its new file its own while it writes, however long it takes.
@@ -281,7 +336,6 @@ private slots:
         const QStringList made = entries();
         QCOMPARE(made.size(), 1);
         age(path(made[0]), 3600);
-        WholeFile::removeStaleTemporaries(folder->path());
         QCOMPARE(writeWholeFile(path(QStringLiteral("other.txt")), "x"), QString());
         QVERIFY(file.write("second"));
         QCOMPARE(file.commit(), QString());
