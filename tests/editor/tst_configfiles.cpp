@@ -14,6 +14,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -616,6 +617,31 @@ private slots:
         QCOMPARE(entries<CPass>(QStringLiteral("tvPass"), 3).value(1)->password, QStringLiteral("1\n2"));
     }
 
+    // A password put in by assistive technology past the 16 characters one can type is saved
+    // as the edit keeps it: 16 characters.
+    void passwordsSaveBounded()
+    {
+        newConfiguration(0, 5);
+        auto *list = control<RecordTreeView>(QStringLiteral("tvPass"), 3);
+        QVERIFY(list);
+        list->setSelected(list->Items()->top(1));
+        auto *password = control<QLineEdit>(QStringLiteral("editOperatorPassword"), 3);
+        QVERIFY(password);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(password);
+        QVERIFY(accessible && accessible->editableTextInterface());
+        accessible->editableTextInterface()->insertText(0, QStringLiteral("пароль-на-двадцать-"));
+        QVERIFY(save(path(QStringLiteral("passwords.DEV"))));
+
+        static const QRegularExpression stored(QStringLiteral("password = \"([^\"]*)\""));
+        QStringList passwords;
+        for (const QRegularExpressionMatch &match :
+             stored.globalMatch(QString::fromUtf8(FileContent::read(path(QStringLiteral("passwords.DEV"))))))
+            passwords << match.captured(1);
+        QCOMPARE(passwords.value(1), QStringLiteral("пароль-на-двадца"));
+        for (const QString &saved : passwords)
+            QVERIFY2(saved.size() <= 16, qPrintable(saved));
+    }
+
     // New shows the version the user chose, though both versions share one type code.
     void newShowsTheChosenVersion()
     {
@@ -734,8 +760,10 @@ private slots:
     void keysBeyondTheTableAreLeftOut()
     {
         constexpr int FileKeys = 135000;
-        const qsizetype keysEnd = StoredLines.indexOf(QStringLiteral("</Table>"), StoredLines.indexOf(QStringLiteral("</Key>")));
-        QByteArray content = (StoredLines.mid(0, keysEnd).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        const qsizetype keysEnd =
+            StoredLines.indexOf(QStringLiteral("</Table>"), StoredLines.indexOf(QStringLiteral("</Key>")));
+        QByteArray content =
+            (StoredLines.mid(0, keysEnd).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
         content.reserve(content.size() + FileKeys * 330);
         for (int i = 0; i < FileKeys; ++i) {
             content += "<Key id=\"" + QByteArray::number(i + 3) + "\" name=\"" + QStringLiteral("Ключ №").toUtf8() +
@@ -755,8 +783,9 @@ private slots:
         QCOMPARE(keys.size(), 8);
         QCOMPARE(keys.first()->name, QStringLiteral("Мастер-ключ"));
         QCOMPARE(keys.last()->name, QStringLiteral("Ключ №25"));
-        QCOMPARE(shownTexts(), QStringList{QStringLiteral(
-                                   "Таблица «Таблица ключей» вмещает не больше 8 ключей: ключей из файла не загружено: 134994.")});
+        QCOMPARE(shownTexts(),
+                 QStringList{QStringLiteral(
+                     "Таблица «Таблица ключей» вмещает не больше 8 ключей: ключей из файла не загружено: 134994.")});
         // The read file holds only what the page took.
         const TreeNode *fileDevice = catalogueWindow->tvConfigFile->Items()->firstTop();
         QCOMPARE(fileDevice->item(2)->count(), 8);

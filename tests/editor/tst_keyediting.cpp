@@ -586,9 +586,9 @@ private slots:
         QTest::newRow("inserted by assistive technology") << "inserted"
                                                           << "А>Б№В"
                                                           << "АБВ";
-        QTest::newRow("set by assistive technology") << "accessible"
-                                                     << "А>Б№В"
-                                                     << "АБВ";
+        QTest::newRow("replaced by assistive technology") << "replaced"
+                                                          << "А>Б№В"
+                                                          << "АБВ";
         QTest::newRow("set") << "set"
                              << "А>Б№В"
                              << "АБВ";
@@ -613,8 +613,8 @@ private slots:
             QTest::keyClicks(name, text);
         else if (road == QLatin1String("inserted"))
             accessible->editableTextInterface()->insertText(0, text);
-        else if (road == QLatin1String("accessible"))
-            accessible->setText(QAccessible::Value, text);
+        else if (road == QLatin1String("replaced"))
+            accessible->editableTextInterface()->replaceText(0, 0, text);
         else
             name->setText(text);
         QCOMPARE(name->text(), user);
