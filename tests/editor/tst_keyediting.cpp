@@ -16,7 +16,6 @@
 #include "support/ProgramFolder.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -605,18 +604,7 @@ private slots:
         keys.select(0);
         auto *name = keys.control<QLineEdit>(QStringLiteral("editKeyName"));
         name->clear();
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(name);
-        QVERIFY(accessible && accessible->editableTextInterface());
-        if (road == QLatin1String("typed"))
-            typeText(name, text);
-        else if (road == QLatin1String("keys"))
-            QTest::keyClicks(name, text);
-        else if (road == QLatin1String("inserted"))
-            accessible->editableTextInterface()->insertText(0, text);
-        else if (road == QLatin1String("replaced"))
-            accessible->editableTextInterface()->replaceText(0, 0, text);
-        else
-            name->setText(text);
+        QVERIFY(putText(name, road, text));
         QCOMPARE(name->text(), user);
         QCOMPARE(keys.key(0)->name, QStringLiteral("<%1> №1").arg(user));
         QCOMPARE(KeyPage::DeviceNumber(*keys.key(0)), 1);

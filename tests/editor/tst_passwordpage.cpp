@@ -7,7 +7,6 @@
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -434,18 +433,7 @@ private slots:
         page.select(1);
         auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
         const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz").left(length);
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(password);
-        QVERIFY(accessible && accessible->editableTextInterface());
-        if (road == QLatin1String("typed"))
-            typeText(password, text);
-        else if (road == QLatin1String("keys"))
-            QTest::keyClicks(password, text);
-        else if (road == QLatin1String("inserted"))
-            accessible->editableTextInterface()->insertText(0, text);
-        else if (road == QLatin1String("replaced"))
-            accessible->editableTextInterface()->replaceText(0, 0, text);
-        else
-            password->setText(text);
+        QVERIFY(putText(password, road, text));
         QCOMPARE(password->text(), text.left(16));
         QCOMPARE(page.entry(1)->password, text.left(16));
     }
