@@ -40,6 +40,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Qt keeps its runtime files in a private folder the login session names; a shell without one
+# (su, ssh, a container) gets one for this run rather than Qt's warning and its shared fallback.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$work_dir/runtime"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+fi
+
 if [ -z "${USBCAN_BUS:-}" ] && ! socketcan_up; then
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null || echo 35468)
   export USBCAN_BUS="virtualcan:tcp://127.0.0.1:${port}/can0"

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialbus-dev libqt6serialbus6-bin qt6-translations-l10n
   libxml2-dev libxml2-utils libzip-dev
-  clang libclang-rt-dev xvfb xauth fonts-dejavu-core fonts-wine
+  clang libclang-rt-dev xvfb xauth fonts-dejavu-core fonts-wine fonts-comfortaa
   python3-docx libreoffice-writer-nogui poppler-utils
 )
 

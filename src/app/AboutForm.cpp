@@ -22,6 +22,11 @@ QFont labelFont(const char *family, int pixels, bool bold)
     return font;
 }
 
+// The program's name in the designed face where the machine has it; else in one as informal that
+// holds Cyrillic and a real bold. Left to the system, the designed name finds a calligraphic
+// italic without a bold.
+const QStringList InformalFaces = {QStringLiteral("Comic Sans MS"), QStringLiteral("Comfortaa")};
+
 // Texts keep this far from the window's right edge; the bottom left ones also from the button.
 constexpr int Margin = 6;
 
@@ -46,7 +51,9 @@ TAboutForm::TAboutForm(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Framele
     btnOk->setIcon(Pictures::buttonIcon(Pictures::ButtonGlyph::OK));
     connect(btnOk, &QPushButton::clicked, this, &TAboutForm::btnOkClick);
 
-    Label6->setFont(labelFont("Comic Sans MS", 24, true));
+    QFont informal = labelFont("Comic Sans MS", 24, true);
+    informal.setFamilies(InformalFaces);
+    Label6->setFont(informal);
     for (QLabel *label : {Label3, Label4, Label_Version}) {
         label->setFont(labelFont("MS Sans Serif", 13, true));
         BitmapBold::apply(*label);

@@ -40,20 +40,31 @@ void keepWorkable()
     AutoIncProgramWaitAns = std::clamp(AutoIncProgramWaitAns, 1, 3600);
 }
 
-// A file written on another desktop may place the window where no screen is now.
+// The screen that shows enough of the frame to take hold of, if any.
+const QScreen *screenShowing(const QRect &frame)
+{
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect shown = screen->availableGeometry().intersected(frame);
+        if (shown.width() >= 100 && shown.height() >= 50)
+            return screen;
+    }
+    return nullptr;
+}
+
+// A file written on another desktop may place the window where no screen is now, or make it
+// larger than the screen: a hand-edited size may even ask the window system for more memory
+// than it gives. Such a window opens at the screen's corner, no larger than the screen.
 void keepOnScreen(QWidget *window)
 {
-    const QRect frame(window->pos(), window->size());
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens)
-        if (screen->availableGeometry().intersected(frame).width() >= 100 &&
-            screen->availableGeometry().intersected(frame).height() >= 50)
-            return;
-    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
-        const QRect available = primary->availableGeometry();
-        window->resize(std::min(window->width(), available.width()), std::min(window->height(), available.height()));
-        window->move(available.topLeft());
-    }
+    const QScreen *showing = screenShowing(QRect(window->pos(), window->size()));
+    const QScreen *screen = showing ? showing : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    if (showing && window->width() <= available.width() && window->height() <= available.height())
+        return;
+    window->resize(window->size().boundedTo(available.size()));
+    window->move(available.topLeft());
 }
 
 // Applies a stored state once the event loop runs, as a posted system command would; any state
@@ -113,8 +124,10 @@ void CSettings::Load()
         if (QWidget *window = MainWindowSettings.window) {
             window->move(ini.readInteger(MainWindowSection, QStringLiteral("Left"), window->x()),
                          ini.readInteger(MainWindowSection, QStringLiteral("Top"), window->y()));
-            window->resize(ini.readInteger(MainWindowSection, QStringLiteral("Width"), window->width()),
-                           ini.readInteger(MainWindowSection, QStringLiteral("Height"), window->height()));
+            // No window is of no size or less: such a size is taken as unreadable.
+            const int width = ini.readInteger(MainWindowSection, QStringLiteral("Width"), window->width());
+            const int height = ini.readInteger(MainWindowSection, QStringLiteral("Height"), window->height());
+            window->resize(width > 0 ? width : window->width(), height > 0 ? height : window->height());
             keepOnScreen(window);
             const int state =
                 ini.readInteger(MainWindowSection, QStringLiteral("WindowState"), WindowStateCode(*window)) & 0xFF;

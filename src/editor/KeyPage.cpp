@@ -68,11 +68,11 @@ QLabel *makeLabel(QObject *owner, QWidget *parent, const QString &name, const QS
     return label;
 }
 
-// What the user types into the edit is put into the form `shape` gives it; the cursor stays
-// after the same typed characters.
-void shapeTyping(QLineEdit *edit, QString (*shape)(const QString &))
+// A text the edit tells of by `signal` is put into the form `shape` gives it; the cursor stays
+// after the same characters.
+void shapeText(QLineEdit *edit, void (QLineEdit::*signal)(const QString &), QString (*shape)(const QString &))
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, shape](const QString &text) {
+    QObject::connect(edit, signal, edit, [edit, shape](const QString &text) {
         const QString shaped = shape(text);
         if (shaped == text)
             return;
@@ -95,7 +95,8 @@ LabeledEdit *makeCodeEdit(QObject *owner, QWidget *parent, const QString &name, 
     edit->setGeometry(8, top, 150, 27);
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(KeyCodeLength)), edit));
-    shapeTyping(edit, upperCase);
+    // Only what is typed: a code shown from a key stays as the key holds it.
+    shapeText(edit, &QLineEdit::textEdited, upperCase);
     edit->setText(CardCode::Empty);
     return edit;
 }
@@ -247,8 +248,9 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
     name->setGeometry(8, 18, 200, 27);
     // The name stands between "<" and ">" before the key's number after "№": neither may be typed.
     // They are left out rather than refused, so that a name of another form, shown whole, can
-    // be edited.
-    shapeTyping(name, KeyPage::UserName);
+    // be edited; left out of whatever comes in (typed, pasted, set by assistive technology), so
+    // that the edit shows the name as it is kept. Showing a key holds the edit's signals.
+    shapeText(name, &QLineEdit::textChanged, KeyPage::UserName);
     bind(this, name, &QLineEdit::textChanged, &TMainForm::editKeyNameChange);
     auto *keyNumber = make<SpinEdit>(keyEditors, keyEditors, QStringLiteral("editKeyNo"), number);
     keyNumber->setBounds(1, MaxKeyCount);

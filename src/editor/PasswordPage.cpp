@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -110,7 +111,9 @@ StoredLoops::TakenOver copyStoredEntries(RecordTreeView *list, const TreeNode *d
 }
 
 // A password shows its characters only while it is being edited. At most 16 characters are
-// typed; a longer stored password is shown whole.
+// kept, however they come in (typed, pasted, set by assistive technology): the edit cuts off
+// the rest before its entry takes it. A longer stored password is shown whole (showing holds
+// the edit's signals) until the user edits it.
 LabeledEdit *makePasswordEdit(TMainForm *form, QWidget *panel, const QString &name, int number,
                               void (TMainForm::*handler)(QObject *))
 {
@@ -122,8 +125,21 @@ LabeledEdit *makePasswordEdit(TMainForm *form, QWidget *panel, const QString &na
     edit->setEchoMode(QLineEdit::Password);
     new EventHook(edit, QEvent::FocusIn, [edit] { edit->setEchoMode(QLineEdit::Normal); });
     new EventHook(edit, QEvent::FocusOut, [edit] { edit->setEchoMode(QLineEdit::Password); });
-    ExceptionGuard::connect(edit, &QLineEdit::textChanged, form, [form, edit, handler] { (form->*handler)(edit); });
+    ExceptionGuard::connect(edit, &QLineEdit::textChanged, form, [form, edit, handler] {
+        if (edit->text().size() > PasswordLength) {
+            edit->setText(edit->text().left(PasswordLength));
+            return;
+        }
+        (form->*handler)(edit);
+    });
     return edit;
+}
+
+// Shows a password as its entry holds it: showing is no edit.
+void showPassword(QLineEdit *edit, const QString &password)
+{
+    const QSignalBlocker hold(edit);
+    edit->setText(password);
 }
 
 // Never narrower than its caption: the fonts at hand may run wider than the designed ones.
@@ -213,9 +229,9 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
 
     QWidget *administrator =
         frame.addEditorPanel(page, number, AdministratorPanelPrefix, QStringLiteral("labAP"), AdministratorName);
-    makePasswordEdit(this, administrator, AdministratorPasswordPrefix + suffix, number,
-                     &TMainForm::editAdministratorPasswordChange)
-        ->setText(AdminPassword);
+    showPassword(makePasswordEdit(this, administrator, AdministratorPasswordPrefix + suffix, number,
+                                  &TMainForm::editAdministratorPasswordChange),
+                 AdminPassword);
 
     QWidget *operatorPanel =
         frame.addEditorPanel(page, number, OperatorPanelPrefix, QStringLiteral("labOP"), OperatorName);
@@ -269,7 +285,7 @@ void TMainForm::tvPassChange(QObject *sender)
         administrator->show();
         if (auto *password = qobject_cast<QLineEdit *>(
                 FindControlByName(AdministratorPasswordPrefix + page.number, administrator, 1)))
-            password->setText(shown.password);
+            showPassword(password, shown.password);
         return;
     }
     administrator->hide();
@@ -285,7 +301,7 @@ void TMainForm::tvPassChange(QObject *sender)
     caption->setText(shown.name);
     if (!password)
         return;
-    password->setText(shown.password);
+    showPassword(password, shown.password);
     if (!disabled)
         return;
     disabled->setChecked(shown.disabled);

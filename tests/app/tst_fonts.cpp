@@ -34,7 +34,8 @@ double ink(const QImage &page)
     return dark / 255;
 }
 
-double textInk(const QFont &font, const QString &text)
+// A text drawn on a white page, its base line at `baseLine`.
+QImage textPage(const QFont &font, const QString &text, int *baseLine = nullptr)
 {
     const QFontMetrics metrics(font);
     QImage page(metrics.horizontalAdvance(text) + metrics.height(), 2 * metrics.height(), QImage::Format_RGB32);
@@ -42,9 +43,41 @@ double textInk(const QFont &font, const QString &text)
     QPainter painter(&page);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(metrics.height() / 2, metrics.height() + metrics.ascent() / 2, text);
+    const int base = metrics.height() + metrics.ascent() / 2;
+    painter.drawText(metrics.height() / 2, base, text);
     painter.end();
-    return ink(page);
+    if (baseLine)
+        *baseLine = base;
+    return page;
+}
+
+double textInk(const QFont &font, const QString &text)
+{
+    return ink(textPage(font, text));
+}
+
+// The middle of the ink across rows `top` to `bottom` of a page.
+double inkMiddle(const QImage &page, int top, int bottom)
+{
+    double dark = 0;
+    double moment = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const int pixel = 255 - qGray(page.pixel(x, y));
+            dark += pixel;
+            moment += double(pixel) * x;
+        }
+    return dark > 0 ? moment / dark : 0;
+}
+
+// How far the small letters of a text lean right from their feet to their tops, in pixels.
+double lean(const QFont &font, const QString &text)
+{
+    int base = 0;
+    const QImage page = textPage(font, text, &base);
+    const int top = base - QFontMetrics(font).xHeight();
+    const int band = qMax(1, (base - top) / 4);
+    return inkMiddle(page, top, top + band) - inkMiddle(page, base - band, base - 1);
 }
 
 // A label as its window shows it, on a white page: drawn with the window, as the screen draws it.
@@ -81,7 +114,8 @@ private slots:
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Tahoma"));
         QCOMPARE(QApplication::font().pointSize(), 8);
         TSelectDeviceForm selection(nullptr, false);
-        for (QWidget *control : {static_cast<QWidget *>(selection.RadioGroup1), static_cast<QWidget *>(selection.btnSelect)})
+        for (QWidget *control :
+             {static_cast<QWidget *>(selection.RadioGroup1), static_cast<QWidget *>(selection.btnSelect)})
             QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Tahoma"));
         QTabWidget tabs;
         QCOMPARE(QFontInfo(tabs.font()).family(), QStringLiteral("Tahoma"));
@@ -114,16 +148,18 @@ private slots:
         const QString text = QStringLiteral("Взятие Снятие ШС 16 Версия 1.0.10.6");
         const double boldInk = textInk(font, text);
         const double regularInk = textInk(regular, text);
-        QVERIFY2(boldInk > BoldInk * regularInk, qPrintable(QStringLiteral("bold %1, regular %2").arg(boldInk).arg(regularInk)));
+        QVERIFY2(boldInk > BoldInk * regularInk,
+                 qPrintable(QStringLiteral("bold %1, regular %2").arg(boldInk).arg(regularInk)));
     }
 
     // MS Sans Serif has no bold: the About window's bold lines are struck twice, as Windows does.
+    // The program's name is bold in its own face.
     void aboutBoldLinesAreDarker()
     {
         TAboutForm about;
         about.show();
         about.imageAbout->hide(); // the picture under the texts
-        for (QLabel *label : {about.Label3, about.Label4, about.Label_Version}) {
+        for (QLabel *label : {about.Label3, about.Label4, about.Label_Version, about.Label6}) {
             QWidget window;
             auto *regular = new QLabel(label->text(), &window);
             QFont font = label->font();
@@ -137,6 +173,29 @@ private slots:
             QVERIFY2(boldInk > BoldInk * regularInk,
                      qPrintable(label->text() + QStringLiteral(": bold %1, regular %2").arg(boldInk).arg(regularInk)));
         }
+    }
+
+    // The program's name stands in an informal face that has all its letters, upright: the
+    // designed one where the machine has it, else one as informal.
+    void aboutNameIsInformalAndUpright()
+    {
+        TAboutForm about;
+        const QFont font = about.Label6->font();
+        const QFontInfo face(font);
+        QVERIFY2(QStringList({"Comic Sans MS", "Comfortaa"}).contains(face.family()), qPrintable(face.family()));
+        QVERIFY(face.bold());
+        QCOMPARE(face.style(), QFont::StyleNormal);
+        const QString name = about.Label6->text();
+        QCOMPARE(name, QStringLiteral("программатор"));
+        const QFontMetrics metrics(font);
+        for (const QChar letter : name)
+            QVERIFY2(metrics.inFont(letter), qPrintable(QString(letter)));
+        // Drawn, its letters of upright shape lean less than half as far as they do slanted.
+        const QString symmetric = QStringLiteral("пом");
+        const double upright = lean(font, symmetric);
+        const double slanted = lean(italic(font), symmetric);
+        QVERIFY2(qAbs(upright) < slanted / 2,
+                 qPrintable(QStringLiteral("upright %1, slanted %2").arg(upright).arg(slanted)));
     }
 };
 

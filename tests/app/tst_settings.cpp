@@ -178,6 +178,45 @@ private slots:
         QVERIFY(screen.intersects(QRect(form.pos(), form.size())));
     }
 
+    // A size no screen holds, or none at all, opens a window the screen shows whole.
+    void absurdWindowSizes_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("largest integers") << "2147483647"
+                                          << "2147483647";
+        QTest::newRow("wider than the screen") << "40000"
+                                               << "480";
+        QTest::newRow("taller than the screen") << "640"
+                                                << "40000";
+        QTest::newRow("negative") << "-640"
+                                  << "-2147483648";
+        QTest::newRow("nothing") << "0"
+                                 << "0";
+    }
+    void absurdWindowSizes()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize designed = TMainForm().size().boundedTo(screen.size());
+        writeIni(QStringLiteral("[MainWindow]\nTop=20\nLeft=30\nWidth=%1\nHeight=%2\n").arg(width, height).toLatin1());
+        TMainForm form;
+        QVERIFY2(
+            screen.contains(QRect(form.pos(), form.size())),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())));
+        // A size that is no size leaves the window its own, as far as the screen holds it.
+        if (width.toInt() <= 0)
+            QCOMPARE(form.width(), designed.width());
+        if (height.toInt() <= 0)
+            QCOMPARE(form.height(), designed.height());
+        // A size that fits stays.
+        if (width == QLatin1String("640"))
+            QCOMPARE(form.width(), 640);
+        if (height == QLatin1String("480"))
+            QCOMPARE(form.height(), 480);
+    }
+
     void windowState_data()
     {
         QTest::addColumn<int>("stored");

@@ -14,6 +14,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -653,6 +654,31 @@ private slots:
         QCOMPARE(grid(1)->CellText(0, 1), QStringLiteral("Склад\t1\r\nкорпус 2 "));
         QCOMPARE(entries<CKey>(QStringLiteral("tvKey"), 2).value(0)->name, QStringLiteral("<Ворота\t> №7"));
         QCOMPARE(entries<CPass>(QStringLiteral("tvPass"), 3).value(1)->password, QStringLiteral("1\n2"));
+    }
+
+    // A password put in by assistive technology past the 16 characters one can type is saved
+    // as the edit keeps it: 16 characters.
+    void passwordsSaveBounded()
+    {
+        newConfiguration(0, 5);
+        auto *list = control<RecordTreeView>(QStringLiteral("tvPass"), 3);
+        QVERIFY(list);
+        list->setSelected(list->Items()->top(1));
+        auto *password = control<QLineEdit>(QStringLiteral("editOperatorPassword"), 3);
+        QVERIFY(password);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(password);
+        QVERIFY(accessible && accessible->editableTextInterface());
+        accessible->editableTextInterface()->insertText(0, QStringLiteral("пароль-на-двадцать-"));
+        QVERIFY(save(path(QStringLiteral("passwords.DEV"))));
+
+        static const QRegularExpression stored(QStringLiteral("password = \"([^\"]*)\""));
+        QStringList passwords;
+        for (const QRegularExpressionMatch &match :
+             stored.globalMatch(QString::fromUtf8(FileContent::read(path(QStringLiteral("passwords.DEV"))))))
+            passwords << match.captured(1);
+        QCOMPARE(passwords.value(1), QStringLiteral("пароль-на-двадца"));
+        for (const QString &saved : passwords)
+            QVERIFY2(saved.size() <= 16, qPrintable(saved));
     }
 
     // New shows the version the user chose, though both versions share one type code.

@@ -568,18 +568,45 @@ private slots:
         QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №5"));
     }
 
-    // ">" and "№" would cut the name or the number off: the name edit refuses them.
+    // ">" and "№" would cut the name or the number off: the name edit leaves them out, and shows
+    // the name as it is kept at once, whichever way the text came in.
+    void nameRefusesItsSeparators_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("user"); // the name's user part, as kept and shown
+        QTest::newRow("typed") << "typed"
+                               << "А>Б№В"
+                               << "АБВ";
+        // Key codes name only the Latin alphabet's keys.
+        QTest::newRow("typed by key") << "keys"
+                                      << "A>B>C"
+                                      << "ABC";
+        QTest::newRow("inserted by assistive technology") << "inserted"
+                                                          << "А>Б№В"
+                                                          << "АБВ";
+        QTest::newRow("replaced by assistive technology") << "replaced"
+                                                          << "А>Б№В"
+                                                          << "АБВ";
+        QTest::newRow("set") << "set"
+                             << "А>Б№В"
+                             << "АБВ";
+    }
+
     void nameRefusesItsSeparators()
     {
+        QFETCH(QString, road);
+        QFETCH(QString, text);
+        QFETCH(QString, user);
         KeyForm keys;
         keys.form.show();
         keys.click(QStringLiteral("btnKeyAdd"));
         keys.select(0);
         auto *name = keys.control<QLineEdit>(QStringLiteral("editKeyName"));
-        name->selectAll();
-        typeText(name, QStringLiteral("А>Б№В"));
-        QCOMPARE(name->text(), QStringLiteral("АБВ"));
-        QCOMPARE(keys.key(0)->name, QStringLiteral("<АБВ> №1"));
+        name->clear();
+        QVERIFY(putText(name, road, text));
+        QCOMPARE(name->text(), user);
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<%1> №1").arg(user));
         QCOMPARE(KeyPage::DeviceNumber(*keys.key(0)), 1);
     }
 

@@ -409,6 +409,54 @@ private slots:
         QCOMPARE(page.entry(0)->password, QStringLiteral("12345678901234567890"));
     }
 
+    // No road puts more than the 16 characters one can type into a password: the edit keeps
+    // the first 16 and its entry takes them.
+    void passwordsAreBounded_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("length");
+        QTest::newRow("typed") << "typed" << 20;
+        QTest::newRow("typed by key") << "keys" << 17;
+        QTest::newRow("inserted by assistive technology") << "inserted" << 17;
+        QTest::newRow("replaced by assistive technology") << "replaced" << 20;
+        QTest::newRow("set") << "set" << 20;
+    }
+
+    void passwordsAreBounded()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, length);
+        PasswordCatalogue catalogue(0, 2);
+        PasswordForm page;
+        page.build(catalogue.device);
+        page.form.show();
+        page.select(1);
+        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz").left(length);
+        QVERIFY(putText(password, road, text));
+        QCOMPARE(password->text(), text.left(16));
+        QCOMPARE(page.entry(1)->password, text.left(16));
+    }
+
+    // A stored password longer than can be typed is kept to 16 characters once the user edits it.
+    void longStoredPasswordEditedIsBounded()
+    {
+        PasswordCatalogue catalogue(0, 2);
+        StoredEntries file;
+        file.add(entry(1, QStringLiteral("Администратор"), QStringLiteral("1111"), 0));
+        file.add(entry(2, QStringLiteral("Дежурный"), QStringLiteral("12345678901234567890"), 0));
+        PasswordForm page;
+        page.build(catalogue.device, file.device);
+        page.form.show();
+        page.select(1);
+        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        QCOMPARE(password->text(), QStringLiteral("12345678901234567890"));
+        password->end(false);
+        QTest::keyClick(password, Qt::Key_Backspace);
+        QCOMPARE(password->text(), QStringLiteral("1234567890123456"));
+        QCOMPARE(page.entry(1)->password, QStringLiteral("1234567890123456"));
+    }
+
     // Passwords show their characters only while they are edited.
     void passwordsShowOnlyWhileEdited()
     {

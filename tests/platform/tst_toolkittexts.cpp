@@ -5,8 +5,10 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -25,20 +27,22 @@ void writeFile(const QString &path, int bytes)
     QVERIFY(file.setFileTime(Modified, QFileDevice::FileModificationTime));
 }
 
-// A folder of a subfolder and two text files, shown in a file dialog's detail view.
+// A folder of a subfolder, two text files and a catalogue, shown in a file dialog's detail view
+// through `filter`.
 struct ShownFolder {
     QTemporaryDir folder;
     QFileDialog dialog;
     QTreeView *view = nullptr;
 
-    explicit ShownFolder(QFileDialog::AcceptMode mode)
+    explicit ShownFolder(QFileDialog::AcceptMode mode, const QString &filter = QStringLiteral("*.txt"))
     {
         QDir(folder.path()).mkdir(QStringLiteral("Журналы"));
         writeFile(folder.filePath(QStringLiteral("журнал.txt")), 1150);
         writeFile(folder.filePath(QStringLiteral("монитор.txt")), 500);
+        writeFile(folder.filePath(QStringLiteral("devices.xml")), 2000);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setNameFilter(QStringLiteral("*.txt"));
+        dialog.setNameFilter(filter);
         dialog.setDirectory(folder.path());
         dialog.show();
         view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -103,10 +107,46 @@ private slots:
         QCOMPARE(log.value(0), QStringLiteral("1,12 кБ"));
         QCOMPARE(log.value(2), date);
         // The kind's name comes from the system's file kinds, in their Russian.
-        QVERIFY2(QRegularExpression(QStringLiteral("^[А-Яа-яЁё ]+$")).match(log.value(1)).hasMatch(), qPrintable(log.value(1)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[А-Яа-яЁё ]+$")).match(log.value(1)).hasMatch(),
+                 qPrintable(log.value(1)));
         const QStringList monitor = shown.details(QStringLiteral("монитор.txt"));
         QCOMPARE(monitor.value(0), QStringLiteral("500 Б"));
         QCOMPARE(monitor.value(2), date);
+    }
+
+    // As the dialog opens, every date and kind shows whole, and so do all four columns.
+    void fileDialogDetailsShowWhole_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("open") << int(QFileDialog::AcceptOpen);
+        QTest::newRow("save") << int(QFileDialog::AcceptSave);
+    }
+
+    void fileDialogDetailsShowWhole()
+    {
+        QFETCH(int, mode);
+        ShownFolder shown(QFileDialog::AcceptMode(mode), QStringLiteral("*.txt *.xml"));
+        QVERIFY(shown.view);
+        QTRY_COMPARE(shown.files().rowCount(shown.view->rootIndex()), 4);
+        QTRY_VERIFY(!shown.details(QStringLiteral("devices.xml")).value(1).isEmpty());
+        const QHeaderView *header = shown.view->header();
+        const QFontMetricsF metrics(shown.view->font());
+        // A cell draws its text inside a margin each side, past which the text is cut short.
+        const int margins =
+            2 * (shown.view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.view) + 1);
+        for (const QString name : {"Журналы", "журнал.txt", "монитор.txt", "devices.xml"}) {
+            const QStringList details = shown.details(name);
+            const QString kind = details.value(1);
+            const QString date = details.value(2);
+            QVERIFY2(header->sectionSize(2) >= metrics.horizontalAdvance(kind) + margins,
+                     qPrintable(kind + QStringLiteral(": %1").arg(header->sectionSize(2))));
+            QVERIFY2(header->sectionSize(3) >= metrics.horizontalAdvance(date) + margins,
+                     qPrintable(date + QStringLiteral(": %1").arg(header->sectionSize(3))));
+        }
+        QVERIFY2(header->sectionViewportPosition(3) + header->sectionSize(3) <= shown.view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(header->sectionViewportPosition(3))
+                                .arg(shown.view->viewport()->width())));
     }
 
     // A file clicked in the Russian detail view is the file the dialog gives.
@@ -128,8 +168,8 @@ private slots:
     void numbersKeepTheirForm_data()
     {
         QTest::addColumn<int>("value");
-        for (const int value : {0, 7, -5, 999, 1000, 65535, -123456, std::numeric_limits<int>::max(),
-                                std::numeric_limits<int>::min()})
+        for (const int value :
+             {0, 7, -5, 999, 1000, 65535, -123456, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
             QTest::addRow("%d", value) << value;
     }
 
