@@ -33,7 +33,7 @@ public:
 private:
     std::mutex incomingMutex_;
     std::deque<Buffer> incoming_; // filled by the bus thread
-    uint64_t lost_ = 0;            // under incomingMutex_
+    uint64_t lost_ = 0;           // under incomingMutex_
     std::mutex takenMutex_;
     std::deque<Buffer> taken_; // the host's batch
 };

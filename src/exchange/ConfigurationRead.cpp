@@ -258,6 +258,6 @@ void TMainForm::tellValuesNotRead(const TreeNode *device)
                        .arg(names.join(QStringLiteral(", ")));
     if (const uint64_t lost = UsbCan.FramesLost() - lostBeforeRead_)
         text += QStringLiteral("\nЛиния CAN перегружена: адаптер не успел передать программе кадров - %1.").arg(lost);
-    ShowMessageDialog(text + QStringLiteral("\nПроверьте связь с прибором и считайте конфигурацию ещё раз."),
-                      dkWarning, dbOK);
+    ShowMessageDialog(text + QStringLiteral("\nПроверьте связь с прибором и считайте конфигурацию ещё раз."), dkWarning,
+                      dbOK);
 }
