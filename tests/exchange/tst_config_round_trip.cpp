@@ -455,8 +455,7 @@ private slots:
             << quint32(0) << QString();
         // Bits past the device's loops have no check box: they go back as the device held them.
         QTest::newRow("Торнел-А: loop bits past its eight loops")
-            << 1
-            << QStringList{"config-key 1 0 0 1 511 65535 0 0 0 0 0 0", "config-key 1 9 9 1 65280 256 1 1 1 1 1 1"}
+            << 1 << QStringList{"config-key 1 0 0 1 511 65535 0 0 0 0 0 0", "config-key 1 9 9 1 65280 256 1 1 1 1 1 1"}
             << quint32(0) << QString();
         QTest::newRow("Торнел-АСПТ-А: loop bits past its four loops")
             << 3 << QStringList{"config-key 3 16 16 1 61440 15 9 8 7 6 5 4", "config-key 3 2 2 2 65535 16 0 0 0 0 0 0"}
@@ -510,8 +509,9 @@ private slots:
         QCOMPARE(shown(user.fixture), read);
         QVERIFY(user.write(!notRead.isEmpty()));
         QCOMPARE(held(user.fixture, address), before);
+        // The read tells what it did not read, and each write asks before it sends defaults.
         const QStringList messages = user.fixture.messages();
-        QCOMPARE(messages.size(), notRead.isEmpty() ? 0 : 2);
+        QCOMPARE(messages.size(), notRead.isEmpty() ? 0 : 3);
         for (const QString &message : messages)
             QVERIFY2(message.contains(notRead), qPrintable(message));
     }
