@@ -14,7 +14,8 @@
 // the link, the reading thread's own time per foreign frame (the flooded read's less the quiet
 // one's) and where the read stood when it was given up (after 120 s). The exchange monitor is
 // there, hidden, as in the program, and takes the rows of every frame. The target is a flooded
-// read of at most 3 times the quiet one.
+// read of at most 3 times the quiet one. The same again with the foreign frames in bursts of
+// 4,000 every 10 ms (another program writing in lumps), with the frames the adapter lost.
 
 #include "BenchFigures.h"
 #include "LineReader.h"
@@ -53,6 +54,7 @@ constexpr double TargetRatio = 1.25;
 constexpr int PauseMs = 1;
 constexpr int FloodRecords = 100;
 constexpr int FloodPerSecond = 400000;
+constexpr int FloodBurst = 4000;
 constexpr double FloodTargetRatio = 3;
 constexpr int GiveUpMs = 120000;
 
@@ -190,16 +192,19 @@ void print(const char *what, const Figures &figures, double roundTripMs)
 
 // A read of FloodRecords records on a quiet bus, then the same while the bus is flooded. The
 // exchange monitor takes every frame's row, hidden, as in the program.
-template <class Read> bool printFlooded(const char *what, DevSim &sim, Read read)
+template <class Read> bool printFlooded(const char *what, DevSim &sim, Read read, int burst = 0)
 {
     TShowPaketsForm monitor;
     UsbCan.Log.clear();
     const Figures quiet = read();
     UsbCan.Log.clear();
-    if (!sim.command(QStringLiteral("flood %1 %2 %3").arg(INT_MAX).arg(Bench::FloodFrame).arg(FloodPerSecond))
+    if (!sim.command(
+                QStringLiteral("flood %1 %2 %3 %4").arg(INT_MAX).arg(Bench::FloodFrame).arg(FloodPerSecond).arg(burst))
              .startsWith(QLatin1String("ok")))
         return false;
+    const uint64_t lostBefore = UsbCan.FramesLost();
     const Figures flooded = read();
+    const uint64_t lost = UsbCan.FramesLost() - lostBefore;
     sim.command(QStringLiteral("flood-stop"));
     // The rest of the flood is no one's: it goes before the next read, once the line is quiet.
     QElapsedTimer clock;
@@ -214,11 +219,12 @@ template <class Read> bool printFlooded(const char *what, DevSim &sim, Read read
     }
     const double ratio = flooded.ms / quiet.ms;
     const uint64_t foreign = flooded.received - quiet.received;
-    std::printf("  %-24s quiet %6.0f ms  flooded %6.0f ms (%s at record %d of %d)  foreign frames %6.0f/s, "
-                "%5.0f ns of the reader's thread each  ratio %.2f (target <= %.0f: %s)\n",
+    std::printf("  %-34s quiet %6.0f ms  flooded %6.0f ms (%s at record %d of %d)  foreign frames %6.0f/s, "
+                "%5.0f ns of the reader's thread each, %llu lost  ratio %.2f (target <= %.0f: %s)\n",
                 what, quiet.ms, flooded.ms, flooded.finished ? "done" : "given up", flooded.reached, flooded.records,
-                double(foreign) / flooded.ms * 1000, (flooded.cpuMs - quiet.cpuMs) * 1e6 / double(foreign), ratio,
-                FloodTargetRatio, flooded.finished && ratio <= FloodTargetRatio ? "met" : "MISSED");
+                double(foreign) / flooded.ms * 1000, (flooded.cpuMs - quiet.cpuMs) * 1e6 / double(foreign),
+                qulonglong(lost), ratio, FloodTargetRatio,
+                flooded.finished && ratio <= FloodTargetRatio ? "met" : "MISSED");
     return true;
 }
 
@@ -271,19 +277,20 @@ int main(int argc, char **argv)
     print("АСПТ-А, 1024 records, 200,000 foreign", asptA(), roundTrip);
 
     std::printf("Reads of %d records under a flood of %d foreign frames a second\n", FloodRecords, FloodPerSecond);
-    const bool floodsRan =
-        printFlooded("АСПТ, 100 records", sim,
-                     [] {
-                         return readFully<TArchiveASPTForm>(
-                             AsptAddress, [](TArchiveASPTForm &form) { form.CSpinEdit_LogEnd->setValue(FloodRecords); },
-                             FloodRecords, 3,
-                             [](const TArchiveASPTForm &form) { return form.CSpinEdit_LogStart->value(); });
-                     }) &&
-        printFlooded("АСПТ-А, 100 records", sim, [] {
-            return readFully<TArchiveASPT_AForm>(
-                AsptAAddress, [](TArchiveASPT_AForm &form) { form.CSpinEdit_LogCount->setValue(FloodRecords); },
-                FloodRecords, 2, [](const TArchiveASPT_AForm &form) { return int(form.RecordIndex); });
-        });
+    const auto asptRecords = [] {
+        return readFully<TArchiveASPTForm>(
+            AsptAddress, [](TArchiveASPTForm &form) { form.CSpinEdit_LogEnd->setValue(FloodRecords); }, FloodRecords, 3,
+            [](const TArchiveASPTForm &form) { return form.CSpinEdit_LogStart->value(); });
+    };
+    const auto asptARecords = [] {
+        return readFully<TArchiveASPT_AForm>(
+            AsptAAddress, [](TArchiveASPT_AForm &form) { form.CSpinEdit_LogCount->setValue(FloodRecords); },
+            FloodRecords, 2, [](const TArchiveASPT_AForm &form) { return int(form.RecordIndex); });
+    };
+    const bool floodsRan = printFlooded("АСПТ, 100 records", sim, asptRecords) &&
+                           printFlooded("АСПТ-А, 100 records", sim, asptARecords) &&
+                           printFlooded("АСПТ, 100 records, bursts", sim, asptRecords, FloodBurst) &&
+                           printFlooded("АСПТ-А, 100 records, bursts", sim, asptARecords, FloodBurst);
     if (!floodsRan)
         return Bench::fail("the simulator refused the flood");
     UsbCan.Disconnect();

@@ -1,6 +1,7 @@
 #include "ReceiveQueue.h"
 
 #include <QCanBusFrame>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -34,8 +35,11 @@ void ReceiveQueue::push(const QList<QCanBusFrame> &frames)
         return;
     const std::lock_guard lock(incomingMutex_);
     incoming_.insert(incoming_.end(), batch.begin(), batch.end());
-    while (incoming_.size() > Capacity)
+    // What the host has taken into its batch is its own; the oldest frames still waiting go.
+    while (incoming_.size() > Capacity) {
         incoming_.pop_front();
+        ++lost_;
+    }
 }
 
 bool ReceiveQueue::take(uint8_t *buffer)
@@ -52,10 +56,19 @@ bool ReceiveQueue::take(uint8_t *buffer)
     return true;
 }
 
+uint32_t ReceiveQueue::takeLost()
+{
+    const std::lock_guard lock(incomingMutex_);
+    const uint32_t lost = uint32_t(std::min<uint64_t>(lost_, UINT32_MAX));
+    lost_ -= lost;
+    return lost;
+}
+
 void ReceiveQueue::clear()
 {
     const std::lock_guard lock(takenMutex_);
     const std::lock_guard incomingLock(incomingMutex_);
     taken_.clear();
     incoming_.clear();
+    lost_ = 0;
 }

@@ -2,7 +2,8 @@
 
 // The contract of the USB-to-CAN adapter library, DLL/libUsbCAN.so beside the program.
 // The program loads it at run time and looks the four functions up by name; a library that
-// lacks any of them counts as not loaded.
+// lacks any of them counts as not loaded. A fifth, DLL_Rx_Lost, is looked up too; a library
+// without it is taken as one that never loses a frame.
 //
 // Which bus: the environment variable USBCAN_BUS holds "plugin:interface" as Qt SerialBus
 // names them ("socketcan:can0", "peakcan:usb0", "virtualcan:tcp://127.0.0.1:35468/can0").
@@ -44,6 +45,11 @@ int32_t DLL_Device_Disconnect(void);
 // the frame's length; byte 12 the length (0-8); byte 13 zero. Returns 0 when none waits.
 // Only extended data frames are handed out. `reserved` is accepted and not used.
 uint8_t DLL_Rx_Buffer_Data(uint8_t *buffer, uint8_t reserved);
+
+// Received frames wait for DLL_Rx_Buffer_Data in a queue of 1,048,576 (2^20); while it is full,
+// each new frame pushes out the oldest one waiting. Returns how many were pushed out since the
+// last call (or since the channel opened), and starts counting again from 0.
+uint32_t DLL_Rx_Lost(void);
 
 // Sends one extended data frame with `length` (0-8) bytes from `data`, the way an adapter's
 // driver takes a frame into its transmit FIFO: 0 means the frame is taken, and it goes on the

@@ -62,6 +62,7 @@ public:
     }
 
     bool receive(uint8_t *buffer) { return buffer && received_.take(buffer); }
+    uint32_t lost() { return received_.takeLost(); }
 
 private:
     std::mutex control_;
@@ -94,6 +95,11 @@ int32_t DLL_Device_Disconnect(void)
 uint8_t DLL_Rx_Buffer_Data(uint8_t *buffer, uint8_t)
 {
     return adapter.receive(buffer) ? 1 : 0;
+}
+
+uint32_t DLL_Rx_Lost(void)
+{
+    return adapter.lost();
 }
 
 int32_t DLL_Tx_Data(uint32_t rawId, const uint8_t *data, int32_t length)

@@ -31,7 +31,8 @@ public:
 
     // Waits for a frame of the exchange log that matches twelve byte filters (b0 b1 b2 b3, then
     // d0 .. d7; 0..255 must equal the byte, -1 takes any), draining the adapter into the log
-    // about every millisecond for `timeout` ms of wall time. Frames already in the log count;
+    // about every millisecond for `timeout` ms of wall time, a slice of the link's at a time,
+    // so the wait ends on time however many frames the bus carries. Frames already in the log count;
     // frames with fewer than `minimumLength` data bytes are passed over, so a short frame cannot
     // hide the reply behind it. The 1-based position of the first match in the log, 0 when none
     // came. Runs no events.

@@ -61,7 +61,7 @@ void collectReplies(TreeNodes &list, int32_t &totalPakets, const std::function<v
 {
     for (int drain = 0; drain < DrainsPerTick; ++drain) {
         QThread::msleep(ulong(std::max(Usb_TimerSleep, 0)));
-        UsbCan.ReceiveAll(UsbCan.Log);
+        UsbCan.ReceiveSlice(UsbCan.Log);
         showCount(QStringLiteral("Получено пакетов №") + QString::number(UsbCan.Log.size() + totalPakets));
     }
     totalPakets += int32_t(UsbCan.Log.size());

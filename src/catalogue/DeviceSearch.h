@@ -22,10 +22,10 @@ constexpr int IntervalMs = 1000;
 // code, 0 when sent.
 int sendBroadcast(const QDateTime &localTime);
 
-// One tick of a search timer: drains the adapter 15 times, Usb_TimerSleep ms apart, and shows
-// the count of frames taken so far after each; adds the log's frames to `totalPakets`; lists
-// every device whose search reply names a catalogue type (the catalogue record keeps the address
-// it was last found at), once per text; clears the log.
+// One tick of a search timer: drains the adapter 15 times, a slice of the link's each,
+// Usb_TimerSleep ms apart, and shows the count of frames taken so far after each; adds the
+// log's frames to `totalPakets`; lists every device whose search reply names a catalogue type
+// (the catalogue record keeps the address it was last found at), once per text; clears the log.
 void collectReplies(TreeNodes &list, int32_t &totalPakets, const std::function<void(const QString &)> &showCount);
 
 // Appends an entry for a device of the catalogue record at `address`.

@@ -2,6 +2,7 @@
 
 #include "link/UsbCan.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace CardCode {
@@ -47,16 +48,22 @@ std::optional<QString> FromLine()
 {
     const LineWatch watch = Watch();
     for (int pass = 1; pass <= watch.passes; ++pass) {
-        UsbCan.ReceiveAll(UsbCan.Log);
-        for (const TPaket &frame : std::as_const(UsbCan.Log))
-            if (std::optional<QString> code = FromFrame(frame)) {
-                UsbCan.Log.clear();
-                return code;
-            }
-        UsbCan.Log.clear();
-        // No pause after the last look: nothing would look again.
-        if (pass < watch.passes)
-            QThread::msleep(ulong(qMax(watch.pauseMs, 0)));
+        // A pass lasts its pause, by the clock, and takes in what comes meanwhile a slice at a
+        // time: a busy bus neither stretches the watch nor buries the card under a pile of
+        // frames. No pause after the last look: nothing would look again.
+        const QDeadlineTimer passEnd(pass < watch.passes ? qMax(watch.pauseMs, 0) : 0);
+        bool emptied = false;
+        do {
+            if (emptied)
+                QThread::msleep(1);
+            emptied = UsbCan.ReceiveSlice(UsbCan.Log);
+            for (const TPaket &frame : std::as_const(UsbCan.Log))
+                if (std::optional<QString> code = FromFrame(frame)) {
+                    UsbCan.Log.clear();
+                    return code;
+                }
+            UsbCan.Log.clear();
+        } while (!passEnd.hasExpired());
     }
     return std::nullopt;
 }

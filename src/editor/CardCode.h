@@ -25,8 +25,9 @@ LineWatch &Watch();
 // The code a card frame carries; none for another frame, or a frame 46 too short to carry one.
 std::optional<QString> FromFrame(const TPaket &frame);
 
-// The code of the first card frame the connected adapter receives within the watch; the
-// exchange log is cleared after every pass. None when no card came. Blocks meanwhile.
+// The code of the first card frame the connected adapter receives within the watch, which
+// lasts (passes - 1) pauses by the clock; the exchange log is cleared after every look. None
+// when no card came. Blocks meanwhile.
 std::optional<QString> FromLine();
 
 } // namespace CardCode

@@ -258,6 +258,9 @@ private:
 
     // Names the device and its address in the caption.
     void showDeviceInCaption(const TreeNode *device, int32_t address);
+    // At the end of a read: how many values the pages of `device` show that were not read, and
+    // where, in the status bar and a message; nothing when every value was read.
+    void tellValuesNotRead(const TreeNode *device);
     void setUpPictures();
     void bindHandlers();
     void setUpDocumentCommands();
@@ -272,6 +275,8 @@ private:
     QMetaObject::Connection readCatalogueReset_;
     // A write's read-back is under way: its pages stand, disabled, until the device answers.
     bool readingBack_ = false;
+    // The frames the adapter had lost when the current read sent its requests.
+    uint64_t lostBeforeRead_ = 0;
     // The shown device while the catalogue reloads, and one that left the catalogue while its
     // pages stand.
     std::optional<ShownDeviceName> reloadingDevice_;

@@ -12,6 +12,7 @@
 #include "exchange/KeyNumber.h"
 #include "exchange/ReadBack.h"
 #include "exchange/ShownKeys.h"
+#include "exchange/ValuesNotRead.h"
 #include "link/Progress.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
@@ -134,6 +135,7 @@ int TMainForm::requestConfiguration(TreeNode *device, bool readBack)
         return 0;
     }
     UsbCan.Log.clear();
+    lostBeforeRead_ = UsbCan.FramesLost();
 
     QList<int32_t> keyNumbers;
     const TreeNodes &keyList = *KeyBuffer->Items();
@@ -177,7 +179,8 @@ void TMainForm::Timer1Timer()
     Timer1->setEnabled(false);
     // Whatever the tick meets, the timer comes back (quiet once its interval is 0).
     const auto enableAgain = qScopeGuard([this] { Timer1->setEnabled(true); });
-    UsbCan.ReceiveAll(UsbCan.Log);
+    // A slice per tick: on a flooded bus the read still ends after its ticks.
+    UsbCan.ReceiveSlice(UsbCan.Log);
     Progress::show(QStringLiteral("Получено пакетов №%1").arg(UsbCan.Log.size()), smKeepOpen);
     if (--UsbCan.TotalPaket > 0)
         return;
@@ -232,4 +235,29 @@ void TMainForm::Timer1Timer()
                                          "не считаны:\n") +
                               problems.join(QLatin1Char('\n')),
                           dkError, dbOK);
+    tellValuesNotRead(device);
+}
+
+void TMainForm::tellValuesNotRead(const TreeNode *device)
+{
+    // A read that ends while replies are still missing ends all the same, after its ticks: what
+    // did not come is told, never passed over.
+    const QList<TableNotRead> tables = ValuesNotRead(*this, device);
+    int values = 0;
+    QStringList names;
+    for (const TableNotRead &table : tables) {
+        values += table.values;
+        names << QStringLiteral("«%1» - %2").arg(table.name).arg(table.values);
+    }
+    if (values == 0)
+        return;
+    SetStatusText(QStringLiteral("Не считано значений: %1").arg(values));
+    QString text = QStringLiteral("Из прибора считаны не все значения: не считано %1 (%2). На страницах вместо них "
+                                  "значения по умолчанию, отмеченные как не считанные.")
+                       .arg(values)
+                       .arg(names.join(QStringLiteral(", ")));
+    if (const uint64_t lost = UsbCan.FramesLost() - lostBeforeRead_)
+        text += QStringLiteral("\nЛиния CAN перегружена: адаптер не успел передать программе кадров - %1.").arg(lost);
+    ShowMessageDialog(text + QStringLiteral("\nПроверьте связь с прибором и считайте конфигурацию ещё раз."), dkWarning,
+                      dbOK);
 }

@@ -3,12 +3,11 @@
 #include "catalogue/RecordTreeView.h"
 #include "catalogue/SelectDeviceForm.h"
 #include "editor/MainForm.h"
-#include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
-#include "exchange/ColumnFrame.h"
 #include "exchange/ReadBack.h"
 #include "exchange/ShownKeys.h"
 #include "exchange/TargetAddress.h"
+#include "exchange/ValuesNotRead.h"
 #include "exchange/WriteFrames.h"
 #include "platform/SpinEdit.h"
 
@@ -27,20 +26,8 @@ QString quoted(const QString &name)
 QStringList tablesNotRead(const TMainForm &form, const TreeNode *device)
 {
     QStringList tables;
-    for (const TablePage &page : TablePages(device, form.PageNumbers)) {
-        const auto *grid = page.record->type == QLatin1String("table")
-                               ? pageControl<ParameterGrid>(form, QStringLiteral("lvQ"), page.number)
-                               : nullptr;
-        if (!grid)
-            continue;
-        const ColumnFrame::Encoder encoder(page.table);
-        bool notRead = false;
-        for (int row = 0; row < grid->RowCount() && !notRead; ++row)
-            for (int column = 1; column <= grid->ColumnCount() && !notRead; ++column)
-                notRead = grid->IsNotRead(row, column) && encoder.Carries(row);
-        if (notRead)
-            tables << quoted(page.record->name);
-    }
+    for (const TableNotRead &table : ValuesNotRead(form, device))
+        tables << quoted(table.name);
     return tables;
 }
 

@@ -17,10 +17,14 @@ int CAction::WaitAnswer(int16_t b0, int16_t b1, int16_t b2, int16_t b3, int16_t 
     // Only the drain adds to the log while the wait runs (no events are processed), so
     // the records already checked need no second look and the first match stays first.
     qsizetype checked = 0;
+    bool emptied = true;
     do {
-        // The pass paces the drain in real time: replies take real time to come.
-        QThread::msleep(1);
-        UsbCan.ReceiveAll(UsbCan.Log);
+        // The pass paces the drain in real time: replies take real time to come. A drain that
+        // left frames behind goes on at once, and never past its slice: on a flooded bus the
+        // wait keeps up as best it can and still ends on time.
+        if (emptied)
+            QThread::msleep(1);
+        emptied = UsbCan.ReceiveSlice(UsbCan.Log);
         const PaketLog &log = UsbCan.Log;
         if (checked > log.size())
             checked = 0;

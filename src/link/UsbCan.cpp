@@ -29,6 +29,7 @@ bool CUsbCan::LoadDll()
         disconnect_ = reinterpret_cast<DisconnectFn>(UsbCanDllHandle.resolve("DLL_Device_Disconnect"));
         receive_ = reinterpret_cast<ReceiveFn>(UsbCanDllHandle.resolve("DLL_Rx_Buffer_Data"));
         send_ = reinterpret_cast<SendFn>(UsbCanDllHandle.resolve("DLL_Tx_Data"));
+        lost_ = reinterpret_cast<LostFn>(UsbCanDllHandle.resolve("DLL_Rx_Lost"));
         if (connect_ && disconnect_ && receive_ && send_)
             return true;
         // A library without all four functions is no adapter library.
@@ -49,6 +50,7 @@ void CUsbCan::UnloadDll()
     disconnect_ = nullptr;
     receive_ = nullptr;
     send_ = nullptr;
+    lost_ = nullptr;
     if (UsbCanDllHandle.isLoaded())
         UsbCanDllHandle.unload();
     Connected = false;
@@ -81,6 +83,9 @@ int CUsbCan::ReceiveUntil(PaketLog &log, const QDeadlineTimer &deadline, bool &e
     if (!receive_)
         return 0;
     int count = 0;
+    // Frames lost were older than any still waiting: their row stands before those drained now,
+    // and what was lost while this drain ran, before those left for the next.
+    noteLost();
     try {
         uint8_t buffer[BufferSize];
         while (receive_(buffer, 0)) {
@@ -101,7 +106,27 @@ int CUsbCan::ReceiveUntil(PaketLog &log, const QDeadlineTimer &deadline, bool &e
     } catch (...) {
         // A failed drain keeps what it has appended; the frames still held come next time.
     }
+    noteLost();
     return count;
+}
+
+bool CUsbCan::ReceiveSlice(PaketLog &log)
+{
+    bool emptied = true;
+    ReceiveUntil(log, QDeadlineTimer(DrainSliceMs), emptied);
+    return emptied;
+}
+
+void CUsbCan::noteLost()
+{
+    const uint32_t lost = lost_ ? lost_() : 0;
+    if (lost == 0)
+        return;
+    framesLost_ += lost;
+    if (rowSink_)
+        rowSink_->AddPaketRow(PaketRow{PaketRow::now()}.cellText(PaketRow::TimeColumn), QString(),
+                              QStringLiteral("Потеряно кадров: %1").arg(lost),
+                              QStringLiteral("  (Переполнен буфер приёма адаптера)"));
 }
 
 void CUsbCan::DecodeReceived(uint8_t *buffer)

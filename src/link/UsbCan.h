@@ -36,15 +36,23 @@ public:
     // Closes the channel when open; the library's code, 0 when nothing was open.
     int Disconnect();
     // Moves every frame the library holds into `log`, each numbered on from the last frame
-    // logged; how many were added.
+    // logged; how many were added. Under a flood the library may never be empty: a wait or a
+    // tick drains a slice instead (ReceiveSlice).
     int ReceiveAll(PaketLog &log);
     // The same until `deadline` passes; the clock is read once every ReceiveSliceFrames frames,
     // so at least that many are taken when the library holds them. `emptied` tells whether the
     // library was drained (or the drain failed) rather than cut short by the deadline.
     int ReceiveUntil(PaketLog &log, const QDeadlineTimer &deadline, bool &emptied);
     static constexpr int ReceiveSliceFrames = 256;
+    // One drain of a wait or a timer tick: at most DrainSliceMs, so that the wait keeps its own
+    // time limit whatever the bus carries. False when frames were left in the library.
+    bool ReceiveSlice(PaketLog &log);
+    static constexpr int DrainSliceMs = 16;
     // How many frames the link has logged since the program started.
     uint64_t FramesLogged() const { return framesLogged_; }
+    // How many received frames the library has lost since the program started: pushed out of
+    // its full queue before they were fetched. Each loss is a row of the monitor as well.
+    uint64_t FramesLost() const { return framesLost_; }
     // Sends one frame text; 0 when sent, else the library's code. A malformed text raises
     // (see FrameText::parse) and sends nothing.
     int Send(const QString &frameText);
@@ -60,14 +68,20 @@ private:
     using DisconnectFn = int32_t (*)();
     using ReceiveFn = uint8_t (*)(uint8_t *, uint8_t);
     using SendFn = int32_t (*)(uint32_t, const uint8_t *, int32_t);
+    using LostFn = uint32_t (*)();
+
+    // Asks the library for frames it lost since the last drain; counts and shows them.
+    void noteLost();
 
     QLibrary UsbCanDllHandle;
     ConnectFn connect_ = nullptr;
     DisconnectFn disconnect_ = nullptr;
     ReceiveFn receive_ = nullptr;
     SendFn send_ = nullptr;
+    LostFn lost_ = nullptr; // none in a library that never loses a frame
     PaketRowSink *rowSink_ = nullptr;
     uint64_t framesLogged_ = 0;
+    uint64_t framesLost_ = 0;
 };
 
 extern CUsbCan UsbCan;

@@ -23,16 +23,25 @@ EventLogReplies::EventLogReplies(KeyOf keyOf)
 
 void EventLogReplies::Begin()
 {
-    // What the adapter holds now was received before the read began.
-    UsbCan.ReceiveAll(UsbCan.Log);
-    seen_ = UsbCan.FramesLogged();
     askedAt_.clear();
     replies_.clear();
+    // What the adapter holds now was received before the read began: nothing is asked yet, so
+    // none of it is filed.
+    takeWaiting();
+    seen_ = UsbCan.FramesLogged();
 }
 
-void EventLogReplies::takeNew()
+void EventLogReplies::takeWaiting()
 {
-    UsbCan.ReceiveAll(UsbCan.Log);
+    QElapsedTimer clock;
+    clock.start();
+    while (!takeNew() && clock.elapsed() < waitMs) {
+    }
+}
+
+bool EventLogReplies::takeNew()
+{
+    const bool emptied = UsbCan.ReceiveSlice(UsbCan.Log);
     const PaketLog &log = UsbCan.Log;
     qsizetype first = log.size();
     while (first > 0 && log[first - 1].Number > seen_)
@@ -50,6 +59,7 @@ void EventLogReplies::takeNew()
         if (!replies_.contains(filed)) // the first reply of its kind and subject counts
             replies_.insert(filed, frame);
     }
+    return emptied;
 }
 
 std::optional<TPaket> EventLogReplies::wait(Key key)
@@ -57,20 +67,22 @@ std::optional<TPaket> EventLogReplies::wait(Key key)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        takeNew();
+        const bool emptied = takeNew();
         const auto found = replies_.constFind(hashKey(key));
         if (found != replies_.constEnd())
             return *found;
         if (clock.elapsed() >= waitMs)
             return std::nullopt;
-        QThread::usleep(clock.nsecsElapsed() < FirstPollsNs ? FirstPollMicroseconds : PollMicroseconds);
+        // Frames left behind by a slice are taken in at once.
+        if (emptied)
+            QThread::usleep(clock.nsecsElapsed() < FirstPollsNs ? FirstPollMicroseconds : PollMicroseconds);
     }
 }
 
 EventLogReplies::Result EventLogReplies::Request(const QString &frameText, Key key)
 {
     if (!askedAt_.contains(key.subject)) {
-        takeNew(); // what came before the first request is no answer to it
+        takeWaiting(); // what came before the first request is no answer to it
         askedAt_.insert(key.subject, UsbCan.FramesLogged());
     }
     const int code = FrameList::sendWithTries(frameText, [this](const QString &frame) {

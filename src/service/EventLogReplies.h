@@ -17,6 +17,9 @@
 // A reply counts only when it arrived after this read first asked for its record (or size):
 // replies to an earlier read still on their way are not this read's, while a late reply to an
 // earlier request of this read is.
+//
+// Every wait keeps its time limit whatever the bus carries: the adapter is drained a slice at a
+// time, and a flood that outruns the drain only leaves frames for later.
 class EventLogReplies {
 public:
     // What a reply answers: a record by its index, or the size of the log; and its kind.
@@ -61,8 +64,11 @@ public:
     int requestsRefused() const { return refused_; }
 
 private:
-    // Files the frames logged since the last look; runs no events.
-    void takeNew();
+    // Drains one slice of the link's and files the frames logged since the last look; runs no
+    // events. False when the slice left frames in the adapter.
+    bool takeNew();
+    // Takes in what the adapter holds; on a flooded bus, what a wait's time allows.
+    void takeWaiting();
     std::optional<TPaket> wait(Key key);
     static uint64_t hashKey(Key key) { return uint64_t(key.subject) << 8 | key.kind; }
 

@@ -2,9 +2,10 @@
 //   send TEXT            a frame text as the program writes it (text id and data)
 //   sendraw ID [DATA]    an extended frame with a raw identifier
 //   sendstd ID [DATA]    a standard (11-bit) frame
-//   flood COUNT TEXT [RATE]
+//   flood COUNT TEXT [RATE [BURST]]
 //                        COUNT copies of a frame text, as fast as the bus takes them, or RATE
-//                        frames a second
+//                        frames a second; with BURST, in bursts of that many at once, a burst
+//                        whenever the rate has made it due (400000 4000: 4,000 every 10 ms)
 //   flood-stop           ends every flood still going
 
 #include "SimModule.h"
@@ -37,11 +38,14 @@ Answer sendRaw(Simulator &sim, const QStringList &arguments, bool extended)
 
 // Sends in batches between which the event loop runs, so the bus drains while the flood goes
 // and the devices still answer. A paced flood sends what is due by its rate and, when it is
-// ahead, waits for the next millisecond.
+// ahead, waits for the next millisecond. A bursty one holds its frames back until a whole burst
+// is due and sends it in one go, the devices' answers waiting behind it, as another program on
+// the bus that writes its frames in lumps would.
 struct Flood {
     SimFrame frame;
     int remaining = 0;
     double perSecond = 0; // 0: as fast as the bus takes them
+    qint64 burst = 0;     // 0: no bursts
     QElapsedTimer clock;
     qint64 sent = 0;
     int generation = 0;
@@ -56,8 +60,13 @@ void floodBatch(Simulator &sim, std::shared_ptr<Flood> flood)
     if (flood->generation != floodGeneration)
         flood->remaining = 0;
     qint64 batch = BatchSize;
-    if (flood->perSecond > 0)
-        batch = std::min(BatchSize, qint64(flood->perSecond * double(flood->clock.nsecsElapsed()) / 1e9) - flood->sent);
+    if (flood->perSecond > 0) {
+        const qint64 due = qint64(flood->perSecond * double(flood->clock.nsecsElapsed()) / 1e9) - flood->sent;
+        if (flood->burst > 0)
+            batch = due >= std::min<qint64>(flood->burst, flood->remaining) ? flood->burst : 0;
+        else
+            batch = std::min(BatchSize, due);
+    }
     for (qint64 i = 0; i < batch && flood->remaining > 0; ++i, --flood->remaining, ++flood->sent)
         sim.send(flood->frame);
     if (flood->remaining == 0)
@@ -83,10 +92,13 @@ const SimModule scriptedFrames([](Simulator &sim) {
         const int count = arguments.value(0).toInt(&ok);
         const std::optional<SimFrame> frame = SimFrame::fromFrameText(arguments.value(1));
         bool paced = true;
-        const double perSecond = arguments.size() == 3 ? arguments[2].toDouble(&paced) : 0;
-        if (arguments.size() < 2 || arguments.size() > 3 || !ok || count <= 0 || !frame || !paced || perSecond < 0)
-            return Answer::error(QStringLiteral("usage: flood COUNT FRAMETEXT [FRAMES_PER_SECOND]"));
-        auto flood = std::make_shared<Flood>(Flood{*frame, count, perSecond, {}, 0, floodGeneration});
+        const double perSecond = arguments.size() >= 3 ? arguments[2].toDouble(&paced) : 0;
+        bool bursty = true;
+        const int burst = arguments.size() == 4 ? arguments[3].toInt(&bursty) : 0;
+        if (arguments.size() < 2 || arguments.size() > 4 || !ok || count <= 0 || !frame || !paced || perSecond < 0 ||
+            !bursty || burst < 0 || (burst > 0 && perSecond == 0))
+            return Answer::error(QStringLiteral("usage: flood COUNT FRAMETEXT [FRAMES_PER_SECOND [BURST]]"));
+        auto flood = std::make_shared<Flood>(Flood{*frame, count, perSecond, burst, {}, 0, floodGeneration});
         flood->clock.start();
         floodBatch(sim, flood);
         return Answer();

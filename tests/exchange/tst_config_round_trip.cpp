@@ -534,8 +534,9 @@ private slots:
         QCOMPARE(shown(user.fixture), read);
         QVERIFY(user.write(!notRead.isEmpty()));
         QCOMPARE(held(user.fixture, address), before);
+        // The read tells what it did not read, and each write asks before it sends defaults.
         const QStringList messages = user.fixture.messages();
-        QCOMPARE(messages.size(), notRead.isEmpty() ? 0 : 2);
+        QCOMPARE(messages.size(), notRead.isEmpty() ? 0 : 3);
         for (const QString &message : messages)
             QVERIFY2(message.contains(notRead), qPrintable(message));
     }

@@ -15,8 +15,7 @@ namespace {
 
 constexpr int ObjectName = 7; // the text parameter of the general table
 
-const QString NoAnswer =
-    QStringLiteral("Конфигурация записана в прибор, но прибор не ответил на контрольное чтение");
+const QString NoAnswer = QStringLiteral("Конфигурация записана в прибор, но прибор не ответил на контрольное чтение");
 
 template <class T> T *keyControl(const ReadFixture &fixture, const QString &prefix)
 {
@@ -125,7 +124,8 @@ private slots:
         QCOMPARE(fixture.form->PageControl->count(), 5);
         QVERIFY(fixture.form->PageControl->isEnabled());
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
-        QCOMPARE(fixture.keyTexts(Keys), QStringList({QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <ключ> №5")}));
+        QCOMPARE(fixture.keyTexts(Keys),
+                 QStringList({QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <ключ> №5")}));
         QVERIFY(WholeShownDevice(*fixture.form));
         QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
     }
@@ -229,15 +229,19 @@ private slots:
         QVERIFY(fixture.command(QStringLiteral("config-set 1 3 1 2 2")));   // ПЦН
         QVERIFY(fixture.command(QStringLiteral("config-set 1 3 1 3 999"))); // seconds
         QVERIFY(fixture.command(QStringLiteral("config-drop 1 04")));
-        QVERIFY(fixture.read(1));
+        // The read tells what it did not read.
+        QVERIFY(fixture.read(1, [&] { fixture.answerer.click(QStringLiteral("btnOK")); }));
         QCOMPARE(fixture.cell(Outputs, 2, 1), QStringLiteral("?120"));
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("30"));
+        QTRY_COMPARE(fixture.messages().size(), 1);
+        QVERIFY2(fixture.messages().first().startsWith(QStringLiteral("Из прибора считаны не все значения")),
+                 qPrintable(fixture.messages().first()));
 
         fixture.chooseDevice(1);
         fixture.answerer.click(QStringLiteral("btnNo"));
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.unexpected(), 0);
-        QCOMPARE(fixture.messages(),
+        QCOMPARE(fixture.messages().mid(1),
                  QStringList{QStringLiteral("В таблице «Выходы» есть значения, не считанные из прибора: вместо них в "
                                             "прибор с адресом 1 будут записаны значения по умолчанию.\nЗаписать "
                                             "значения по умолчанию?")});

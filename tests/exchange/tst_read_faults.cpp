@@ -1,5 +1,6 @@
 #include "ReadFixture.h"
 #include "app/MessageDialog.h"
+#include "exchange/ValuesNotRead.h"
 
 #include <QApplication>
 
@@ -37,6 +38,10 @@ private slots:
         QCOMPARE(fixture.cell(Loops, 0, 8), QStringLiteral("?8"));   // the column's table address
         QCOMPARE(fixture.cell(Outputs, 0, 1), QStringLiteral("?1")); // 1A shifted by its formula
         QCOMPARE(fixture.keyTexts(Keys), QStringList());
+        QCOMPARE(fixture.messages().size(), 1);
+        QVERIFY2(
+            fixture.messages().first().startsWith(QStringLiteral("Из прибора считаны не все значения: не считано ")),
+            qPrintable(fixture.messages().first()));
     }
 
     // Short frames carry only their first byte; the other values are not read.
@@ -66,6 +71,21 @@ private slots:
         QCOMPARE(fixture.cell(Loops, 0, 5), QStringLiteral("?5"));
         QCOMPARE(fixture.cell(Outputs, 2, 4), QStringLiteral("120"));
         QCOMPARE(fixture.keyTexts(Keys), QStringList{QStringLiteral("1. Мастер-ключ")});
+
+        // The user is told how many values the read missed, and where.
+        const QList<TableNotRead> notRead = ValuesNotRead(*fixture.form, fixture.form->CurrentDevice);
+        QCOMPARE(notRead.size(), 1);
+        QCOMPARE(notRead.first().name, fixture.form->PageControl->tabText(Loops));
+        const int values = notRead.first().values;
+        QVERIFY(values > 1);
+        QCOMPARE(fixture.messages(),
+                 QStringList{QStringLiteral("Из прибора считаны не все значения: не считано %1 («%2» - %1). На "
+                                            "страницах вместо них значения по умолчанию, отмеченные как не "
+                                            "считанные.\nПроверьте связь с прибором и считайте конфигурацию ещё раз.")
+                                 .arg(values)
+                                 .arg(notRead.first().name)});
+        QCOMPARE(fixture.answerer.windows().last().kind, int(dkWarning));
+        QCOMPARE(fixture.form->StatusText(), QStringLiteral("Не считано значений: %1").arg(values));
     }
 
     // A parameter whose byte mask is no number: its values are not read, the rest is, and the

@@ -1,6 +1,7 @@
 // A stand-in for the adapter library that records how it is called, so tests can see the
-// arguments the link passes. Built a second time without DLL_Tx_Data, as a library that
-// loads but is no adapter library.
+// arguments the link passes, and plays a receive queue that a flood never lets empty, or one
+// that has lost frames. Built a second time without DLL_Tx_Data, as a library that loads but
+// is no adapter library.
 
 #include "UsbCAN.h"
 
@@ -16,6 +17,10 @@ int disconnectCalls = 0;
 uint8_t lastDevice = 0;
 uint16_t lastRate = 0;
 uint8_t lastReserved[2] = {};
+bool endless = false;
+uint32_t lost = 0;
+// 20 FF 3F 00 | FF 00 11 22 33 44 55 66: a frame of no device's replies.
+constexpr uint8_t Foreign[14] = {0x04, 0x1F, 0xE7, 0xE0, 0xFF, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 8, 0};
 
 } // namespace
 
@@ -35,9 +40,19 @@ FAKE_EXPORT int32_t DLL_Device_Disconnect(void)
     return 0;
 }
 
-FAKE_EXPORT uint8_t DLL_Rx_Buffer_Data(uint8_t *, uint8_t)
+FAKE_EXPORT uint8_t DLL_Rx_Buffer_Data(uint8_t *buffer, uint8_t)
 {
-    return 0;
+    if (!endless)
+        return 0;
+    std::memcpy(buffer, Foreign, sizeof Foreign);
+    return 1;
+}
+
+FAKE_EXPORT uint32_t DLL_Rx_Lost(void)
+{
+    const uint32_t count = lost;
+    lost = 0;
+    return count;
 }
 
 #ifndef FAKE_USBCAN_WITHOUT_SEND
@@ -59,6 +74,17 @@ FAKE_EXPORT int FakeUsbCan_ConnectCalls(uint8_t *device, uint16_t *rate, uint8_t
     *rate = lastRate;
     std::memcpy(reserved, lastReserved, sizeof lastReserved);
     return connectCalls;
+}
+
+// A foreign frame waits at every call while `on`.
+FAKE_EXPORT void FakeUsbCan_SetEndless(int on)
+{
+    endless = on != 0;
+}
+
+FAKE_EXPORT void FakeUsbCan_SetLost(uint32_t count)
+{
+    lost = count;
 }
 
 FAKE_EXPORT int FakeUsbCan_DisconnectCalls()

@@ -23,8 +23,10 @@ QString standIn(const char *name)
 
 struct Rows : PaketRowSink {
     QStringList actions;
-    void AddPaketRow(const QString &, const QString &, const QString &, const QString &action) override
+    QStringList data;
+    void AddPaketRow(const QString &, const QString &, const QString &text, const QString &action) override
     {
+        data << text;
         actions << action;
     }
 };
@@ -43,6 +45,7 @@ struct FakeCalls {
             &device, &rate, reserved);
     }
     int disconnects() { return reinterpret_cast<int (*)()>(library.resolve("FakeUsbCan_DisconnectCalls"))(); }
+    void setLost(uint32_t count) { reinterpret_cast<void (*)(uint32_t)>(library.resolve("FakeUsbCan_SetLost"))(count); }
 };
 
 } // namespace
@@ -57,6 +60,7 @@ private slots:
     void connectPassesTheSettings();
     void connectedFollowsTheLastConnect();
     void disconnectOnlyWhenConnected();
+    void lostFramesAreShown();
 };
 
 void tst_UsbCanLoading::initTestCase()
@@ -156,6 +160,31 @@ void tst_UsbCanLoading::disconnectOnlyWhenConnected()
     QCOMPARE(fake.disconnects(), before + 1);
     QCOMPARE(can.Disconnect(), 0);
     QCOMPARE(fake.disconnects(), before + 1);
+}
+
+// Frames the library's full queue pushed out are no silent gap: the drain that learns of them
+// writes a row saying how many, counts them, and says it once.
+void tst_UsbCanLoading::lostFramesAreShown()
+{
+    ProgramDir::setPath(standIn("fake-usbcan"));
+    CUsbCan can;
+    QVERIFY(can.LoadDll());
+    QCOMPARE(can.Connect(), 0);
+    Rows rows;
+    can.SetRowSink(&rows);
+    FakeCalls fake;
+    fake.setLost(52000);
+    QCOMPARE(can.ReceiveAll(can.Log), 0);
+    QCOMPARE(rows.data, QStringList{QStringLiteral("Потеряно кадров: 52000")});
+    QCOMPARE(rows.actions, QStringList{QStringLiteral("  (Переполнен буфер приёма адаптера)")});
+    QCOMPARE(can.FramesLost(), uint64_t(52000));
+    can.ReceiveAll(can.Log);
+    QCOMPARE(rows.actions.size(), 1);
+    fake.setLost(3);
+    can.ReceiveAll(can.Log);
+    QCOMPARE(rows.data.last(), QStringLiteral("Потеряно кадров: 3"));
+    QCOMPARE(can.FramesLost(), uint64_t(52003));
+    can.Disconnect();
 }
 
 QTEST_MAIN(tst_UsbCanLoading)

@@ -338,6 +338,28 @@ private slots:
             QCOMPARE(gridRow(*form->StringGrid1, n), expectedRow(Seed, n));
     }
 
+    // The panel has moved to another address while another program on the bus sends bursts of
+    // frames: every wait still ends on time, so ticks come and go at the same record, and the
+    // user stops the read.
+    void aPanelMovedAwayOnABusyBus()
+    {
+        line = std::make_unique<EventLogLine>(BusAddress, false);
+        QVERIFY(line->isReady());
+        QVERIFY(line->command(QStringLiteral("eventlog-panel %1 aspt 301 %2").arg(Address + 3).arg(Seed)));
+        form = openReader<TArchiveASPTForm>(Address);
+        form->CSpinEdit_LogEnd->setValue(10);
+        form->Replies.waitMs = EventLogLine::ShortWaitMs;
+        QVERIFY(line->command(QStringLiteral("flood 2000000000 20FF3F00FF00112233445566 400000 4000")));
+        form->SpeedButton_Load->click();
+        QTRY_VERIFY_WITH_TIMEOUT(line->sizeRequests() >= 3, 120000);
+        form->SpeedButton_Load->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Timer1->enabled(), 120000);
+        QVERIFY(line->command(QStringLiteral("flood-stop")));
+        QCOMPARE(form->CSpinEdit_LogStart->value(), 1);
+        QCOMPARE(gridRow(*form->StringGrid1, 1), emptyRow(1));
+        QVERIFY(form->Edit_TotalLog->text().isEmpty());
+    }
+
     // A panel that stops answering holds the read at its record; the user stops it, and so
     // does closing the window.
     void aReadThatCannotFinishStops()
