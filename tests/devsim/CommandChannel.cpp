@@ -1,20 +1,69 @@
 #include "CommandChannel.h"
 
 #include <QSocketNotifier>
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <poll.h>
 #include <unistd.h>
 
 CommandChannel::CommandChannel(QObject *parent)
-    : QObject(parent), notifier_(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
+    : QObject(parent), notifier_(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this)),
+      outputReady_(new QSocketNotifier(STDOUT_FILENO, QSocketNotifier::Write, this))
 {
     connect(notifier_, &QSocketNotifier::activated, this, &CommandChannel::readInput);
+    outputReady_->setEnabled(false);
+    connect(outputReady_, &QSocketNotifier::activated, this, &CommandChannel::writeOut);
+}
+
+CommandChannel::~CommandChannel()
+{
+    // At exit the driver is waiting for the last answers: they go out even if that has to wait.
+    qsizetype written = 0;
+    while (written < outgoing_.size()) {
+        const ssize_t count =
+            ::write(STDOUT_FILENO, outgoing_.constData() + written, size_t(outgoing_.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += count;
+    }
 }
 
 void CommandChannel::write(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    outgoing_ += line.toUtf8() + '\n';
+    if (!outputReady_->isEnabled())
+        writeOut();
+}
+
+void CommandChannel::writeOut()
+{
+    // A pipe that polls writable takes PIPE_BUF bytes without blocking; a file always does.
+    qsizetype written = 0;
+    while (written < outgoing_.size()) {
+        pollfd output{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&output, 1, 0) != 1)
+            break;
+        if (!(output.revents & POLLOUT)) {
+            // The driver is gone: nobody is left to read what waits.
+            written = outgoing_.size();
+            break;
+        }
+        const size_t chunk = size_t(std::min<qsizetype>(outgoing_.size() - written, PIPE_BUF));
+        const ssize_t count = ::write(STDOUT_FILENO, outgoing_.constData() + written, chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            // The driver is gone: nobody is left to read what waits.
+            written = outgoing_.size();
+            break;
+        }
+        written += count;
+    }
+    outgoing_.remove(0, written);
+    outputReady_->setEnabled(!outgoing_.isEmpty());
 }
 
 void CommandChannel::readInput()

@@ -7,6 +7,7 @@
 
 #include <QCanBus>
 #include <QCanBusDevice>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <memory>
@@ -41,6 +42,7 @@ private slots:
     void badLinesAreDropped_data();
     void badLinesAreDropped();
     void theBusIsTheSimulators();
+    void aFloodNobodyReadsOfStopsNoRelay();
 };
 
 void tst_SimulatedLine::badLinesAreDropped_data()
@@ -92,6 +94,46 @@ void tst_SimulatedLine::theBusIsTheSimulators()
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 1);
     QVERIFY(second.readAllStandardOutput().startsWith("failed port taken"));
+}
+
+// A peer floods the bus while the simulator's driver reads none of its "rx" lines, as a test
+// does while the program busy-waits for a reply: the simulator goes on passing frames between
+// the peers. No event loop runs here until the end, so nothing drains the simulator's output.
+void tst_SimulatedLine::aFloodNobodyReadsOfStopsNoRelay()
+{
+    DevSim sim;
+    QVERIFY(sim.isReady());
+    QTcpSocket flooder;
+    QTcpSocket listener;
+    for (QTcpSocket *socket : {&flooder, &listener}) {
+        socket->connectToHost(QHostAddress::LocalHost, sim.port());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("connect:can0\n");
+        QVERIFY(socket->waitForBytesWritten(5000));
+    }
+    // Far more "rx" lines than a pipe holds.
+    const int frames = 20000;
+    QByteArray flood;
+    for (int i = 0; i < frames; ++i)
+        flood += "can0:" + QByteArray::number(0x10000000 + i) + "#X#0102030405060708\n";
+    flooder.write(flood);
+
+    int heard = 0;
+    QDeadlineTimer deadline(60000);
+    while (heard < frames && !deadline.hasExpired()) {
+        if (flooder.bytesToWrite() > 0)
+            flooder.waitForBytesWritten(10);
+        if (!listener.canReadLine() && !listener.waitForReadyRead(10))
+            continue;
+        while (listener.canReadLine()) {
+            listener.readLine();
+            ++heard;
+        }
+    }
+    QCOMPARE(heard, frames);
+    // Every line the simulator held back reaches its driver afterwards.
+    QVERIFY(sim.waitForRx(DevSim::frameIs(0x10000000 + frames - 1, QByteArray::fromHex("0102030405060708")), 30000)
+                .has_value());
 }
 
 QTEST_GUILESS_MAIN(tst_SimulatedLine)
