@@ -303,6 +303,7 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
     }
     if (PageControl->count() > 0)
         ActivePageNumber = PageControl->currentWidget()->property("tag").toInt();
+    NotePagesUnchanged();
 }
 
 void TMainForm::FreePages()
