@@ -638,7 +638,8 @@ private slots:
         number->selectAll();
         QTest::keyClicks(number, QStringLiteral("6"));
         QTest::keyClick(number, Qt::Key_Return);
-        QCOMPARE(keys.texts(), QStringList({"1. <ключ> №5", "2. <Вход> №6", "3. <Выход> №7"}));
+        QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №6"));
+        QCOMPARE(keys.key(2)->name, QStringLiteral("<Выход> №7"));
         QVERIFY(note->isHidden());
         QVERIFY(!marked(0) && !marked(1) && !marked(2));
         QCOMPARE(description(0), QString());

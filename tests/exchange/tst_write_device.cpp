@@ -264,10 +264,11 @@ private slots:
         QVERIFY(fixture.read(1));
         fixture.grid(Loops)->SetCellText(1, 2, QStringLiteral("Дымовой"));
         // Told before the device is chosen: there is nothing to choose it for.
+        const qsizetype windows = fixture.answerer.windows().size();
         fixture.answerer.click(QStringLiteral("btnOK"));
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.unexpected(), 0);
-        QCOMPARE(fixture.answerer.windows().size(), 1);
+        QCOMPARE(fixture.answerer.windows().size(), windows + 1);
         QCOMPARE(fixture.messages(),
                  QStringList{QStringLiteral("Таблица «Шлейфы», параметр «Тип шлейфа», столбец 2: «Дымовой» нет среди "
                                             "пунктов списка.\nВ прибор ничего не записано.")});
@@ -295,10 +296,11 @@ private slots:
                                              "номером хранится один ключ: дайте ключам разные номера.\nВ прибор "
                                              "ничего не записано.");
 
+        const qsizetype windows = fixture.answerer.windows().size();
         fixture.answerer.click(QStringLiteral("btnOK"));
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.unexpected(), 0);
-        QCOMPARE(fixture.answerer.windows().size(), 1); // no device to choose, no question
+        QCOMPARE(fixture.answerer.windows().size(), windows + 1); // no device to choose, no question
         QCOMPARE(fixture.messages(), QStringList{clash});
 
         // The key alone from its page's button.
@@ -317,7 +319,8 @@ private slots:
         fixture.answerer.click(QStringLiteral("btnOK"));
         QTest::mouseClick(keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave")), Qt::LeftButton);
         QTRY_VERIFY(fixture.writeFramesSeen() > 0);
-        QCOMPARE(fixture.messages().size(), 2);
+        QCOMPARE(fixture.messages().mid(2),
+                 QStringList{QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор")});
     }
 
     // While a read collects, nothing is shown to save or send.
