@@ -281,7 +281,7 @@ private:
     std::optional<ShownDeviceName> reloadingDevice_;
     std::optional<ShownDeviceName> departedDevice_;
     // What the pages held when NotePagesUnchanged last ran.
-    QByteArray unchangedPages_;
+    std::optional<QByteArray> unchangedPages_;
 };
 
 extern TMainForm *MainForm;

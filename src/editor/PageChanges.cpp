@@ -4,17 +4,24 @@
 #include "editor/DevFile.h"
 #include "editor/MainForm.h"
 #include "editor/TablePages.h"
+#include "platform/Exceptions.h"
 
 namespace {
 
 // The pages of the shown device as Save writes them, but for the device's address: where the
-// device is changes nothing of its configuration. None while no whole device is shown.
-QByteArray shownPages(const TMainForm &form)
+// device is changes nothing of its configuration. None when there are no whole pages, or when
+// they cannot be written (a catalogue item that is no number).
+std::optional<QByteArray> shownPages(const TMainForm &form)
 {
     const TreeNode *device = WholeShownDevice(form);
     if (!device)
-        return {};
-    QByteArray content = DevFile::Content(form, device);
+        return std::nullopt;
+    QByteArray content;
+    try {
+        content = DevFile::Content(form, device);
+    } catch (const PlatformError &) {
+        return std::nullopt;
+    }
     const qsizetype element = content.indexOf("<Device ");
     if (element >= 0)
         content.remove(element, content.indexOf('\n', element) - element);
@@ -30,5 +37,9 @@ void TMainForm::NotePagesUnchanged()
 
 bool TMainForm::PagesChanged() const
 {
-    return WholeShownDevice(*this) && shownPages(*this) != unchangedPages_;
+    if (!WholeShownDevice(*this))
+        return false;
+    // Pages that cannot be told apart from what they were count as changed: the user decides.
+    const std::optional<QByteArray> now = shownPages(*this);
+    return !now || !unchangedPages_ || *now != *unchangedPages_;
 }
