@@ -60,6 +60,8 @@ void followMoves(TMainForm &form, const QList<TChengeAddresDeviceForm::DeviceMov
     const CDevice *shown = form.CurrentDevice && PagesStand(form) ? form.CurrentDevice->record<CDevice>() : nullptr;
     int32_t address = form.CurrentDeviceAddress;
     for (const TChengeAddresDeviceForm::DeviceMove &move : moves) {
+        if (move.from == move.to)
+            continue;
         if (shown && move.deviceType == shown->device_id && move.from == address)
             address = move.to;
         form.LastReadKeys.removeIf([&move](const TMainForm::DeviceKeys &read) { return read.address == move.to; });
