@@ -6,6 +6,8 @@
 
 #include <libxml/tree.h>
 
+#include <optional>
+
 namespace CatalogueReader {
 
 namespace {
@@ -36,6 +38,11 @@ public:
         return integer(value) ? value : Numbers::strToIntDef(text(), fallback);
     }
     bool flag() const { return strict() != 0; }
+    // A value the file may not hold: ends the reading of the file, telling where and why.
+    [[noreturn]] void refuse(const QString &why) const
+    {
+        throw EConvertError(where() + QStringLiteral("значение «%1» %2").arg(shown(), why));
+    }
     uint8_t byte() const { return uint8_t(uint32_t(strict()) & 0xFFu); }
     // 32 bits of a mask, written as the signed number of their pattern; the unsigned number of
     // the same bits reads as well.
@@ -46,20 +53,28 @@ public:
         return isUnsigned ? bits : uint32_t(strict());
     }
 
+    // "Элемент «…», атрибут «…», строка N: ": where a message about the value begins.
+    QString where() const
+    {
+        const xmlNode *element = attribute_->parent;
+        return QStringLiteral("Элемент «%1», атрибут «%2», строка %3: ")
+            .arg(QString::fromUtf8(reinterpret_cast<const char *>(element->name)),
+                 QString::fromUtf8(reinterpret_cast<const char *>(attribute_->name)))
+            .arg(XmlDocument::lineOf(element));
+    }
+
 private:
-    QString notANumber() const
+    // The value as a message shows it: a long one cut short.
+    QString shown() const
     {
         constexpr qsizetype Shown = 40;
         QString value = text();
         if (value.size() > Shown)
             value = value.left(Shown) + QStringLiteral("…");
-        const xmlNode *element = attribute_->parent;
-        return QStringLiteral("Элемент «%1», атрибут «%2», строка %3: значение «%4» не является числом.")
-            .arg(QString::fromUtf8(reinterpret_cast<const char *>(element->name)),
-                 QString::fromUtf8(reinterpret_cast<const char *>(attribute_->name)))
-            .arg(XmlDocument::lineOf(element))
-            .arg(value);
+        return value;
     }
+
+    QString notANumber() const { return where() + QStringLiteral("значение «%1» не является числом.").arg(shown()); }
 
     // The usual case, an integer written as one text, read in place without a QString.
     bool integer(int32_t &value) const
@@ -103,8 +118,22 @@ std::shared_ptr<CDevice> readDevice(const xmlNode *element)
     return device;
 }
 
+// Values of a table that Write and Save could not keep apart or keep at all are refused: a
+// parameter table without columns (a loops table of none takes every key's and password's loop
+// flags), a key table without room for a key (a file's keys are dropped on Open).
+void refuseLostTable(const CTable &table, const std::optional<Attribute> &columns,
+                     const std::optional<Attribute> &maxKeyCount)
+{
+    if (table.type == QLatin1String("table") && columns && table.columns < 1)
+        columns->refuse(QStringLiteral("меньше 1: в таблице параметров должна быть хотя бы одна колонка."));
+    if (table.type == QLatin1String("key") && maxKeyCount && table.max_key_count < 1)
+        maxKeyCount->refuse(QStringLiteral("меньше 1: в таблице ключей должно быть место хотя бы для одного ключа."));
+}
+
 std::shared_ptr<CTable> readTable(const xmlNode *element)
 {
+    std::optional<Attribute> columns;
+    std::optional<Attribute> maxKeyCount;
     auto table = std::make_shared<CTable>();
     table->ElementName = QStringLiteral("Table");
     table->type = QStringLiteral("table");
@@ -121,14 +150,15 @@ std::shared_ptr<CTable> readTable(const xmlNode *element)
         else if (named(name, "name"))
             table->name = value.text();
         else if (named(name, "columns"))
-            table->columns = value.lenient(1);
+            table->columns = (columns = value)->lenient(1);
         else if (named(name, "column_width"))
             table->column_width = value.lenient(50);
         else if (named(name, "can_data_size"))
             table->can_data_size = value.lenient(0);
         else if (named(name, "max_key_count"))
-            table->max_key_count = value.lenient(1);
+            table->max_key_count = (maxKeyCount = value)->lenient(1);
     });
+    refuseLostTable(*table, columns, maxKeyCount);
     return table;
 }
 
@@ -284,16 +314,43 @@ TreeNode *readLoopFlag(const xmlNode *element, TreeNode *parent, TreeNodes &tree
     return addNode(tree, parent, text, NodeData(checked), LoopFlagImage);
 }
 
+// One table address as the device tells columns apart by it: a hexadecimal number, or the text
+// as it is written when it is none.
+QString sameAddress(const QString &address)
+{
+    int32_t number = 0;
+    return Numbers::tryStrToInt(QStringLiteral("0x") + address.trimmed(), number) ? QString::number(number)
+                                                                                  : address.trimmed().toUpper();
+}
+
+// A column's table address. Two columns of one address would be written over each other in
+// the device: such a table is refused.
 void readTableAddress(const xmlNode *element, TreeNode *parent)
 {
     CTable *table = parent ? parent->record<CTable>() : nullptr;
     if (!table)
         return;
     QString value = QStringLiteral("00");
+    std::optional<Attribute> written;
     forEachAttribute(element, [&](const xmlChar *name, const Attribute &attribute) {
-        if (named(name, "value"))
+        if (named(name, "value")) {
             value = attribute.text();
+            written = attribute;
+        }
     });
+    for (qsizetype column = 0; column < table->TabAddr.size(); ++column) {
+        if (sameAddress(table->TabAddr[column]) != sameAddress(value))
+            continue;
+        const QString why = QStringLiteral("— адрес, который уже есть у колонки %1 таблицы «%2»: две колонки "
+                                           "записывались бы в прибор по одному адресу.")
+                                .arg(column + 1)
+                                .arg(table->name);
+        if (written)
+            written->refuse(why);
+        throw EConvertError(QStringLiteral("Элемент «TabAddr», атрибут «value», строка %1: значение «%2» %3")
+                                .arg(XmlDocument::lineOf(element))
+                                .arg(value, why));
+    }
     table->TabAddr.append(value);
 }
 

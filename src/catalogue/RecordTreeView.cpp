@@ -25,6 +25,11 @@ void RecordTreeModel::setImageProvider(std::function<QIcon(int)> provider)
     endResetModel();
 }
 
+void RecordTreeModel::setMarkProvider(std::function<QVariant(const TreeNode *, int)> provider)
+{
+    marks_ = std::move(provider);
+}
+
 TreeNode *RecordTreeModel::nodeAt(const QModelIndex &index) const
 {
     return index.isValid() ? static_cast<TreeNode *>(index.internalPointer()) : nullptr;
@@ -68,6 +73,9 @@ QVariant RecordTreeModel::data(const QModelIndex &index, int role) const
     const TreeNode *node = nodeAt(index);
     if (!node)
         return {};
+    if (marks_ && role != Qt::DisplayRole && role != Qt::EditRole)
+        if (QVariant mark = marks_(node, role); mark.isValid())
+            return mark;
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return node->text;
     if (role == Qt::DecorationRole && images_ && node->imageIndex >= 0)

@@ -15,6 +15,10 @@ public:
 
     // Maps a node's image index to its picture.
     void setImageProvider(std::function<QIcon(int)> provider);
+    // What a node shows beyond its text and picture (a colour, a hint, a description for
+    // assistive technology), asked before the model's own answer; an invalid value leaves the
+    // role to the model. Its owner repaints the view when the answers change.
+    void setMarkProvider(std::function<QVariant(const TreeNode *, int role)> provider);
 
     TreeNode *nodeAt(const QModelIndex &index) const;
     QModelIndex indexOf(const TreeNode *node) const;
@@ -31,6 +35,7 @@ public:
 private:
     TreeNodes *nodes_;
     std::function<QIcon(int)> images_;
+    std::function<QVariant(const TreeNode *, int)> marks_;
 };
 
 // A tree view with data on its nodes: the program's catalogue, file and key trees.

@@ -5,6 +5,7 @@
 #include "catalogue/RecordTreeView.h"
 #include "editor/CardCode.h"
 #include "editor/EventHook.h"
+#include "editor/KeyClashes.h"
 #include "editor/LabeledEdit.h"
 #include "editor/ListPage.h"
 #include "editor/LoopBoxes.h"
@@ -23,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -227,6 +229,13 @@ void TMainForm::BuildKeyPage(QWidget *page, TreeNode *table, TreeNode *dataTable
 
     RecordTreeView *tree = frame.list;
     KeyPage::SetMasterMark(tree, 0);
+    // Keys of one number are told above the tool bar for as long as they clash.
+    auto *clashNote = make<QLabel>(page, page, QStringLiteral("labKeyClash"), number);
+    clashNote->setWordWrap(true);
+    clashNote->setFont(Tahoma::font(10));
+    clashNote->setStyleSheet(QStringLiteral("color: red; padding: 4px;"));
+    static_cast<QVBoxLayout *>(page->layout())->insertWidget(1, clashNote);
+    KeyClashes::MarkOnPage(tree, clashNote);
     bind(this, tree->selectionModel(), &QItemSelectionModel::currentChanged, &TMainForm::tvKeyChange, tree);
     // The loop rows' labels follow the loops page whenever the key list is drawn.
     new EventHook(tree->viewport(), QEvent::Paint,

@@ -308,6 +308,7 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
                                .arg(copies);
     if (PageControl->count() > 0)
         ActivePageNumber = PageControl->currentWidget()->property("tag").toInt();
+    NotePagesUnchanged();
 }
 
 void TMainForm::FreePages()

@@ -234,6 +234,14 @@ public:
     // What a command that needs the shown device says when there is none.
     QString NoShownDeviceText() const;
 
+    // --- changes on the pages ---
+    // Takes what the pages hold now as what their device or file holds: after they were built
+    // (New, Open, Read) and after a Write sent them.
+    void NotePagesUnchanged();
+    // Whether the pages hold anything changed since: a command that reads the device again
+    // would drop it.
+    bool PagesChanged() const;
+
     // The text of status bar panel 0.
     QString StatusText() const;
     void SetStatusText(const QString &text);
@@ -281,6 +289,8 @@ private:
     // pages stand.
     std::optional<ShownDeviceName> reloadingDevice_;
     std::optional<ShownDeviceName> departedDevice_;
+    // What the pages held when NotePagesUnchanged last ran.
+    std::optional<QByteArray> unchangedPages_;
 };
 
 extern TMainForm *MainForm;

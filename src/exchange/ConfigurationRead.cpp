@@ -201,11 +201,13 @@ void TMainForm::Timer1Timer()
     // The address read: its record took it before the requests went.
     const int32_t address = device->record<CDevice>()->device_addr;
     if (readBack && !ReadBack::DeviceAnswered(DeviceAddress::busAddress(address))) {
-        // The write went; what the pages show is what was sent, and it stays.
-        const QString failure =
-            QStringLiteral("Конфигурация записана в прибор, но прибор не ответил на контрольное чтение");
+        // The frames went, but nothing tells that a device took them: what the pages show is
+        // what was sent, and it stays.
+        const QString failure = QStringLiteral("Конфигурация отправлена на адрес %1, но прибор не ответил на "
+                                               "контрольное чтение: запись не подтверждена")
+                                    .arg(address);
         Progress::show(failure, smCloseDelayed);
-        ShowMessageDialog(failure + QStringLiteral(".\nНа страницах осталась записанная конфигурация; "
+        ShowMessageDialog(failure + QStringLiteral(".\nНа страницах осталась отправленная конфигурация; "
                                                    "проверьте связь с прибором и считайте его."),
                           dkWarning, dbOK);
         return;
@@ -228,6 +230,7 @@ void TMainForm::Timer1Timer()
     actSaveFile->setEnabled(false);
     BuildPages(device, readTree.firstTop(), true);
     kept.NameKeys(*this, device);
+    NotePagesUnchanged();
     ReadBack::NoteKeysHeld(*this, device, address);
     actSaveFile->setEnabled(true);
     if (!problems.isEmpty())

@@ -99,6 +99,20 @@ bool confirmWhatTheWriteCannotShow(const TMainForm &form, const TreeNode *device
         QStringLiteral("\nЗаписать конфигурацию?"));
 }
 
+// Whether the frames were built; when not, the user is told why nothing is sent.
+bool writable(const WriteFrames::List &list)
+{
+    if (list.problem.isEmpty())
+        return true;
+    ShowMessageDialog(list.problem + QStringLiteral("\nВ прибор ничего не записано."), dkError, dbOK);
+    return false;
+}
+
+bool writable(const TMainForm &form, const TreeNode *device)
+{
+    return writable(WriteFrames::build(form, device, 0));
+}
+
 } // namespace
 
 void TMainForm::actWriteExecute()
@@ -114,6 +128,9 @@ void TMainForm::actWriteExecute()
     };
     TreeNode *device = shownDevice();
     if (!device)
+        return;
+    // What keeps the pages from being sent is told before the user is asked anything.
+    if (!writable(*this, device))
         return;
     // The window offers the address the pages are of and stores the one chosen into the
     // device's record; the record keeps it only once the configuration went there.
@@ -134,10 +151,8 @@ void TMainForm::actWriteExecute()
     if (!(device = shownDevice()))
         return;
     const WriteFrames::List list = WriteFrames::build(*this, device, *busAddress);
-    if (!list.problem.isEmpty()) {
-        ShowMessageDialog(list.problem + QStringLiteral("\nВ прибор ничего не записано."), dkError, dbOK);
+    if (!writable(list))
         return;
-    }
     // The read-back asks for the keys on the page, also those added since the last read, and
     // for those the last read of the address found there, so that the page shows every key the
     // device is known to hold.
@@ -153,6 +168,8 @@ void TMainForm::actWriteExecute()
     device = WholeShownDevice(*this);
     if (!device || PageNumbers != pages)
         return;
+    // The pages hold what was sent, whatever the read-back finds.
+    NotePagesUnchanged();
     SetCurrentDeviceAddress(address);
     requestConfiguration(device, true);
 }

@@ -1,6 +1,7 @@
 #include "app/MessageDialog.h"
 #include "catalogue/Action.h"
 #include "catalogue/RecordTreeView.h"
+#include "editor/KeyClashes.h"
 #include "editor/MainForm.h"
 #include "editor/TablePages.h"
 #include "exchange/ConfigFrames.h"
@@ -132,6 +133,13 @@ void TMainForm::btnKeySaveClick(QObject *sender)
     const std::optional<KeyCommand> command = keyCommand(*this, sender);
     if (!command)
         return;
+    // Another key of its number would be replaced in the device by this one.
+    for (const KeyClashes::Clash &clash : KeyClashes::Of(command->tree))
+        if (clash.keys.contains(command->key)) {
+            ShowMessageDialog(KeyClashes::Problem({clash}) + QStringLiteral("\nВ прибор ничего не записано."),
+                              dkWarning, dbOK);
+            return;
+        }
     QStringList frames;
     if (const QString problem = CAction().KeyToPakets(command->key, command->busAddress, frames); !problem.isEmpty()) {
         ShowMessageDialog(problem, dkWarning, dbOK);

@@ -2,6 +2,7 @@
 
 #include "catalogue/Action.h"
 #include "catalogue/RecordTreeView.h"
+#include "editor/KeyClashes.h"
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
@@ -32,6 +33,9 @@ QString addColumns(QStringList &frames, const TablePage &page, const ParameterGr
 
 QString addKeys(QStringList &frames, const RecordTreeView &keys, uint8_t busAddress)
 {
+    // Keys of one number would go into one place of the device, which keeps the last of them.
+    if (const QString clash = KeyClashes::Problem(KeyClashes::Of(&keys)); !clash.isEmpty())
+        return clash;
     const CAction action;
     const TreeNodes &nodes = *keys.Items();
     for (int i = 0; i < nodes.topCount(); ++i)

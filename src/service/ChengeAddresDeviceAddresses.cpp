@@ -4,6 +4,7 @@
 #include "app/MessageDialog.h"
 #include "app/Settings.h"
 #include "catalogue/Action.h"
+#include "catalogue/RecordTreeView.h"
 #include "link/UsbCan.h"
 #include "platform/SpinEdit.h"
 #include "platform/Timer.h"
@@ -45,14 +46,18 @@ void TChengeAddresDeviceForm::btnSaveAddrDevClick()
     if (!entry)
         return;
     const auto newBusAddress = uint8_t(CSpinEdit_NewAddrDev->value() - 1);
+    const CDevice *device = tvDevice->Selected() ? tvDevice->Selected()->record<CDevice>() : nullptr;
+    const int32_t deviceType = device ? device->device_id : 0;
     int code = UsbCan.Send(ServiceFrames::deviceAddress(uint8_t(entry->busAddress), newBusAddress));
     // The end frame goes to whatever answers at the new address: only a device that was told to
     // move there may get it.
     if (code == 0)
         code = UsbCan.Send(ServiceFrames::deviceAddressEnd(newBusAddress));
-    if (code == 0)
+    if (code == 0) {
+        // The main window's pages follow their device when it is this one.
+        deviceMoves_.append({deviceType, entry->busAddress + 1, newBusAddress + 1});
         FindCanDevices();
-    else
+    } else
         ShowMessageDialog(ServiceTexts::addressMayNotBeWritten(code), dkError, dbOK);
 }
 

@@ -3,6 +3,7 @@
 #include "service/ServiceFrames.h"
 
 #include <QDialog>
+#include <QList>
 #include <QModelIndex>
 #include <cstdint>
 #include <optional>
@@ -103,6 +104,15 @@ public:
     void btnDefSettingsClick();
     void btnRestartClick();
 
+    // A device this window told to move to another address, the end frame sent to it there;
+    // addresses from 1, in the order the moves were made.
+    struct DeviceMove {
+        int32_t deviceType = 0;
+        int32_t from = 0;
+        int32_t to = 0;
+    };
+    const QList<DeviceMove> &DeviceMoves() const { return deviceMoves_; }
+
     // The chosen sort order: 0 by name, 1 by address, -1 none yet.
     int RadioGroup1ItemIndex() const;
     void SetRadioGroup1ItemIndex(int index);
@@ -173,4 +183,5 @@ private:
     bool holdingRunStatus_ = false;
     // The entry current when the mouse went down in the list: a click on it asks again.
     QModelIndex pressedOn_;
+    QList<DeviceMove> deviceMoves_;
 };

@@ -4,6 +4,7 @@
 #include "app/MessageDialog.h"
 #include "catalogue/DeviceAddress.h"
 #include "editor/MainForm.h"
+#include "editor/TablePages.h"
 #include "link/UsbCan.h"
 #include "service/ChengeAddresDeviceForm.h"
 #include "service/FormChangeAddress.h"
@@ -32,6 +33,15 @@ void changeAddress(TMainForm &form, TFormChangeAddress::Group group)
         ShowMessageDialog(ServiceTexts::InvalidAddress, dkError, dbOK);
         return;
     }
+    // The read that follows the command replaces the pages: what they hold beyond the device
+    // goes only when the user says so, before anything is sent.
+    form.CommitOpenEditor();
+    if (form.PagesChanged() &&
+        ShowMessageDialog(QStringLiteral("На страницах есть изменения, не записанные в прибор: после смены адреса "
+                                         "конфигурация будет заново считана из прибора, и они пропадут.\n"
+                                         "Сменить адрес?"),
+                          dkConfirmation, dbYes | dbNo) != drYes)
+        return;
     TFormChangeAddress dialog(&form, form.CurrentDeviceAddress, form.SelColumnValue);
     dialog.ShowGroup(group);
     // The device is read again at its address, the new one when it moved, unless other pages
@@ -42,16 +52,40 @@ void changeAddress(TMainForm &form, TFormChangeAddress::Group group)
     form.RequestConfiguration(form.CurrentDevice);
 }
 
+// The devices the service window moved: the pages go with theirs to its new address, which the
+// caption, its catalogue record and the next Write then name; what the last read of an address
+// found there is now at the address its device went to.
+void followMoves(TMainForm &form, const QList<TChengeAddresDeviceForm::DeviceMove> &moves)
+{
+    const CDevice *shown = form.CurrentDevice && PagesStand(form) ? form.CurrentDevice->record<CDevice>() : nullptr;
+    int32_t address = form.CurrentDeviceAddress;
+    for (const TChengeAddresDeviceForm::DeviceMove &move : moves) {
+        if (move.from == move.to)
+            continue;
+        if (shown && move.deviceType == shown->device_id && move.from == address)
+            address = move.to;
+        form.LastReadKeys.removeIf([&move](const TMainForm::DeviceKeys &read) { return read.address == move.to; });
+        for (TMainForm::DeviceKeys &read : form.LastReadKeys)
+            if (read.address == move.from)
+                read.address = move.to;
+    }
+    if (address != form.CurrentDeviceAddress)
+        form.SetCurrentDeviceAddress(address);
+}
+
 } // namespace
 
 void TMainForm::actChangeAddrDevExecute()
 {
+    QList<TChengeAddresDeviceForm::DeviceMove> moves;
     {
         TChengeAddresDeviceForm service(this);
         service.exec();
+        moves = service.DeviceMoves();
     }
     // Its searches stored in the shown device's record whatever device of its type answered.
     KeepCurrentDeviceAddress();
+    followMoves(*this, moves);
 }
 
 void TMainForm::ChangeAddrDeviceClick()

@@ -322,6 +322,81 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // Tables that Write or Save could not keep whole are refused where they stand, as a value
+    // that is no number is. The body's first line is the file's second.
+    void tablesThatWouldLoseDataAreRefused_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        const QString sameAddress =
+            QStringLiteral("— адрес, который уже есть у колонки %1 таблицы «Шлейфы»: две колонки записывались бы в "
+                           "прибор по одному адресу.");
+        QTest::newRow("two columns of one address")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
+               "<TabAddr value=\"02\"/>\n<TabAddr value=\"01\"/>\n</Table></Device></Root>"
+            << "Элемент «TabAddr», атрибут «value», строка 6: значение «01» " + sameAddress.arg(1);
+        QTest::newRow("one address written two ways")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<TabAddr value=\"1a\"/>\n"
+               "<TabAddr value=\" 01A\"/>\n</Table></Device></Root>"
+            << "Элемент «TabAddr», атрибут «value», строка 5: значение « 01A» " + sameAddress.arg(1);
+        QTest::newRow("an address left out is 00")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
+               "<TabAddr value=\"00\"/>\n<TabAddr/>\n</Table></Device></Root>"
+            << "Элемент «TabAddr», атрибут «value», строка 6: значение «00» " + sameAddress.arg(2);
+        const QString noColumn = QStringLiteral(
+            "Элемент «Table», атрибут «columns», строка 3: значение «%1» меньше 1: в таблице параметров должна быть "
+            "хотя бы одна колонка.");
+        QTest::newRow("a parameter table of no columns")
+            << "<Root><Device name=\"D\">\n<Table type=\"table\" name=\"Шлейфы\" columns=\"0\"/>\n"
+               "</Device></Root>"
+            << noColumn.arg(0);
+        QTest::newRow("a table without a type is one of parameters")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"-2\"/>\n</Device></Root>"
+            << noColumn.arg(-2);
+        const QString noKey = QStringLiteral(
+            "Элемент «Table», атрибут «max_key_count», строка 3: значение «%1» меньше 1: в таблице ключей должно "
+            "быть место хотя бы для одного ключа.");
+        QTest::newRow("a key table without room for a key")
+            << "<Root><Device name=\"D\">\n<Table type=\"key\" name=\"Ключи\" max_key_count=\"0\"/>\n"
+               "</Device></Root>"
+            << noKey.arg(0);
+        QTest::newRow("the type after the count")
+            << "<Root><Device name=\"D\">\n<Table max_key_count=\"-1\" name=\"Ключи\" type=\"key\"/>\n"
+               "</Device></Root>"
+            << noKey.arg(-1);
+    }
+
+    void tablesThatWouldLoseDataAreRefused()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        const QString path = file(QStringLiteral("bad.xml"));
+        write(path, document(body));
+        try {
+            form->LoadXmlToTree(path, form->tvConfig);
+            QFAIL("the file was read");
+        } catch (const EConvertError &error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+
+    // Values as near as a table may come to those refused still read.
+    void tablesThatKeepTheirDataAreRead()
+    {
+        TreeNodes &tree =
+            load(QStringLiteral("<Root><Device name=\"D\"><Table name=\"Шлейфы\" columns=\"3\"><TabAddr value=\"0A\"/>"
+                                "<TabAddr value=\"A0\"/><TabAddr value=\"xy\"/></Table>"
+                                "<Table name=\"Один\" columns=\"1\"><TabAddr value=\"01\"/></Table>"
+                                "<Table name=\"Другой\" columns=\"1\"><TabAddr value=\"01\"/></Table>"
+                                "<Table type=\"key\" name=\"Ключи\" columns=\"0\" max_key_count=\"1\"/>"
+                                "<Table type=\"pass\" name=\"Пароли\" max_key_count=\"0\"/></Device></Root>"));
+        const TreeNode *device = tree.firstTop();
+        QCOMPARE(device->count(), 5);
+        QCOMPARE(device->item(0)->record<CTable>()->TabAddr, QStringList({"0A", "A0", "xy"}));
+        QCOMPARE(device->item(3)->record<CTable>()->max_key_count, 1);
+        QCOMPARE(device->item(4)->record<CTable>()->max_key_count, 0);
+    }
+
     void reloadKeepsRecordsAliveForTheirHolders()
     {
         form->LoadXmlToTree(sampleCatalogue(), form->tvConfig);

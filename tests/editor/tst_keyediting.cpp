@@ -16,6 +16,7 @@
 #include "support/ProgramFolder.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -566,6 +567,98 @@ private slots:
         QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №7"));
         QCOMPARE(keys.texts()[1], QStringLiteral("2. <Вход> №7"));
         QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №5"));
+    }
+
+    // Keys of one number would take one place in the device: while they share it, their rows
+    // are marked, tell assistive technology which key they clash with, and the page says why
+    // they cannot be written. A number typed apart ends it.
+    void keysOfOneNumberAreMarked()
+    {
+        StoredKeys file;
+        file.add(2, QStringLiteral("<ключ> №5"));
+        file.add(3, QStringLiteral("<Вход> №6"));
+        file.add(4, QStringLiteral("<Выход> №8"));
+        KeyForm keys(0, 9, file.device);
+        keys.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
+        keys.form.PageControl->setCurrentIndex(keys.form.PageControl->count() - 1);
+        auto *note = keys.control<QLabel>(QStringLiteral("labKeyClash"));
+        QVERIFY(note);
+        const auto description = [&](int row) {
+            QAccessibleInterface *list = QAccessible::queryAccessibleInterface(keys.tree());
+            for (int i = 0; list && i < list->childCount(); ++i)
+                if (QAccessibleInterface *cell = list->child(i);
+                    cell && cell->text(QAccessible::Name) == keys.texts()[row])
+                    return cell->text(QAccessible::Description);
+            return QStringLiteral("no cell");
+        };
+        const auto marked = [&](int row) {
+            return keys.tree()->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+        };
+        QVERIFY(note->isHidden());
+        QCOMPARE(description(0), QString());
+
+        // The second key's number typed as the first key's.
+        keys.select(1);
+        auto *number = keys.control<QSpinBox>(QStringLiteral("editKeyNo"));
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(8, number->height() / 2));
+        QTRY_VERIFY(number->hasFocus());
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("5"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №5"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("У ключей «<ключ> №5» и «<Вход> №5» один номер 5. В приборе под одним "
+                                              "номером хранится один ключ: дайте ключам разные номера."));
+        QVERIFY(marked(0) && marked(1) && !marked(2));
+        QCOMPARE(description(0), QStringLiteral("Номер 5 есть и у ключа «<Вход> №5»: пока номера совпадают, ключи в "
+                                                "прибор не записать."));
+        QCOMPARE(description(1), QStringLiteral("Номер 5 есть и у ключа «<ключ> №5»: пока номера совпадают, ключи в "
+                                                "прибор не записать."));
+        QCOMPARE(description(2), QString());
+
+        // A third key of the number joins them.
+        keys.select(2);
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(8, number->height() / 2));
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("5"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QVERIFY(marked(2));
+        QCOMPARE(description(0), QStringLiteral("Номер 5 есть и у ключей «<Вход> №5» и «<Выход> №5»: пока номера "
+                                                "совпадают, ключи в прибор не записать."));
+        QVERIFY(note->text().startsWith(QStringLiteral("У ключей «<ключ> №5», «<Вход> №5» и «<Выход> №5» один "
+                                                       "номер 5.")));
+
+        // Numbers apart again: no mark is left.
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("7"));
+        QTest::keyClick(number, Qt::Key_Return);
+        keys.select(1);
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(8, number->height() / 2));
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("6"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QCOMPARE(keys.key(1)->name, QStringLiteral("<Вход> №6"));
+        QCOMPARE(keys.key(2)->name, QStringLiteral("<Выход> №7"));
+        QVERIFY(note->isHidden());
+        QVERIFY(!marked(0) && !marked(1) && !marked(2));
+        QCOMPARE(description(0), QString());
+    }
+
+    // New keys are all numbered 1: two of them clash from the start, and removing one ends it.
+    void newKeysShareTheirNumber()
+    {
+        KeyForm keys(0, 9);
+        keys.form.show();
+        auto *note = keys.control<QLabel>(QStringLiteral("labKeyClash"));
+        QTest::mouseClick(keys.control<QAbstractButton>(QStringLiteral("btnKeyAdd")), Qt::LeftButton);
+        QVERIFY(note->isHidden());
+        QTest::mouseClick(keys.control<QAbstractButton>(QStringLiteral("btnKeyAdd")), Qt::LeftButton);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().startsWith(QStringLiteral("У ключей «<ключ> №1» и «<ключ> №1» один номер 1.")));
+        keys.select(1);
+        QTest::mouseClick(keys.control<QAbstractButton>(QStringLiteral("btnKeyRemove")), Qt::LeftButton);
+        QVERIFY(note->isHidden());
     }
 
     // ">" and "№" would cut the name or the number off: the name edit leaves them out, and shows

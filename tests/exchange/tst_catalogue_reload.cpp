@@ -103,8 +103,10 @@ private slots:
         QVERIFY(saved.contains("<Device name=\"Торнел-А\" version=\"3.1\" device_id=\"14\" device_addr=\"1\">"));
         QVERIFY(saved.contains("<ItemValue id=\"1\" name=\"\" value=\"45\">"));
 
-        // The pop-up's address change opens its dialog for the device.
+        // The pop-up's address change opens its dialog for the device, once the user has let
+        // the read that follows it drop the edit.
         bool opened = false;
+        fixture.answerer.click(QStringLiteral("btnYes"));
         fixture.answerer.handle([&opened](QWidget *window) {
             opened = qobject_cast<TFormChangeAddress *>(window);
             window->close();

@@ -5,6 +5,7 @@
 #include "ReadFixture.h"
 #include "editor/TablePages.h"
 #include "platform/SpinEdit.h"
+#include "service/ChengeAddresDeviceForm.h"
 #include "support/FastClock.h"
 
 #include <QFile>
@@ -15,7 +16,14 @@ namespace {
 
 constexpr int ObjectName = 7; // the text parameter of the general table
 
-const QString NoAnswer = QStringLiteral("Конфигурация записана в прибор, но прибор не ответил на контрольное чтение");
+// What a write whose read-back got no answer from the address says: the configuration went,
+// and nothing confirms it was written.
+QString noAnswer(int address)
+{
+    return QStringLiteral("Конфигурация отправлена на адрес %1, но прибор не ответил на контрольное чтение: "
+                          "запись не подтверждена.")
+        .arg(address);
+}
 
 template <class T> T *keyControl(const ReadFixture &fixture, const QString &prefix)
 {
@@ -118,8 +126,8 @@ private slots:
         fixture.form->actWrite->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.messages().size(), 1, 30000);
         QCOMPARE(fixture.answerer.unexpected(), 0);
-        QVERIFY2(fixture.messages().first().startsWith(NoAnswer), qPrintable(fixture.messages().first()));
-        QVERIFY(fixture.progress->Panel1->text().startsWith(NoAnswer));
+        QVERIFY2(fixture.messages().first().startsWith(noAnswer(1)), qPrintable(fixture.messages().first()));
+        QVERIFY(fixture.progress->Panel1->text().startsWith(noAnswer(1).chopped(1)));
 
         QCOMPARE(fixture.form->PageControl->count(), 5);
         QVERIFY(fixture.form->PageControl->isEnabled());
@@ -128,6 +136,53 @@ private slots:
                  QStringList({QStringLiteral("1. Мастер-ключ"), QStringLiteral("2. <ключ> №5")}));
         QVERIFY(WholeShownDevice(*fixture.form));
         QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 1 1 1 1")), QStringLiteral("45"));
+    }
+
+    // The service window gives the shown device a new address: the pages go with it, and Write
+    // goes to it there, knowing the keys the read at its old address found.
+    void thePagesFollowTheirDeviceToItsNewAddress()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:9")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(9));
+        fixture.answerer.handle([](QWidget *window) {
+            auto *service = qobject_cast<TChengeAddresDeviceForm *>(window);
+            auto *poll = new QTimer(window);
+            QObject::connect(poll, &QTimer::timeout, window, [service, poll] {
+                const TreeNodes &entries = *service->tvDevice->Items();
+                for (int i = 0; i < entries.topCount(); ++i) {
+                    if (entries.top(i)->text == QStringLiteral("Торнел-А <12>")) {
+                        poll->stop();
+                        QTest::mouseClick(service->btnClose, Qt::LeftButton);
+                        return;
+                    }
+                    if (entries.top(i)->text == QStringLiteral("Торнел-А <9>") && !service->tvDevice->Selected()) {
+                        service->tvDevice->setSelected(entries.top(i));
+                        service->CSpinEdit_NewAddrDev->selectAll();
+                        QTest::keyClicks(service->CSpinEdit_NewAddrDev, QStringLiteral("12"));
+                        QTest::mouseClick(service->btnSaveAddrDev, Qt::LeftButton);
+                        return;
+                    }
+                }
+            });
+            poll->start(20);
+        });
+        fixture.form->actChangeAddrDev->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QVERIFY2(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-12")),
+                 qPrintable(fixture.form->windowTitle()));
+        QCOMPARE(fixture.form->CurrentDevice->record<CDevice>()->device_addr, 12);
+        QCOMPARE(fixture.offeredByWrite(), QStringLiteral("Торнел-А <12>"));
+
+        fixture.grid(General)->SetCellText(0, 1, QStringLiteral("45"));
+        fixture.chooseDevice(12);
+        fixture.form->actWrite->trigger();
+        QVERIFY(QTest::qWaitFor([&fixture] { return fixture.readDone() && !fixture.form->ReadingBack(); }, 30000));
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.messages(), QStringList());
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 12 1 1 1")), QStringLiteral("45"));
+        QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-12")));
     }
 
     // Key names and text values live in the program only: the read-back keeps them, matched by
@@ -357,7 +412,7 @@ private slots:
         fixture.form->actWrite->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.messages().size(), 1, 30000);
         QCOMPARE(fixture.answerer.unexpected(), 0);
-        QVERIFY2(fixture.messages().first().startsWith(NoAnswer), qPrintable(fixture.messages().first()));
+        QVERIFY2(fixture.messages().first().startsWith(noAnswer(4)), qPrintable(fixture.messages().first()));
         QCOMPARE(fixture.simAnswer(QStringLiteral("config-get 4 1 1 1")), QStringLiteral("45"));
         QCOMPARE(fixture.cell(General, 0, 1), QStringLiteral("45"));
         QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-4")));

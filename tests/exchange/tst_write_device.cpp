@@ -41,10 +41,7 @@ bool writeAndReadBack(ReadFixture &fixture, const QStringList &answers = {})
 // new node sits where the freed one was: the shown node is kept to stand for that.
 class NewPagesAfterLastFrame : public PaketRowSink {
 public:
-    NewPagesAfterLastFrame(TMainForm *form, qsizetype frames) : form_(form), left_(frames)
-    {
-        UsbCan.SetRowSink(this);
-    }
+    NewPagesAfterLastFrame(TMainForm *form, qsizetype frames) : form_(form), left_(frames) { UsbCan.SetRowSink(this); }
     ~NewPagesAfterLastFrame() override { UsbCan.SetRowSink(nullptr); }
     void AddPaketRow(const QString &, const QString &, const QString &, const QString &) override {}
     void AddFrameRow(const PaketRow &, const QString &written) override
@@ -266,14 +263,64 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.read(1));
         fixture.grid(Loops)->SetCellText(1, 2, QStringLiteral("Дымовой"));
-        fixture.chooseDevice(1);
+        // Told before the device is chosen: there is nothing to choose it for.
+        const qsizetype windows = fixture.answerer.windows().size();
         fixture.answerer.click(QStringLiteral("btnOK"));
         fixture.form->actWrite->trigger();
         QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.answerer.windows().size(), windows + 1);
         QCOMPARE(fixture.messages(),
                  QStringList{QStringLiteral("Таблица «Шлейфы», параметр «Тип шлейфа», столбец 2: «Дымовой» нет среди "
                                             "пунктов списка.\nВ прибор ничего не записано.")});
         QCOMPARE(fixture.writeFramesSeen(), 0);
+    }
+
+    // Two keys of one number would go into one place of the device, which keeps the last: Write
+    // names them before it asks anything and sends nothing, and neither goes alone either.
+    void keysOfOneNumberSendNothing()
+    {
+        ReadFixture fixture({QStringLiteral("--device"), QStringLiteral("14:1")});
+        QVERIFY(fixture.sim->isReady());
+        QVERIFY(fixture.read(1));
+        const QString keptKey = fixture.simAnswer(QStringLiteral("config-getkey 1 1"));
+        // Two keys added: new keys are all numbered 1. The second is renamed.
+        auto *add = keyControl<QToolButton>(fixture, QStringLiteral("btnKeyAdd"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTest::mouseClick(add, Qt::LeftButton);
+        selectKey(fixture, 2);
+        auto *name = keyControl<QLineEdit>(fixture, QStringLiteral("editKeyName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Door"));
+        QCOMPARE(fixture.keyTexts(Keys), QStringList({"1. Мастер-ключ", "2. <ключ> №1", "3. <Door> №1"}));
+        const QString clash = QStringLiteral("У ключей «<ключ> №1» и «<Door> №1» один номер 1. В приборе под одним "
+                                             "номером хранится один ключ: дайте ключам разные номера.\nВ прибор "
+                                             "ничего не записано.");
+
+        const qsizetype windows = fixture.answerer.windows().size();
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        fixture.form->actWrite->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.answerer.windows().size(), windows + 1); // no device to choose, no question
+        QCOMPARE(fixture.messages(), QStringList{clash});
+
+        // The key alone from its page's button.
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        QTest::mouseClick(keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave")), Qt::LeftButton);
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.messages(), QStringList({clash, clash}));
+        QCOMPARE(fixture.answerer.windows().last().kind, int(dkWarning));
+
+        QCOMPARE(fixture.writeFramesSeen(), 0);
+        QCOMPARE(fixture.simAnswer(QStringLiteral("config-getkey 1 1")), keptKey);
+        QCOMPARE(fixture.keyTexts(Keys), QStringList({"1. Мастер-ключ", "2. <ключ> №1", "3. <Door> №1"}));
+
+        // The master key clashes with nothing: it goes alone.
+        selectKey(fixture, 0);
+        fixture.answerer.click(QStringLiteral("btnOK"));
+        QTest::mouseClick(keyControl<QToolButton>(fixture, QStringLiteral("btnKeySave")), Qt::LeftButton);
+        QTRY_VERIFY(fixture.writeFramesSeen() > 0);
+        QCOMPARE(fixture.messages().mid(2),
+                 QStringList{QStringLiteral("Подтвердите, что хотите загрузить ключ в прибор")});
     }
 
     // While a read collects, nothing is shown to save or send.

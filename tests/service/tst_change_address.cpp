@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -125,6 +126,72 @@ private slots:
         QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-9")));
         QVERIFY(repliedFrom(0x08));
         QVERIFY(fixture.messages().isEmpty());
+    }
+
+    void changesOnThePagesAreAskedFor_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("nothing changed: no question") << false << QString() << true;
+        QTest::newRow("a key added, Нет: nothing sent") << true << QStringLiteral("btnNo") << false;
+        QTest::newRow("a key added, the question closed: nothing sent") << true << QString() << false;
+        QTest::newRow("a key added, Да: moved and read again") << true << QStringLiteral("btnYes") << true;
+    }
+
+    // The read after the address change replaces the pages: what they hold beyond what was built
+    // goes only when the user says so, and before anything is sent.
+    void changesOnThePagesAreAskedFor()
+    {
+        QFETCH(bool, edited);
+        QFETCH(QString, answer);
+        QFETCH(bool, moved);
+        ServiceFixture fixture({"--play", "Торнел-А:5"});
+        QVERIFY(fixture.sim->isReady());
+        TreeNode *shown = showDevice(fixture, 14, 5);
+        QVERIFY(shown);
+        fixture.form->BuildPages(shown, nullptr, false);
+        const QString keyPage = QString::number(fixture.form->PageNumbers[3]);
+        const auto keys = [&] {
+            auto *list = qobject_cast<RecordTreeView *>(
+                fixture.form->FindControlByName(QStringLiteral("tvKey") + keyPage, fixture.form->PageControl, 3));
+            return list ? list->Items()->topCount() : -1;
+        };
+        if (edited)
+            QTest::mouseClick(qobject_cast<QToolButton *>(fixture.form->FindControlByName(
+                                  QStringLiteral("btnKeyAdd") + keyPage, fixture.form->PageControl, 3)),
+                              Qt::LeftButton);
+        const int keysShown = keys();
+        if (edited && answer.isEmpty())
+            fixture.answerer.close();
+        else if (edited)
+            fixture.answerer.click(answer);
+        if (moved)
+            answerDialog(fixture, [](TFormChangeAddress &dialog) {
+                dialog.CSpinEdit_NewAddrDev->setValue(9);
+                dialog.btnSaveAddrDev->click();
+            });
+        fixture.form->ChangeAddrDevice->trigger();
+        QCOMPARE(fixture.answerer.unexpected(), 0);
+        QCOMPARE(fixture.answerer.pending(), 0);
+        const QString question =
+            QStringLiteral("На страницах есть изменения, не записанные в прибор: после смены адреса "
+                           "конфигурация будет заново считана из прибора, и они пропадут.\n"
+                           "Сменить адрес?");
+        QCOMPARE(fixture.messages(), edited ? QStringList{question} : QStringList());
+        if (moved) {
+            QVERIFY(QTest::qWaitFor([&] { return fixture.readDone(); }, 20000));
+            QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-9")));
+            QVERIFY(fixture.sawFrame(QStringLiteral("00FF04000800000000000000")));
+            return;
+        }
+        // The pages stand as they were, and nothing went to the line.
+        QCOMPARE(keys(), keysShown);
+        QVERIFY(fixture.form->windowTitle().endsWith(QStringLiteral("Адрес-5")));
+        const QList<DevSim::Frame> frames = fixture.framesSeen();
+        QVERIFY(
+            std::none_of(frames.begin(), frames.end(), [](const DevSim::Frame &frame) { return frame.id >> 21 == 0; }));
+        QVERIFY(fixture.form->findChildren<TFormChangeAddress *>().isEmpty());
     }
 
     // Device addresses go up to 126 here: 127 is refused and the dialog stays open.
