@@ -6,6 +6,7 @@
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
+#include "exchange/KeyNumber.h"
 #include "link/KeyDll.h"
 #include "link/Progress.h"
 #include "link/UsbCan.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -118,6 +120,20 @@ void storeCode(const TMainForm &form, QObject *sender, const QString &prefix)
         key->key_code = edit->text();
 }
 
+// The smallest number from 1 on that no key of the list holds: a new key of a number another
+// key holds would clash with it at once, and one of the two would be lost in the device.
+int freeKeyNumber(const RecordTreeView *tree)
+{
+    QSet<int32_t> taken;
+    for (const std::shared_ptr<CKey> &key : KeyPage::Keys(tree))
+        if (const std::optional<int32_t> number = KeyNumber::ofKey(*key))
+            taken.insert(*number);
+    int number = 1;
+    while (taken.contains(number))
+        ++number;
+    return number;
+}
+
 std::shared_ptr<CKey> newKey(int32_t loops)
 {
     auto key = std::make_shared<CKey>();
@@ -157,7 +173,7 @@ void TMainForm::btnKeyAddClick(QObject *sender)
         return;
     auto key = newKey(LoopCount);
     key->id = count + (mark == 1 ? 1 : 2);
-    key->name = KeyPage::MakeKeyName(KeyPage::DefaultKeyUser, 1);
+    key->name = KeyPage::MakeKeyName(KeyPage::DefaultKeyUser, freeKeyNumber(page.tree));
     key->key_type = 1;
     KeyPage::AddKeyNode(page.tree, count + 1, key);
 }

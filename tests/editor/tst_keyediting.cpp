@@ -133,28 +133,34 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<int>>("ids");
         QTest::addColumn<int>("masterMark");
-        const QString k = QStringLiteral(". <ключ> №1");
-        QTest::newRow("first key") << 5 << QStringList{"add"} << QStringList{"1" + k} << QList<int>{2} << 0;
+        // A new key takes the smallest number no other key holds.
+        const auto k = [](int position, int number) {
+            return QStringLiteral("%1. <ключ> №%2").arg(position).arg(number);
+        };
+        QTest::newRow("first key") << 5 << QStringList{"add"} << QStringList{k(1, 1)} << QList<int>{2} << 0;
         QTest::newRow("one entry stays free for the master key")
-            << 5 << QStringList{"add", "add", "add", "add", "add"} << QStringList{"1" + k, "2" + k, "3" + k, "4" + k}
+            << 5 << QStringList{"add", "add", "add", "add", "add"} << QStringList{k(1, 1), k(2, 2), k(3, 3), k(4, 4)}
             << QList<int>{2, 3, 4, 5} << 0;
         QTest::newRow("master key added last renumbers")
             << 5 << QStringList{"add", "add", "add", "add", "master"}
-            << QStringList{"1. Мастер-ключ", "2" + k, "3" + k, "4" + k, "5" + k} << QList<int>{1, 2, 3, 4, 5} << 1;
+            << QStringList{"1. Мастер-ключ", k(2, 1), k(3, 2), k(4, 3), k(5, 4)} << QList<int>{1, 2, 3, 4, 5} << 1;
         QTest::newRow("with the master key up to the limit")
-            << 3 << QStringList{"master", "add", "add", "add"} << QStringList{"1. Мастер-ключ", "2" + k, "3" + k}
+            << 3 << QStringList{"master", "add", "add", "add"} << QStringList{"1. Мастер-ключ", k(2, 1), k(3, 2)}
             << QList<int>{1, 2, 3} << 1;
         QTest::newRow("limit 1: a key, then the master key")
-            << 1 << QStringList{"add", "add", "master"} << QStringList{"1. Мастер-ключ", "2" + k} << QList<int>{1, 2}
+            << 1 << QStringList{"add", "add", "master"} << QStringList{"1. Мастер-ключ", k(2, 1)} << QList<int>{1, 2}
             << 1;
         QTest::newRow("one master key") << 5 << QStringList{"master", "master"} << QStringList{"1. Мастер-ключ"}
                                         << QList<int>{1} << 1;
         QTest::newRow("removing the master key") << 5 << QStringList{"master", "add", "add", "remove 0"}
-                                                 << QStringList{"1" + k, "2" + k} << QList<int>{2, 3} << 0;
+                                                 << QStringList{k(1, 1), k(2, 2)} << QList<int>{2, 3} << 0;
         QTest::newRow("removing a key between others") << 5 << QStringList{"add", "add", "add", "remove 1"}
-                                                       << QStringList{"1" + k, "2" + k} << QList<int>{2, 3} << 0;
+                                                       << QStringList{k(1, 1), k(2, 3)} << QList<int>{2, 3} << 0;
+        QTest::newRow("a removed key's number taken again")
+            << 5 << QStringList{"add", "add", "add", "remove 1", "add"} << QStringList{k(1, 1), k(2, 3), k(3, 2)}
+            << QList<int>{2, 3, 4} << 0;
         QTest::newRow("master key free again after removal")
-            << 5 << QStringList{"master", "remove 0", "add", "master"} << QStringList{"1. Мастер-ключ", "2" + k}
+            << 5 << QStringList{"master", "remove 0", "add", "master"} << QStringList{"1. Мастер-ключ", k(2, 1)}
             << QList<int>{1, 2} << 1;
     }
 
@@ -645,19 +651,25 @@ private slots:
         QCOMPARE(description(0), QString());
     }
 
-    // New keys are all numbered 1: two of them clash from the start, and removing one ends it.
-    void newKeysShareTheirNumber()
+    // A new key takes the smallest number no key of the list holds: two keys added one after the
+    // other never clash, and a number freed by a removed key is taken again.
+    void newKeysTakeAFreeNumber()
     {
         KeyForm keys(0, 9);
         keys.form.show();
         auto *note = keys.control<QLabel>(QStringLiteral("labKeyClash"));
-        QTest::mouseClick(keys.control<QAbstractButton>(QStringLiteral("btnKeyAdd")), Qt::LeftButton);
+        auto *add = keys.control<QAbstractButton>(QStringLiteral("btnKeyAdd"));
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(keys.key(0)->name, QStringLiteral("<ключ> №1"));
+        QCOMPARE(keys.key(1)->name, QStringLiteral("<ключ> №2"));
+        QCOMPARE(keys.key(2)->name, QStringLiteral("<ключ> №3"));
         QVERIFY(note->isHidden());
-        QTest::mouseClick(keys.control<QAbstractButton>(QStringLiteral("btnKeyAdd")), Qt::LeftButton);
-        QVERIFY(note->isVisible());
-        QVERIFY(note->text().startsWith(QStringLiteral("У ключей «<ключ> №1» и «<ключ> №1» один номер 1.")));
-        keys.select(1);
+
+        keys.select(0);
         QTest::mouseClick(keys.control<QAbstractButton>(QStringLiteral("btnKeyRemove")), Qt::LeftButton);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(keys.key(2)->name, QStringLiteral("<ключ> №1"));
         QVERIFY(note->isHidden());
     }
 

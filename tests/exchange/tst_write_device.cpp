@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -283,7 +284,7 @@ private slots:
         QVERIFY(fixture.sim->isReady());
         QVERIFY(fixture.read(1));
         const QString keptKey = fixture.simAnswer(QStringLiteral("config-getkey 1 1"));
-        // Two keys added: new keys are all numbered 1. The second is renamed.
+        // Two keys added (numbered 1 and 2); the second is renamed and given the first one's number.
         auto *add = keyControl<QToolButton>(fixture, QStringLiteral("btnKeyAdd"));
         QTest::mouseClick(add, Qt::LeftButton);
         QTest::mouseClick(add, Qt::LeftButton);
@@ -291,6 +292,11 @@ private slots:
         auto *name = keyControl<QLineEdit>(fixture, QStringLiteral("editKeyName"));
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Door"));
+        auto *number = keyControl<QSpinBox>(fixture, QStringLiteral("editKeyNo"));
+        QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(8, number->height() / 2));
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("1"));
+        QTest::keyClick(number, Qt::Key_Return);
         QCOMPARE(fixture.keyTexts(Keys), QStringList({"1. Мастер-ключ", "2. <ключ> №1", "3. <Door> №1"}));
         const QString clash = QStringLiteral("У ключей «<ключ> №1» и «<Door> №1» один номер 1. В приборе под одним "
                                              "номером хранится один ключ: дайте ключам разные номера.\nВ прибор "
