@@ -128,7 +128,7 @@ void writeParameters(Lines &lines, const TMainForm &form, const TablePage &page,
                                           : StoredValue(parameter, binding, grid.CellText(row, column)));
             // The default that stood in for a value the device never sent opens marked as such,
             // so a write asks again before it goes over the device's own value.
-            if (held && grid.IsNotRead(row, column))
+            if (held && grid.IsNotRead(row, column) && !grid.IsHeldPicked(row, column))
                 lines.attribute("not_read", 1);
             lines.end();
             lines.close("ItemValue");

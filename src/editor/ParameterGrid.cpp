@@ -76,6 +76,17 @@ bool ParameterGridModel::setCellText(int row, int column, const QString &text)
     return true;
 }
 
+bool ParameterGridModel::setPickedItem(int row, int column, const QString &name, const QString &value)
+{
+    if (!cell(row, column))
+        return false;
+    GridCell &picked = rows_[std::size_t(row)].cells[std::size_t(column - 1)];
+    picked.held = value;
+    picked.heldShownAs = name;
+    picked.heldPicked = true;
+    return setCellText(row, column, name);
+}
+
 int ParameterGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -262,6 +273,12 @@ std::optional<QString> ParameterGrid::HeldValue(int row, int column) const
     if (!cell || !cell->held || cell->text != cell->heldShownAs)
         return std::nullopt;
     return cell->held;
+}
+
+bool ParameterGrid::IsHeldPicked(int row, int column) const
+{
+    const GridCell *cell = model_->cell(row, column);
+    return cell && cell->heldPicked;
 }
 
 int ParameterGrid::CellImage(int row, int column) const

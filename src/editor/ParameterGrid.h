@@ -26,6 +26,9 @@ struct GridCell {
     // that text the user has not changed it, and it is kept and sent as held.
     std::optional<QString> held;
     QString heldShownAs;
+    // The held value is the list item the user picked, not one read or opened: no default
+    // standing in for a value never read.
+    bool heldPicked = false;
 };
 
 // One row: the parameter's name, its binding and one cell per value column.
@@ -53,6 +56,9 @@ public:
     // False when there is no such cell. The cell's image stays as it was: an edited cell
     // that was not read keeps its mark until the pages are built again.
     bool setCellText(int row, int column, const QString &text);
+    // The list item the user picked where another item has the same name: the name alone would
+    // be taken for the first item of it, so the cell holds the item's value as well.
+    bool setPickedItem(int row, int column, const QString &name, const QString &value);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -130,6 +136,12 @@ public:
     // once the user has changed it (its text is then the value) or for a cell built without one.
     std::optional<QString> HeldValue(int row, int column) const;
     bool SetCellText(int row, int column, const QString &text) { return model_->setCellText(row, column, text); }
+    bool SetPickedItem(int row, int column, const QString &name, const QString &value)
+    {
+        return model_->setPickedItem(row, column, name, value);
+    }
+    // A cell whose held value the user picked, not one read or opened.
+    bool IsHeldPicked(int row, int column) const;
     QString RowCaption(int row) const;
     // The row's binding; null for a row that does not exist.
     CParam *RowParam(int row) const;

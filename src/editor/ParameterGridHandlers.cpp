@@ -37,6 +37,37 @@ int32_t cellInteger(const QString &text)
     return Numbers::strToIntDef(text, 0);
 }
 
+// The list item a cell shows: where items share its name, the one of the value the cell holds,
+// else the first of that name; -1 for a text no item names.
+int shownItem(const ParameterGrid &grid, const CParam &param, int row, int column)
+{
+    const QString name = grid.CellText(row, column);
+    const int first = int(param.ItemNames.indexOf(name));
+    const std::optional<QString> held = grid.HeldValue(row, column);
+    int32_t value = 0;
+    if (first < 0 || param.ItemNames.count(name) < 2 || !held || !Numbers::tryStrToInt(*held, value))
+        return first;
+    const int count = int(qMin(param.ItemNames.size(), param.ItemValues.size()));
+    for (int item = first; item < count; ++item) {
+        int32_t itemValue = 0;
+        if (param.ItemNames[item] == name && Numbers::tryStrToInt(param.ItemValues[item], itemValue) &&
+            itemValue == value)
+            return item;
+    }
+    return first;
+}
+
+// Puts the list item into the cell. A name other items share would stand for the first of
+// them, so the cell holds the item's own value with it.
+void putItem(ParameterGrid &grid, const CParam &param, int row, int column, int item)
+{
+    const QString &name = param.ItemNames[item];
+    if (param.ItemNames.count(name) > 1 && item < param.ItemValues.size())
+        grid.SetPickedItem(row, column, name, param.ItemValues[item]);
+    else
+        grid.SetCellText(row, column, name);
+}
+
 int32_t clampToRange(qint64 value, const CParam &param)
 {
     if (value < param.Min)
@@ -334,7 +365,7 @@ void TMainForm::lvQDblClick(ParameterGrid *grid)
         commitEditorOf(*this, grid);
         editor->clear();
         editor->addItems(param->ItemNames);
-        editor->setCurrentIndex(int(param->ItemNames.indexOf(cell)));
+        editor->setCurrentIndex(shownItem(*grid, *param, SelRow, SelColumn));
         // A value no item names shows as it is.
         editor->setPlaceholderText(cell);
         const QFontMetrics metrics(editor->font());
@@ -385,10 +416,11 @@ void TMainForm::EditCell(ParameterGrid *grid, bool down)
         const int count = int(param->ItemNames.size());
         if (count == 0)
             return;
-        int index = int(param->ItemNames.indexOf(cell));
+        int index = shownItem(*grid, *param, SelRow, SelColumn);
         index = down ? (index - 1 < 0 ? count - 1 : index - 1) : (index + 1 > count - 1 ? 0 : index + 1);
-        changed = param->ItemNames[index];
-        break;
+        putItem(*grid, *param, SelRow, SelColumn, index);
+        SetStatusText(param->ItemNames[index]);
+        return;
     }
     case CParam::BooleanKind:
         flipYesNo(*this, grid, cell, false);
@@ -494,9 +526,13 @@ void TMainForm::cbChange(QObject *sender)
     ParameterGrid *grid = gridWithOpenEditor(*this, sender, ListEditorPrefix);
     if (!editor || !grid || editor->currentIndex() < 0)
         return;
-    const QString name = editor->currentText();
-    SetStatusText(name);
-    grid->SetCellText(grid->OpenEditor().row, grid->OpenEditor().column, name);
+    SetStatusText(editor->currentText());
+    const ParameterGrid::EditorCell &cell = grid->OpenEditor();
+    const CParam *param = grid->RowParam(cell.row);
+    if (param && editor->currentIndex() < param->ItemNames.size())
+        putItem(*grid, *param, cell.row, cell.column, editor->currentIndex());
+    else
+        grid->SetCellText(cell.row, cell.column, editor->currentText());
 }
 
 void TMainForm::cbExit(QObject *sender)

@@ -292,6 +292,31 @@ class ConfigFilesTest : public QObject {
         return texts;
     }
 
+    // The pages of a device "Пульт" whose list "Режим" has the items "Авто" = 1, "Ручной" = 2
+    // and "Авто" = 5, its data holding `held`, or the parameter with no value (never read).
+    const TreeNode *buildSharedNamePages(TreeNodes &catalogue, TreeNodes &data, const std::optional<QString> &held)
+    {
+        TreeNode *device = PageTrees::device(catalogue, QStringLiteral("Пульт"));
+        TreeNode *mode = PageTrees::parameter(catalogue, PageTrees::table(catalogue, device, QStringLiteral("Объект")),
+                                              QStringLiteral("Режим"), QStringLiteral("список"), QStringLiteral("1"));
+        PageTrees::item(catalogue, mode, QStringLiteral("Авто"), QStringLiteral("1"));
+        PageTrees::item(catalogue, mode, QStringLiteral("Ручной"), QStringLiteral("2"));
+        PageTrees::item(catalogue, mode, QStringLiteral("Авто"), QStringLiteral("5"));
+        TreeNode *dataDevice = PageTrees::device(data, QStringLiteral("Пульт"));
+        TreeNode *dataMode = PageTrees::parameter(data, PageTrees::table(data, dataDevice, QStringLiteral("Объект")),
+                                                  QStringLiteral("Режим"), QStringLiteral("список"));
+        if (held)
+            PageTrees::value(data, dataMode, *held);
+        form->BuildPages(device, dataDevice, true);
+        return device;
+    }
+    // The line a saved file stores the list "Режим" of those pages in.
+    QString storedMode(const TreeNode *device) const
+    {
+        const QStringList lines = QString::fromUtf8(DevFile::Content(*form, device)).split(QStringLiteral("\r\n"));
+        return lines.value(lines.indexOf(QRegularExpression(QStringLiteral("^<Parameter name=\"Режим\".*"))) + 1);
+    }
+
 private slots:
     void init()
     {
@@ -542,21 +567,24 @@ private slots:
         QFETCH(QString, stored);
         TreeNodes catalogue;
         TreeNodes data;
-        TreeNode *device = PageTrees::device(catalogue, QStringLiteral("Пульт"));
-        TreeNode *mode = PageTrees::parameter(catalogue, PageTrees::table(catalogue, device, QStringLiteral("Объект")),
-                                              QStringLiteral("Режим"), QStringLiteral("список"), QStringLiteral("1"));
-        PageTrees::item(catalogue, mode, QStringLiteral("Авто"), QStringLiteral("1"));
-        PageTrees::item(catalogue, mode, QStringLiteral("Ручной"), QStringLiteral("2"));
-        PageTrees::item(catalogue, mode, QStringLiteral("Авто"), QStringLiteral("5"));
-        TreeNode *dataDevice = PageTrees::device(data, QStringLiteral("Пульт"));
-        PageTrees::value(data,
-                         PageTrees::parameter(data, PageTrees::table(data, dataDevice, QStringLiteral("Объект")),
-                                              QStringLiteral("Режим"), QStringLiteral("список")),
-                         held);
-        form->BuildPages(device, dataDevice, true);
-        const QStringList lines = QString::fromUtf8(DevFile::Content(*form, device)).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.value(lines.indexOf(QRegularExpression(QStringLiteral("^<Parameter name=\"Режим\".*"))) + 1),
-                 QStringLiteral(R"(<ItemValue id="1" name="" value="%1">)").arg(stored));
+        const TreeNode *device = buildSharedNamePages(catalogue, data, held);
+        QCOMPARE(storedMode(device), QStringLiteral(R"(<ItemValue id="1" name="" value="%1">)").arg(stored));
+    }
+
+    // An item the user steps onto where the read got no value is their own value, not the default
+    // standing in for one: the second "Авто" is stored by its number and with no mark.
+    void pickedItemOfASharedNameIsNoValueNotRead()
+    {
+        TreeNodes catalogue;
+        TreeNodes data;
+        const TreeNode *device = buildSharedNamePages(catalogue, data, std::nullopt);
+        QVERIFY(grid(0)->IsNotRead(0, 1));
+        form->SelRow = 0;
+        form->SelColumn = 1;
+        // Back from the first item, round to the last.
+        QTest::keyClick(grid(0), Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(grid(0)->CellText(0, 1), QStringLiteral("Авто"));
+        QCOMPARE(storedMode(device), QStringLiteral(R"(<ItemValue id="1" name="" value="5">)"));
     }
 
     // A value the read never got, the default standing in for it, is stored marked so and opens

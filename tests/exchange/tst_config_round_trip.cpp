@@ -332,6 +332,9 @@ struct User {
     //   type PAGE ROW COLUMN TEXT  types a number into a cell's editor and presses Enter
     //   flip PAGE ROW COLUMN       flips a yes/no cell with the space bar
     //   next PAGE ROW COLUMN       picks the next item of a list cell's editor
+    //   pick PAGE ROW COLUMN ITEM  clicks the item at ITEM in the dropped list of a list cell's
+    //                              editor, and closes the editor with Esc
+    //   step PAGE ROW COLUMN [back] steps a cell with the space bar, back with Shift held
     //   leave PAGE ROW COLUMN HOW  opens a cell's editor and leaves it as it opened: with Esc,
     //                              Enter or a click on the page's first cell
     //   text PAGE ROW COLUMN TEXT  types a text (blanks allowed) into a text cell's editor and
@@ -416,7 +419,39 @@ struct User {
             editor->hidePopup();
             QTest::keyClick(editor, Qt::Key_Down);
             QTest::keyClick(editor, Qt::Key_Return);
+        } else if (words[0] == QLatin1String("pick")) {
+            QComboBox *editor = droppedList(grid, page);
+            QVERIFY(editor);
+            QAbstractItemView *view = editor->view();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(words[4].toInt(), 0)).center());
+            QTRY_VERIFY(!view->isVisible());
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QVERIFY(editor->isHidden());
+        } else if (words[0] == QLatin1String("step")) {
+            QTest::keyClick(grid, Qt::Key_Space,
+                            words.value(4) == QLatin1String("back") ? Qt::ShiftModifier : Qt::NoModifier);
         }
+    }
+    // Opens the editor of the current list cell with Enter; null unless its list drops down.
+    QComboBox *droppedList(ParameterGrid *grid, int page)
+    {
+        QTest::keyClick(grid, Qt::Key_Return);
+        auto *editor = qobject_cast<QComboBox *>(fixture.control(QStringLiteral("cb"), page));
+        if (!editor || !QTest::qWaitFor([editor] { return editor->isVisible() && editor->view()->isVisible(); }))
+            return nullptr;
+        return editor;
+    }
+    // The item the dropped list of a list cell's editor opens on; Esc closes the editor then.
+    // -2 when no list drops down, -3 when Esc leaves the editor open.
+    int itemOpenedOn(int page, int row, int column)
+    {
+        QComboBox *editor = droppedList(goTo(page, row, column), page);
+        if (!editor)
+            return -2;
+        const int item = editor->currentIndex();
+        QTest::keyClick(editor->view(), Qt::Key_Escape);
+        return editor->isHidden() ? item : -3;
     }
 
     // Read, asking for the keys of these numbers.
@@ -653,6 +688,70 @@ private slots:
         QCOMPARE(held(user.fixture, Address), before);
         QCOMPARE(shown(user.fixture), readBack);
         QCOMPARE(heldValues(user.fixture), readBackHeld);
+        QCOMPARE(user.fixture.messages(), QStringList());
+    }
+
+    // The user picks an item whose name another item shares ("Авто" for 1 and for 5), in the
+    // dropped list or with the space bar: the cell holds that item's value, not the first one's
+    // of that name. It drops down on that item again, is saved and opens so, and goes to the
+    // device so.
+    void pickedItemOfASharedNameKeepsItsValue_data()
+    {
+        QTest::addColumn<QString>("before"); // the device's list value before the read
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("item");       // the item picked
+        QTest::addColumn<QString>("value");  // its value
+        QTest::addColumn<QString>("stored"); // what a saved file holds for it
+        QTest::newRow("the second Авто clicked") << "0"
+                                                 << "pick 0 2 1 3" << 3 << "5"
+                                                 << "5";
+        QTest::newRow("the first Авто clicked where the second was") << "5"
+                                                                     << "pick 0 2 1 1" << 1 << "1"
+                                                                     << "Авто";
+        QTest::newRow("a step onto the second Авто") << "2"
+                                                     << "step 0 2 1" << 3 << "5"
+                                                     << "5";
+        QTest::newRow("a step back round onto the second Авто") << "0"
+                                                                << "step 0 2 1 back" << 3 << "5"
+                                                                << "5";
+        QTest::newRow("a step back from the second Авто") << "5"
+                                                          << "step 0 2 1 back" << 2 << "2"
+                                                          << "Дежурный";
+        QTest::newRow("a step from the first Авто onto the next item") << "1"
+                                                                       << "step 0 2 1" << 2 << "2"
+                                                                       << "Дежурный";
+    }
+
+    void pickedItemOfASharedNameKeepsItsValue()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, edit);
+        QFETCH(int, item);
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        using namespace RepeatedNames;
+        User user(Device, FileContent::read(Catalogue));
+        QVERIFY(user.holds(Address, {QStringLiteral("config-set 4 1 1 3 %1").arg(before)}));
+        QVERIFY(user.read({}));
+        user.edits({edit});
+        if (QTest::currentTestFailed())
+            return;
+        const ParameterGrid *grid = user.fixture.grid(0);
+        QCOMPARE(grid->HeldValue(2, 1).value_or(
+                     user.fixture.form->ItemNameToValue(*grid->RowParam(2), grid->CellText(2, 1))),
+                 value);
+        QCOMPARE(user.itemOpenedOn(0, 2, 1), item);
+
+        user.save(user.file(QStringLiteral("picked.DEV")));
+        QCOMPARE(listValuesStored(FileContent::read(user.file(QStringLiteral("picked.DEV")))), QStringList{stored});
+        user.newConfiguration();
+        user.open(user.file(QStringLiteral("picked.DEV")));
+        grid = user.fixture.grid(0);
+        QCOMPARE(grid->HeldValue(2, 1), value);
+        QCOMPARE(user.itemOpenedOn(0, 2, 1), item);
+
+        QVERIFY(user.write());
+        QCOMPARE(held(user.fixture, Address).value(QStringLiteral("T1C1")), QStringLiteral("0,0,%1,0,0,0").arg(value));
         QCOMPARE(user.fixture.messages(), QStringList());
     }
 
