@@ -112,7 +112,7 @@ Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) c
         case Kind::List: {
             // A held number is the device's value itself, even where an item is named like it.
             const qsizetype item =
-                cell.row && !(cell.held && isNumber) ? cell.row->ShownItem(cell.text, p.formula) : -1;
+                cell.row && !(cell.held && isNumber) ? cell.row->ShownItem(cell.text) : -1;
             int32_t value = number;
             if (item >= 0) {
                 if (!Numbers::tryStrToInt(cell.row->ItemValues[item], value))

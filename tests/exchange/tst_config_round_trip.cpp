@@ -707,7 +707,7 @@ private slots:
                                                  << "5";
         QTest::newRow("the first Авто clicked where the second was") << "5"
                                                                      << "pick 0 2 1 1" << 1 << "1"
-                                                                     << "Авто";
+                                                                     << "1";
         QTest::newRow("a step onto the second Авто") << "2"
                                                      << "step 0 2 1" << 3 << "5"
                                                      << "5";
