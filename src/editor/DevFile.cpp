@@ -81,26 +81,7 @@ private:
     }
 };
 
-// What the file stores for a cell the user has not changed: the value it was read or opened
-// with, a list value by the name of the item it shows, as the user sees it. An item named by a
-// number is stored by its value, which opens as that item again, and a value no item names as
-// the number it is. A name opens as the first item of that name: the value of a later item of
-// the same name ("Авто" for 1 and for 5) goes by its number, or it would come back as another.
-QString storedHeldValue(const TMainForm &form, const CParam &row, const QString &held)
-{
-    if (row.Kind != CParam::ListKind)
-        return held;
-    const QString name = form.ValueToItemName(row, held);
-    if (row.IsNumberNamed(row.ItemNames.indexOf(name)))
-        return held;
-    int32_t value = 0;
-    int32_t opened = 0;
-    const bool leadsBack = Numbers::tryStrToInt(held, value) &&
-                           Numbers::tryStrToInt(form.ItemNameToValue(row, name), opened) && opened == value;
-    return leadsBack ? name : held;
-}
-
-void writeParameters(Lines &lines, const TMainForm &form, const TablePage &page, const ParameterGrid &grid)
+void writeParameters(Lines &lines, const TablePage &page, const ParameterGrid &grid)
 {
     // A row's binding always exists for a grid built from the table; without one a cell is
     // stored as shown.
@@ -124,7 +105,7 @@ void writeParameters(Lines &lines, const TMainForm &form, const TablePage &page,
             // A cell the user has not changed keeps the value it was read or opened with: its
             // shown text would be wrapped into the range once more on every save.
             const std::optional<QString> held = grid.HeldValue(row, column);
-            lines.attribute("value", held ? storedHeldValue(form, binding, *held)
+            lines.attribute("value", held ? binding.StoredValue(*held)
                                           : StoredValue(parameter, binding, grid.CellText(row, column)));
             // The default that stood in for a value the device never sent opens marked as such,
             // so a write asks again before it goes over the device's own value.
@@ -210,7 +191,7 @@ QString StoredValue(const TreeNode *parameter, const CParam &row, const QString 
     if (row.Kind == CParam::TextKind)
         return text;
     if (row.Kind == CParam::ListKind) {
-        const qsizetype item = row.ShownItem(text, formula);
+        const qsizetype item = row.ShownItem(text);
         if (row.IsNumberNamed(item))
             return row.ItemValues[item];
     }
@@ -246,7 +227,7 @@ QByteArray Content(const TMainForm &form, const TreeNode *device)
         lines.end();
         if (table.type == QLatin1String("table")) {
             if (const auto *grid = pageControl<ParameterGrid>(form, QStringLiteral("lvQ"), page.number))
-                writeParameters(lines, form, page, *grid);
+                writeParameters(lines, page, *grid);
         } else if (table.type == QLatin1String("key")) {
             if (const auto *tree = pageControl<RecordTreeView>(form, QStringLiteral("tvKey"), page.number))
                 writeKeys(lines, *tree);

@@ -18,7 +18,7 @@ namespace DevFile {
 // escaped, so any text the pages hold reads back as it was (a control character XML cannot
 // hold, tab and line ends aside, is left out). A cell the user has not changed is stored as the
 // value it was read or opened with; of a list, by the name of the item it shows (an item named
-// by a number, and one whose name opens as an earlier item of that name, by its value). A value
+// by a number, and one whose name items of other values bear too, by its value). A value
 // shown as not read from the device, and not changed since, carries not_read="1" and opens
 // marked so again; a key whose loop masks hold bits past its loops carries them as arm_beyond
 // and disarm_beyond, each the signed number of its 32 bits. A reader that does not know these

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "catalogue/NamePlaces.h"
 #include "catalogue/RecordTreeView.h"
+#include "editor/DataTableNotes.h"
 #include "link/KeyDll.h"
 #include "link/UsbCan.h"
 #include "platform/ExceptionGuard.h"
@@ -272,7 +273,7 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
         // A table's name is data: doubled, an "&" shows as written instead of marking a shortcut.
         PageControl->addTab(page, QString(table->text).replace(u'&', QStringLiteral("&&")));
 
-        TreeNode *dataTable = dataTables.next(table);
+        const NamePlaces::Matcher::Match match = dataTables.next(table);
 
         const CTable *tableRecord = table->record<CTable>();
         const QString type = tableRecord ? tableRecord->type : QString();
@@ -296,16 +297,16 @@ void TMainForm::BuildPages(TreeNode *device, TreeNode *data, bool withData)
         const int number = PageCounter;
         page->setObjectName(QStringLiteral("ts") + QString::number(number));
         page->setProperty("tag", number);
-        (this->*builder)(page, table, dataTable, withData);
+        (this->*builder)(page, table, match.node, withData);
         PageNumbers.append(number);
+        if (withData && !match.node)
+            if (const QString note =
+                    DataTableNotes::NotInData(table, data, match.outcome == NamePlaces::Matcher::Outcome::Unclear);
+                !note.isEmpty())
+                DataChanges << note;
     }
-    // A table the data holds more often than the device has it (a file written twice over)
-    // shows its first copies; the rest have no page to go to.
-    for (const auto &[name, copies] : dataTables.unmatched())
-        if (NamePlaces::childAt(device, name, 0))
-            DataChanges << QStringLiteral("Таблица «%1» повторяется в файле: лишних копий — %2, они не загружены.")
-                               .arg(name)
-                               .arg(copies);
+    if (withData)
+        DataChanges << DataTableNotes::LeftOver(device, dataTables.leftOver());
     if (PageControl->count() > 0)
         ActivePageNumber = PageControl->currentWidget()->property("tag").toInt();
     NotePagesUnchanged();

@@ -37,32 +37,19 @@ int32_t cellInteger(const QString &text)
     return Numbers::strToIntDef(text, 0);
 }
 
-// The list item a cell shows: where items share its name, the one of the value the cell holds,
-// else the first of that name; -1 for a text no item names.
+// The list item a cell shows, its held value deciding among items that share its name; -1 for
+// a text no item names.
 int shownItem(const ParameterGrid &grid, const CParam &param, int row, int column)
 {
-    const QString name = grid.CellText(row, column);
-    const int first = int(param.ItemNames.indexOf(name));
-    const std::optional<QString> held = grid.HeldValue(row, column);
-    int32_t value = 0;
-    if (first < 0 || param.ItemNames.count(name) < 2 || !held || !Numbers::tryStrToInt(*held, value))
-        return first;
-    const int count = int(qMin(param.ItemNames.size(), param.ItemValues.size()));
-    for (int item = first; item < count; ++item) {
-        int32_t itemValue = 0;
-        if (param.ItemNames[item] == name && Numbers::tryStrToInt(param.ItemValues[item], itemValue) &&
-            itemValue == value)
-            return item;
-    }
-    return first;
+    return int(param.ShownItem(grid.CellText(row, column), grid.HeldValue(row, column)));
 }
 
-// Puts the list item into the cell. A name other items share would stand for the first of
-// them, so the cell holds the item's own value with it.
+// Puts the list item into the cell. A name that stands for another item's value too goes in
+// with the item's own value held beside it.
 void putItem(ParameterGrid &grid, const CParam &param, int row, int column, int item)
 {
     const QString &name = param.ItemNames[item];
-    if (param.ItemNames.count(name) > 1 && item < param.ItemValues.size())
+    if (param.NeedsHeldValue(item))
         grid.SetPickedItem(row, column, name, param.ItemValues[item]);
     else
         grid.SetCellText(row, column, name);

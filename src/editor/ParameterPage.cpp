@@ -19,15 +19,24 @@ static_assert(GridCell::NotRead == ReadTree::NotReadImageIndex);
 
 namespace {
 
-// A text that converts to this counts as no list value: it is shown as it is.
-constexpr int32_t NoListInteger = -1;
-
 // A column's table address in decimal. The catalogue gives one address per column; a column
 // without one is taken as address 00 rather than read past the list.
 QString columnAddress(const CTable &table, int column)
 {
     const QString address = column < table.TabAddr.size() ? table.TabAddr[column] : QStringLiteral("00");
     return Numbers::decimalText(Numbers::strToInt(QStringLiteral("0x") + address));
+}
+
+// What tells a parameter from its namesakes in a file saved before the catalogue changed: the
+// bytes of the frame its value takes, as a number wherever it reads as one.
+QString parameterAddress(const TreeNode *node)
+{
+    const CParameter *record = node->record<CParameter>();
+    if (!record)
+        return QString();
+    const QString address = record->address.trimmed();
+    int32_t number = 0;
+    return Numbers::tryStrToInt(address, number) ? QString::number(number) : address;
 }
 
 // The value records of a data parameter, in column order; other children are passed over.
@@ -42,34 +51,12 @@ TreeNode *nextValueNode(TreeNode *node)
 
 QString TMainForm::ItemNameToValue(const CParam &row, const QString &text) const
 {
-    int32_t number = 0;
-    if (row.Kind != CParam::ListKind || Numbers::tryStrToInt(text, number))
-        return text;
-    const qsizetype item = row.ItemNames.indexOf(text);
-    if (item < 0 || item >= row.ItemValues.size())
-        return text;
-    const QString &value = row.ItemValues[item];
-    try {
-        return ValueToItemName(row, value) == text ? value : text;
-    } catch (const EConvertError &) {
-        // An item before it holds no number: the name stays as it is written.
-        return text;
-    }
+    return row.ValueOfName(text);
 }
 
 QString TMainForm::ValueToItemName(const CParam &row, const QString &value) const
 {
-    if (row.Kind != CParam::ListKind)
-        return value;
-    const int32_t wanted = Numbers::strToIntDef(value, NoListInteger);
-    if (wanted == NoListInteger)
-        return value;
-    // Item values are converted strictly: a catalogue item that is no integer stops the build.
-    const qsizetype count = qMin(row.ItemNames.size(), row.ItemValues.size());
-    for (qsizetype i = 0; i < count; ++i)
-        if (Numbers::strToInt(row.ItemValues[i]) == wanted)
-            return row.ItemNames[i];
-    return value;
+    return row.NameOfValue(value);
 }
 
 void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dataTable, bool withData)
@@ -96,8 +83,9 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
     grid->gridDelegate()->setCurrentCell(
         [this](int row, int column) { return SelColumn > 0 && row == SelRow && column == SelColumn; });
 
-    // Each parameter takes the data parameter of its name and its place among those of that name.
-    NamePlaces::Matcher dataParameters(withData ? dataTable : nullptr);
+    // Each parameter takes the data parameter of its name and its place among those of that
+    // name, or, where the catalogue has changed since, of its address in the frames.
+    NamePlaces::Matcher dataParameters(withData ? dataTable : nullptr, parameterAddress);
 
     // In a multi-column table the first parameter's defaults are the column addresses.
     const TreeNode *firstParameter = table->firstChild();
@@ -105,8 +93,11 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
 
     // Whether the data lacked a value of a parameter it holds.
     bool valuesMissing = false;
-    // The parameters the data lacks.
+    // The parameters the data lacks, and those whose values it cannot tell from their namesakes'.
     QStringList parametersGained;
+    QStringList parametersUnclear;
+    // Cells whose stored item name the catalogue now gives to items of several values.
+    QStringList namesUnclear;
     std::vector<GridRow> rows;
     rows.reserve(std::size_t(table->count()));
     for (TreeNode *parameter = table->firstChild(); parameter; parameter = parameter->nextSibling()) {
@@ -119,6 +110,7 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             param->Kind = CParam::KindOfType(record->type);
             param->Min = record->min_value;
             param->Max = record->max_value;
+            param->Formula = record->formula;
         }
         for (TreeNode *child = parameter->firstChild(); child; child = child->nextSibling())
             if (const CItem *item = child->record<CItem>()) {
@@ -147,34 +139,50 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             return text;
         };
 
-        TreeNode *dataParameter = dataParameters.next(parameter);
+        const NamePlaces::Matcher::Match match = dataParameters.next(parameter);
+        TreeNode *dataParameter = match.node;
         TreeNode *value = dataParameter ? nextValueNode(dataParameter->firstChild()) : nullptr;
         // A parameter the data's table lacks (a file saved before the catalogue gave the table
-        // the parameter) was never read either.
-        const bool parameterGained = record && (tableGained || (withData && !dataParameter));
+        // the parameter) was never read either; nor was one the data cannot tell from its
+        // namesakes.
+        const bool unclear = record && withData && match.outcome == NamePlaces::Matcher::Outcome::Unclear;
+        const bool parameterGained = record && !unclear && (tableGained || (withData && !dataParameter));
         if (parameterGained)
-            parametersGained << parameter->text;
+            parametersGained << NamePlaces::quoted(parameter);
+        if (unclear)
+            parametersUnclear << NamePlaces::quoted(parameter);
+        QStringList columnsUnclear;
+        QString nameUnclear;
         row.cells.reserve(std::size_t(columns));
         for (int column = 0; column < columns; ++column) {
             GridCell cell;
             QString held;
+            bool fromData = false;
             if (value) {
                 held = value->record<CItem>()->value;
                 cell.image = value->imageIndex;
                 value = nextValueNode(value->nextSibling());
-            } else {
+                // A stored name the catalogue now gives to items of several values could stand
+                // for any of them: the value is as good as never read.
+                fromData = !param->NamesSeveralValues(held);
+                if (!fromData) {
+                    columnsUnclear << QString::number(column + 1);
+                    nameUnclear = held;
+                }
+            } else if (dataParameter) {
+                // The data holds the parameter, but no value for this column (a file saved
+                // before the catalogue gave the table more columns).
+                valuesMissing = true;
+            }
+            if (!fromData) {
                 if (param->Kind == CParam::SystemKind || (columns > 1 && parameter == firstParameter && record))
                     held = columnAddress(*tableRecord, column);
                 else
                     held = record ? record->default_value : QString();
-                // The data holds the parameter, but no value for this column (a file saved before
-                // the catalogue gave the table more columns), or no parameter at all: the default
-                // stands in for a value never read, and a write asks before it goes over the
-                // device's own.
-                if (dataParameter || parameterGained)
+                // The default stands in for a value never read, and a write asks before it goes
+                // over the device's own.
+                if (dataParameter || parameterGained || unclear)
                     cell.image = GridCell::NotRead;
-                if (dataParameter)
-                    valuesMissing = true;
             }
             held = ItemNameToValue(*param, held);
             cell.text = shown(held);
@@ -182,22 +190,41 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             cell.held = std::move(held);
             row.cells.push_back(std::move(cell));
         }
+        if (!columnsUnclear.isEmpty())
+            namesUnclear << QStringLiteral("Таблица %1, параметр %2, колонки %3: в файле «%4», а так в devices.xml "
+                                           "названы несколько пунктов списка с разными значениями, и по имени не "
+                                           "понять, какой из них был выбран; показано значение по умолчанию, "
+                                           "отмеченное как не считанное из прибора.")
+                                .arg(NamePlaces::quoted(table), NamePlaces::quoted(parameter),
+                                     columnsUnclear.join(QStringLiteral(", ")), nameUnclear);
         rows.push_back(std::move(row));
     }
     grid->SetRows(std::move(rows));
     grid->FitCaptionsWhenShown(font());
     BindGridHandlers(*this, grid);
+
+    const QString shownTable = NamePlaces::quoted(table);
+    const QString defaultsShown =
+        QStringLiteral("показаны значения по умолчанию, отмеченные как не считанные из прибора.");
     if (valuesMissing)
-        DataChanges << QStringLiteral("Таблица «%1»: в файле значения не всех её %2 колонок; в остальных "
-                                      "показаны значения по умолчанию, отмеченные как не считанные из прибора.")
-                           .arg(table->text)
-                           .arg(columns);
-    if (tableGained && !parametersGained.isEmpty())
-        DataChanges << QStringLiteral("Таблицы «%1» нет в файле; показаны значения по умолчанию, отмеченные как не "
-                                      "считанные из прибора.")
-                           .arg(table->text);
-    else if (!parametersGained.isEmpty())
-        DataChanges << QStringLiteral("Таблица «%1»: в файле нет параметров «%2»; показаны их значения по умолчанию, "
+        DataChanges << QStringLiteral("Таблица %1: в файле значения не всех её %2 колонок; в остальных %3")
+                           .arg(shownTable)
+                           .arg(columns)
+                           .arg(defaultsShown);
+    // A table the data lacks altogether is told of by the page framework.
+    if (!tableGained && !parametersGained.isEmpty())
+        DataChanges << QStringLiteral("Таблица %1: в файле нет параметров %2; показаны их значения по умолчанию, "
                                       "отмеченные как не считанные из прибора.")
-                           .arg(table->text, parametersGained.join(QStringLiteral("», «")));
+                           .arg(shownTable, parametersGained.join(QStringLiteral(", ")));
+    if (!parametersUnclear.isEmpty())
+        DataChanges << QStringLiteral("Таблица %1: параметры %2 в файле не те, что в devices.xml, и по файлу не "
+                                      "понять, какое из значений чьё; у них %3")
+                           .arg(shownTable, parametersUnclear.join(QStringLiteral(", ")), defaultsShown);
+    QStringList leftOver;
+    for (const TreeNode *dataParameter : dataParameters.leftOver())
+        leftOver << NamePlaces::quoted(dataParameter);
+    if (!leftOver.isEmpty())
+        DataChanges << QStringLiteral("Таблица %1: параметров %2 из файла в ней больше нет; их значения не загружены.")
+                           .arg(shownTable, leftOver.join(QStringLiteral(", ")));
+    DataChanges << namesUnclear;
 }

@@ -1,6 +1,7 @@
 #include "exchange/ColumnFrame.h"
 
 #include "catalogue/Action.h"
+#include "catalogue/NamePlaces.h"
 #include "editor/CParam.h"
 #include "exchange/ConfigFrames.h"
 #include "link/Paket.h"
@@ -30,10 +31,10 @@ void place(std::array<uint8_t, MaxDataSize> &data, int size, int32_t mask, int64
     }
 }
 
-QString columnProblem(const CTable &table, const CParameter &parameter, int column, const QString &why)
+QString columnProblem(const TreeNode *table, const TreeNode *parameter, int column, const QString &why)
 {
-    return QStringLiteral("Таблица «%1», параметр «%2», столбец %3: %4")
-        .arg(table.name, parameter.name)
+    return QStringLiteral("Таблица %1, параметр %2, столбец %3: %4")
+        .arg(NamePlaces::quoted(table), NamePlaces::quoted(parameter))
         .arg(column + 1)
         .arg(why);
 }
@@ -78,14 +79,14 @@ Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) c
         return {};
     if (record->can_data_size < 0 || record->can_data_size > MaxDataSize)
         return {{},
-                QStringLiteral("Таблица «%1»: размер данных кадра %2 байт, а в кадре CAN их от 0 до %3.")
-                    .arg(record->name)
+                QStringLiteral("Таблица %1: размер данных кадра %2 байт, а в кадре CAN их от 0 до %3.")
+                    .arg(NamePlaces::quoted(table_))
                     .arg(record->can_data_size)
                     .arg(MaxDataSize)};
     if (record->can_type < 0 || record->can_type > RawId::MaxB3)
         return {{},
-                QStringLiteral("Таблица «%1»: тип таблицы %2 не умещается в идентификатор кадра (0..%3).")
-                    .arg(record->name)
+                QStringLiteral("Таблица %1: тип таблицы %2 не умещается в идентификатор кадра (0..%3).")
+                    .arg(NamePlaces::quoted(table_))
                     .arg(record->can_type)
                     .arg(RawId::MaxB3)};
 
@@ -111,20 +112,19 @@ Built Encoder::frame(int column, uint8_t busAddress, const QList<Cell> &cells) c
             break;
         case Kind::List: {
             // A held number is the device's value itself, even where an item is named like it.
-            const qsizetype item =
-                cell.row && !(cell.held && isNumber) ? cell.row->ShownItem(cell.text, p.formula) : -1;
+            const qsizetype item = cell.row && !(cell.held && isNumber) ? cell.row->ShownItem(cell.text) : -1;
             int32_t value = number;
             if (item >= 0) {
                 if (!Numbers::tryStrToInt(cell.row->ItemValues[item], value))
                     return {{},
-                            columnProblem(*record, p, column,
+                            columnProblem(table_, parameter.node, column,
                                           QStringLiteral("значение «%1» пункта «%2» списка — не число.")
                                               .arg(cell.row->ItemValues[item], cell.row->ItemNames[item]))};
             } else if (!isNumber) {
                 // A device value that no item names goes back as it came; any other text is no value.
-                return {
-                    {},
-                    columnProblem(*record, p, column, QStringLiteral("«%1» нет среди пунктов списка.").arg(cell.text))};
+                return {{},
+                        columnProblem(table_, parameter.node, column,
+                                      QStringLiteral("«%1» нет среди пунктов списка.").arg(cell.text))};
             }
             place(data, size, parameter.mask, value);
             break;

@@ -250,7 +250,7 @@ void TMainForm::tellValuesNotRead(const TreeNode *device)
     QStringList names;
     for (const TableNotRead &table : tables) {
         values += table.values;
-        names << QStringLiteral("«%1» - %2").arg(table.name).arg(table.values);
+        names << QStringLiteral("%1 - %2").arg(table.quoted).arg(table.values);
     }
     if (values == 0)
         return;

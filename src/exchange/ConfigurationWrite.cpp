@@ -27,7 +27,7 @@ QStringList tablesNotRead(const TMainForm &form, const TreeNode *device)
 {
     QStringList tables;
     for (const TableNotRead &table : ValuesNotRead(form, device))
-        tables << quoted(table.name);
+        tables << table.quoted;
     return tables;
 }
 

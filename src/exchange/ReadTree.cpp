@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/ConfigForm.h"
+#include "catalogue/NamePlaces.h"
 #include "exchange/ConfigFrames.h"
 #include "exchange/ReplyValue.h"
 #include "platform/Numbers.h"
@@ -50,15 +51,15 @@ Table Table::of(const TreeNode *tableNode, QStringList &problems)
             continue;
         }
         layout.tableAddresses.append(std::nullopt);
-        problems.append(QStringLiteral("Таблица \"%1\", колонка %2: адрес таблицы \"%3\" не является "
+        problems.append(QStringLiteral("Таблица %1, колонка %2: адрес таблицы \"%3\" не является "
                                        "шестнадцатеричным числом.")
-                            .arg(table.name)
+                            .arg(NamePlaces::quoted(tableNode))
                             .arg(column + 1)
                             .arg(table.TabAddr[column]));
     }
     if (table.TabAddr.size() < table.columns)
-        problems.append(QStringLiteral("Таблица \"%1\": адресов таблицы %2, а колонок %3.")
-                            .arg(table.name)
+        problems.append(QStringLiteral("Таблица %1: адресов таблицы %2, а колонок %3.")
+                            .arg(NamePlaces::quoted(tableNode))
                             .arg(table.TabAddr.size())
                             .arg(table.columns));
     return layout;
@@ -107,8 +108,8 @@ void FillParameterFromPakets(const ConfigReplies &replies, const ReadTree::Table
     int32_t mask = 0;
     const bool maskKnown = Numbers::tryStrToInt(record->address, mask);
     if (!maskKnown)
-        problems.append(QStringLiteral("Таблица \"%1\", параметр \"%2\": адрес данных \"%3\" не является целым числом.")
-                            .arg(table.table->name, record->name, record->address));
+        problems.append(QStringLiteral("Таблица %1, параметр %2: адрес данных \"%3\" не является целым числом.")
+                            .arg(NamePlaces::quoted(table.node), NamePlaces::quoted(parameter), record->address));
 
     // Every value node is named after the parameter's first list item, or the parameter, and
     // holds the received text whatever element that item was read from.

@@ -1,5 +1,6 @@
 #include "exchange/ValuesNotRead.h"
 
+#include "catalogue/NamePlaces.h"
 #include "editor/MainForm.h"
 #include "editor/ParameterGrid.h"
 #include "editor/TablePages.h"
@@ -21,7 +22,7 @@ QList<TableNotRead> ValuesNotRead(const TMainForm &form, const TreeNode *device)
                 for (int column = 1; column <= grid->ColumnCount(); ++column)
                     values += grid->IsNotRead(row, column);
         if (values > 0)
-            tables.append({page.record->name, values});
+            tables.append({page.record->name, NamePlaces::quoted(page.table), values});
     }
     return tables;
 }

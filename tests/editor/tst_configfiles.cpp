@@ -401,6 +401,7 @@ private slots:
         TreeNode *parameter = PageTrees::parameter(tree, table, QStringLiteral("П"), type, {}, {0, 10, formula});
         CParam row;
         row.Kind = CParam::KindOfType(type);
+        row.Formula = formula;
         if (row.Kind == CParam::ListKind) {
             row.ItemNames = QStringList{"1", "2", "Общая"};
             row.ItemValues = QStringList{"2", "1", "3"};
@@ -545,15 +546,15 @@ private slots:
                  withoutPageNumbers(saved));
     }
 
-    // A name opens as the first item of that name: a list value is saved by its item's name only
-    // where that name opens as the value again, else by its number.
+    // A list value is saved by its item's name only where that name stands for it and for no other
+    // value, else by its number: a name items of several values share could open as any of them.
     void listValuesSavedByNameOnlyWhereItOpensAgain_data()
     {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("the first item of a name") << "1"
-                                                  << "Авто";
-        QTest::newRow("a later item of the same name") << "5"
+        QTest::newRow("the first item of a shared name") << "1"
+                                                         << "1";
+        QTest::newRow("a later item of a shared name") << "5"
                                                        << "5";
         QTest::newRow("an item of a name of its own") << "2"
                                                       << "Ручной";

@@ -691,6 +691,48 @@ private slots:
         QCOMPARE(user.fixture.messages(), QStringList());
     }
 
+    // The second of two tables "Выходы" never answers: the read and the write's question name
+    // it by its place among the tables of that name.
+    void aTableOfARepeatedNameIsNamedByItsPlace()
+    {
+        using namespace RepeatedNames;
+        User user(Device, FileContent::read(Catalogue));
+        QVERIFY(user.holds(Address, Commands + QStringList{"config-drop 4 04"}));
+        QVERIFY(user.read({}));
+        QVERIFY(user.write(true));
+        const QStringList messages = user.fixture.messages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].contains(QStringLiteral("не считано 4 («Выходы» (№2 из 2) - 4)")),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[1].startsWith(QStringLiteral("В таблице «Выходы» (№2 из 2) есть значения, не считанные")),
+                 qPrintable(messages[1]));
+    }
+
+    // A file saved before the catalogue lost the middle one of three "Резерв": Open names the
+    // value it leaves out, and Write puts the others into their own bytes, not a namesake's.
+    void aFileOfAnEarlierCatalogueWritesEachValueToItsOwnPlace()
+    {
+        using namespace RepeatedNames;
+        User user(Device, FileContent::read(Catalogue));
+        QVERIFY(user.holds(Address, Commands));
+        QVERIFY(user.read({}));
+        user.save(user.file(QStringLiteral("read.DEV")));
+        QByteArray changed = FileContent::read(Catalogue);
+        const QByteArray middle = R"(<Parameter name="Резерв" type="числовой" can_id_razdel="0" address="2")";
+        const qsizetype from = changed.indexOf(middle);
+        QVERIFY(from > 0);
+        changed.remove(from, changed.indexOf('\n', from) + 1 - from);
+        QVERIFY(FileContent::write(user.fixture.cataloguePath(), changed));
+
+        user.fixture.answerer.handle(ChooseFile(user.file(QStringLiteral("read.DEV")))).click(QStringLiteral("btnOK"));
+        user.fixture.form->actOpenFile->trigger();
+        QCOMPARE(user.fixture.messages(),
+                 QStringList{"Таблица «Общие параметры»: параметров «Резерв» (№2 из 3) из файла в ней больше нет; их "
+                             "значения не загружены."});
+        QVERIFY(user.write());
+        QCOMPARE(held(user.fixture, Address).value(QStringLiteral("T1C1")), QStringLiteral("11,0,5,200,0,0"));
+    }
+
     // The user picks an item whose name another item shares ("Авто" for 1 and for 5), in the
     // dropped list or with the space bar: the cell holds that item's value, not the first one's
     // of that name. It drops down on that item again, is saved and opens so, and goes to the
@@ -707,7 +749,7 @@ private slots:
                                                  << "5";
         QTest::newRow("the first Авто clicked where the second was") << "5"
                                                                      << "pick 0 2 1 1" << 1 << "1"
-                                                                     << "Авто";
+                                                                     << "1";
         QTest::newRow("a step onto the second Авто") << "2"
                                                      << "step 0 2 1" << 3 << "5"
                                                      << "5";
