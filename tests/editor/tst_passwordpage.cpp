@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <memory>
 
 using namespace PageTrees;
 
@@ -111,9 +112,15 @@ struct PasswordForm {
 class PasswordPageTest : public QObject {
     Q_OBJECT
     ProgramFolder folder;
+    struct OperatorPage {
+        PasswordCatalogue catalogue{0, 2};
+        PasswordForm page;
+    };
+    std::unique_ptr<OperatorPage> operatorPage;
 
 private slots:
     void cleanup() { AdminPassword = QString::fromLatin1(CSettings::DefaultAdminPassword); }
+    void cleanupTestCase() { operatorPage.reset(); }
 
     void defaultEntries_data()
     {
@@ -436,6 +443,110 @@ private slots:
         QVERIFY(putText(password, road, text));
         QCOMPARE(password->text(), text.left(16));
         QCOMPARE(page.entry(1)->password, text.left(16));
+    }
+
+    // Every road a password comes in keeps its first 16 characters as the user sees them: an
+    // emoji (even one joined of several), or a letter with its accent, is one character and is
+    // never cut in two.
+    void everyRoadKeepsTheFirst16Characters_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString smile = QStringLiteral("\U0001F600");
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString accented = QStringLiteral("e\u0301");
+        const QString latin = QStringLiteral("abcdefghijklmno");
+        struct Text {
+            const char *name;
+            QString text;
+            QString kept;
+        };
+        const QList<Text> texts = {
+            {"Latin", latin + QStringLiteral("pqrst"), latin + QLatin1Char('p')},
+            {"Cyrillic", QStringLiteral("абвгдежзийклмнопрсту"), QStringLiteral("абвгдежзийклмноп")},
+            {"an emoji 16th", latin + smile + smile, latin + smile},
+            {"16 emoji of 17", smile.repeated(17), smile.repeated(16)},
+            {"joined emoji and accents", family + accented.repeated(14) + family + QLatin1Char('x'),
+             family + accented.repeated(14) + family},
+        };
+        for (const char *road : {"typed", "keys", "inserted", "replaced", "set", "pasted", "pasted by Shift+Insert",
+                                 "pasted from the menu", "dropped", "committed by an input method"})
+            for (const Text &text : texts)
+                // Key codes name only the Latin alphabet's keys.
+                if (qstrcmp(road, "keys") != 0 || qstrcmp(text.name, "Latin") == 0)
+                    QTest::addRow("%s, %s", road, text.name) << road << text.text << text.kept;
+    }
+
+    void everyRoadKeepsTheFirst16Characters()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        // One page serves every row: each starts from an operator's empty password.
+        if (!operatorPage) {
+            operatorPage = std::make_unique<OperatorPage>();
+            operatorPage->page.build(operatorPage->catalogue.device);
+            operatorPage->page.form.show();
+            operatorPage->page.select(1);
+        }
+        const PasswordForm &page = operatorPage->page;
+        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        password->clear();
+        QVERIFY(putText(password, road, text));
+        QCOMPARE(password->text(), kept);
+        QCOMPARE(page.entry(1)->password, kept);
+    }
+
+    // What comes in at the cursor takes the room the characters already there leave, and keeps
+    // them: a full password takes nothing more, however it comes.
+    void whatComesInTakesTheRoomLeft_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("start"); // of the selection, or the cursor
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::newRow("pasted into the middle") << "pasted"
+                                                << "1234567890" << 5 << 0 << "abcdefghij"
+                                                << "12345abcdef67890";
+        QTest::newRow("pasted over a selection") << "pasted"
+                                                 << "1234567890123456" << 4 << 4 << "abcdefgh"
+                                                 << "1234abcd90123456";
+        QTest::newRow("pasted into a full password") << "pasted"
+                                                     << "1234567890123456" << 16 << 0 << "abc"
+                                                     << "1234567890123456";
+        QTest::newRow("typed into a full password") << "typed"
+                                                    << "1234567890123456" << 3 << 0 << "x"
+                                                    << "1234567890123456";
+        QTest::newRow("pasted after 15 emoji")
+            << "pasted" << smile.repeated(15) << 30 << 0 << smile + smile << smile.repeated(16);
+        QTest::newRow("pasted into the middle from the menu") << "pasted from the menu"
+                                                              << "1234567890" << 5 << 0 << "abcdefghij"
+                                                              << "12345abcdef67890";
+    }
+
+    void whatComesInTakesTheRoomLeft()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, before);
+        QFETCH(int, start);
+        QFETCH(int, selected);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        PasswordCatalogue catalogue(0, 2);
+        PasswordForm page;
+        page.build(catalogue.device);
+        page.form.show();
+        page.select(1);
+        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        password->setText(before);
+        password->setSelection(start, selected);
+        QVERIFY(putText(password, road, text));
+        QCOMPARE(password->text(), kept);
+        QCOMPARE(page.entry(1)->password, kept);
     }
 
     // A stored password longer than can be typed is kept to 16 characters once the user edits it.
