@@ -3,6 +3,8 @@
 #include "editor/EventHook.h"
 
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBoundaryFinder>
 #include <QValidator>
 #include <algorithm>
@@ -94,6 +96,28 @@ PasswordEdit::PasswordEdit(const QString &label, QWidget *parent)
     setEchoMode(QLineEdit::Password);
     new EventHook(this, QEvent::FocusIn, [this] { setEchoMode(QLineEdit::Normal); });
     new EventHook(this, QEvent::FocusOut, [this] { setEchoMode(QLineEdit::Password); });
+    fitBullets();
+}
+
+void PasswordEdit::changeEvent(QEvent *event)
+{
+    LabeledEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitBullets();
+}
+
+void PasswordEdit::fitBullets()
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // What the frame and the margins take of the edit's width, whatever that width is.
+    const QMargins margins = textMargins();
+    const int frame = width() - style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() +
+                      margins.left() + margins.right();
+    const QChar bullet(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, this));
+    // A line edit keeps two pixels clear on either side of its text, a pixel past the text for
+    // the cursor, and scrolls as soon as the text takes more.
+    setMinimumWidth(frame + 2 * 2 + fontMetrics().horizontalAdvance(QString(MaxCharacters, bullet)) + 2);
 }
 
 void PasswordEdit::ShowPassword(const QString &password)

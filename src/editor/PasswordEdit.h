@@ -4,7 +4,7 @@
 
 class PasswordBound;
 
-// The edit of one password. It shows bullets but while it is being edited, and takes at most 16
+// The edit of one password. It shows bullets except while it is being edited, and takes at most 16
 // characters as the user sees them (an emoji, even one joined of several, or a letter with its
 // accents is one), whichever way they come in: typed, pasted, dropped, put in by an input
 // method, set by the program or by assistive technology. What comes in at the cursor is cut to
@@ -20,6 +20,13 @@ public:
     // longer stored password shows whole until the user edits it.
     void ShowPassword(const QString &password);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Never narrower than 16 bullets need in the edit's font: the bullet is the platform's, as
+    // wide as the widest letters in some fonts, and a line edit scrolls a text that does not fit.
+    void fitBullets();
+
     PasswordBound *bound_;
 };

@@ -106,7 +106,8 @@ StoredLoops::TakenOver copyStoredEntries(RecordTreeView *list, const TreeNode *d
     return taken;
 }
 
-// Every change the user makes goes into the selected entry at once.
+// Every change the user makes goes into the selected entry at once. The edit widens itself past
+// the designed width where its 16 bullets need more.
 PasswordEdit *makePasswordEdit(TMainForm *form, QWidget *panel, const QString &name, int number,
                                void (TMainForm::*handler)(QObject *))
 {

@@ -4,17 +4,20 @@
 #include "app/Settings.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/MainForm.h"
+#include "platform/Tahoma.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 using namespace PageTrees;
 
@@ -70,6 +73,34 @@ CPass entry(int id, const QString &name, const QString &password, int loops, con
     // A count no entry can have comes with no more flags than an entry holds.
     made.Pass_hos = flags.isEmpty() ? QList<bool>(qBound(0, loops, PassMaxLoops), false) : flags;
     return made;
+}
+
+// The runs of dark pixels, first and last column, along the row of the image that holds the most
+// dark pixels: through the middle of a line of bullets, one run a bullet.
+QList<std::pair<int, int>> darkRuns(const QImage &image)
+{
+    const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    int fullest = 0;
+    int most = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += dark(x, y);
+        if (count > most) {
+            most = count;
+            fullest = y;
+        }
+    }
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        if (!dark(x, fullest))
+            continue;
+        const int start = x;
+        while (x + 1 < image.width() && dark(x + 1, fullest))
+            ++x;
+        runs.append({start, x});
+    }
+    return runs;
 }
 
 struct PasswordForm {
@@ -583,6 +614,68 @@ private slots:
         QTRY_COMPARE(password->echoMode(), QLineEdit::Normal);
         page.list()->setFocus();
         QTRY_COMPARE(password->echoMode(), QLineEdit::Password);
+    }
+
+    // The bullets of a 16-character password show whole in the program's own fonts: before the
+    // edit ever had the focus, after the user typed with it and left, and while it keeps the
+    // focus of a window another window stands in front of.
+    void sixteenBulletsShowWhole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("never focused") << "set";
+        QTest::newRow("typed and left") << "left";
+        QTest::newRow("typed in a window in the back") << "behind";
+    }
+
+    void sixteenBulletsShowWhole()
+    {
+        QFETCH(QString, how);
+        QVERIFY(Tahoma::load());
+        PasswordCatalogue catalogue(0, 2);
+        PasswordForm page;
+        page.build(catalogue.device);
+        page.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        page.select(1);
+        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        QCOMPARE(QFontInfo(password->font()).family(), QStringLiteral("Tahoma"));
+        // The widest letter, so that the text runs past the edit while it shows.
+        const QString widest = QStringLiteral("WWWWWWWWWWWWWWWW");
+        QWidget front;
+        if (how == QLatin1String("set")) {
+            password->setText(widest);
+        } else {
+            password->setFocus();
+            QTRY_COMPARE(password->echoMode(), QLineEdit::Normal);
+            typeText(password, widest);
+            if (how == QLatin1String("left")) {
+                page.list()->setFocus();
+            } else {
+                front.show();
+                front.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&front));
+                QCOMPARE(page.form.focusWidget(), password);
+            }
+        }
+        QCOMPARE(page.entry(1)->password, widest);
+        QTRY_COMPARE(password->echoMode(), QLineEdit::Password);
+
+        const QImage shown = password->grab().toImage();
+
+        const QList<std::pair<int, int>> bullets = darkRuns(shown);
+        QString where;
+        for (const auto &[start, end] : bullets)
+            where += QStringLiteral(" %1-%2").arg(start).arg(end);
+        QVERIFY2(bullets.size() == 16, qPrintable(where));
+        // None touches an edge: a bullet cut off there would.
+        QVERIFY2(bullets.first().first > 0 && bullets.last().second < shown.width() - 1, qPrintable(where));
+        int narrowest = shown.width();
+        int widestBullet = 0;
+        for (const auto &[start, end] : bullets) {
+            narrowest = qMin(narrowest, end - start);
+            widestBullet = qMax(widestBullet, end - start);
+        }
+        QVERIFY2(widestBullet - narrowest <= 1, qPrintable(where));
     }
 };
 
