@@ -136,6 +136,20 @@ struct PasswordForm {
     }
 };
 
+// A password page shown with its first operator selected, for the operator's password edit.
+struct OperatorPage {
+    PasswordCatalogue catalogue{0, 2};
+    PasswordForm page;
+
+    OperatorPage()
+    {
+        page.build(catalogue.device);
+        page.form.show();
+        page.select(1);
+    }
+    QLineEdit *password() const { return page.control<QLineEdit>(QStringLiteral("editOperatorPassword")); }
+};
+
 } // namespace
 
 // The password page: default, stored and no entries, the loop boxes, and editing the selected
@@ -143,10 +157,6 @@ struct PasswordForm {
 class PasswordPageTest : public QObject {
     Q_OBJECT
     ProgramFolder folder;
-    struct OperatorPage {
-        PasswordCatalogue catalogue{0, 2};
-        PasswordForm page;
-    };
     std::unique_ptr<OperatorPage> operatorPage;
 
 private slots:
@@ -514,19 +524,14 @@ private slots:
         QFETCH(QString, road);
         QFETCH(QString, text);
         QFETCH(QString, kept);
-        // One page serves every row: each starts from an operator's empty password.
-        if (!operatorPage) {
+        // One page serves every row: each starts from an empty password.
+        if (!operatorPage)
             operatorPage = std::make_unique<OperatorPage>();
-            operatorPage->page.build(operatorPage->catalogue.device);
-            operatorPage->page.form.show();
-            operatorPage->page.select(1);
-        }
-        const PasswordForm &page = operatorPage->page;
-        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        QLineEdit *password = operatorPage->password();
         password->clear();
         QVERIFY(putText(password, road, text));
         QCOMPARE(password->text(), kept);
-        QCOMPARE(page.entry(1)->password, kept);
+        QCOMPARE(operatorPage->page.entry(1)->password, kept);
     }
 
     // What comes in at the cursor takes the room the characters already there leave, and keeps
@@ -567,17 +572,13 @@ private slots:
         QFETCH(int, selected);
         QFETCH(QString, text);
         QFETCH(QString, kept);
-        PasswordCatalogue catalogue(0, 2);
-        PasswordForm page;
-        page.build(catalogue.device);
-        page.form.show();
-        page.select(1);
-        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        const OperatorPage page;
+        QLineEdit *password = page.password();
         password->setText(before);
         password->setSelection(start, selected);
         QVERIFY(putText(password, road, text));
         QCOMPARE(password->text(), kept);
-        QCOMPARE(page.entry(1)->password, kept);
+        QCOMPARE(page.page.entry(1)->password, kept);
     }
 
     // A stored password longer than can be typed is kept to 16 characters once the user edits it.
@@ -631,13 +632,10 @@ private slots:
     {
         QFETCH(QString, how);
         QVERIFY(Tahoma::load());
-        PasswordCatalogue catalogue(0, 2);
-        PasswordForm page;
-        page.build(catalogue.device);
-        page.form.show();
+        OperatorPage operatorPage;
+        PasswordForm &page = operatorPage.page;
         QVERIFY(QTest::qWaitForWindowActive(&page.form));
-        page.select(1);
-        auto *password = page.control<QLineEdit>(QStringLiteral("editOperatorPassword"));
+        QLineEdit *password = operatorPage.password();
         QCOMPARE(QFontInfo(password->font()).family(), QStringLiteral("Tahoma"));
         // The widest letter, so that the text runs past the edit while it shows.
         const QString widest = QStringLiteral("WWWWWWWWWWWWWWWW");
