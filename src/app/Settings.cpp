@@ -40,12 +40,28 @@ void keepWorkable()
     AutoIncProgramWaitAns = std::clamp(AutoIncProgramWaitAns, 1, 3600);
 }
 
+// A window's place and size as the file holds them. Any integer may stand there, so they are
+// added up in 64 bits: a place near the end of the integers plus a size runs past them.
+struct StoredBounds {
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+// How much of the span from `start`, `length` long, lies within the span from `from`, `room` long.
+int64_t overlap(int64_t start, int64_t length, int64_t from, int64_t room)
+{
+    return std::min(start + length, from + room) - std::max(start, from);
+}
+
 // The screen that shows enough of the frame to take hold of, if any.
-const QScreen *screenShowing(const QRect &frame)
+const QScreen *screenShowing(const StoredBounds &frame)
 {
     for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect shown = screen->availableGeometry().intersected(frame);
-        if (shown.width() >= 100 && shown.height() >= 50)
+        const QRect available = screen->availableGeometry();
+        if (overlap(frame.left, frame.width, available.x(), available.width()) >= 100 &&
+            overlap(frame.top, frame.height, available.y(), available.height()) >= 50)
             return screen;
     }
     return nullptr;
@@ -53,17 +69,22 @@ const QScreen *screenShowing(const QRect &frame)
 
 // A file written on another desktop may place the window where no screen is now, or make it
 // larger than the screen: a hand-edited size may even ask the window system for more memory
-// than it gives. Such a window opens at the screen's corner, no larger than the screen.
-void keepOnScreen(QWidget *window)
+// than it gives. Such a window opens at the screen's corner, no larger than the screen. Only
+// bounds kept so reach the window, whose own integers would run past their end.
+void placeOnScreen(QWidget *window, const StoredBounds &stored)
 {
-    const QScreen *showing = screenShowing(QRect(window->pos(), window->size()));
+    const QScreen *showing = screenShowing(stored);
     const QScreen *screen = showing ? showing : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    if (showing && window->width() <= available.width() && window->height() <= available.height())
+    if (showing && stored.width <= available.width() && stored.height <= available.height()) {
+        window->resize(int(stored.width), int(stored.height));
+        window->move(int(stored.left), int(stored.top));
         return;
-    window->resize(window->size().boundedTo(available.size()));
+    }
+    window->resize(int(std::min<int64_t>(stored.width, available.width())),
+                   int(std::min<int64_t>(stored.height, available.height())));
     window->move(available.topLeft());
 }
 
@@ -122,13 +143,17 @@ void CSettings::Load()
     try {
         const IniFile ini(path);
         if (QWidget *window = MainWindowSettings.window) {
-            window->move(ini.readInteger(MainWindowSection, QStringLiteral("Left"), window->x()),
-                         ini.readInteger(MainWindowSection, QStringLiteral("Top"), window->y()));
+            StoredBounds stored;
+            stored.top = ini.readInteger(MainWindowSection, QStringLiteral("Top"), window->y());
+            stored.left = ini.readInteger(MainWindowSection, QStringLiteral("Left"), window->x());
+            stored.width = ini.readInteger(MainWindowSection, QStringLiteral("Width"), window->width());
+            stored.height = ini.readInteger(MainWindowSection, QStringLiteral("Height"), window->height());
             // No window is of no size or less: such a size is taken as unreadable.
-            const int width = ini.readInteger(MainWindowSection, QStringLiteral("Width"), window->width());
-            const int height = ini.readInteger(MainWindowSection, QStringLiteral("Height"), window->height());
-            window->resize(width > 0 ? width : window->width(), height > 0 ? height : window->height());
-            keepOnScreen(window);
+            if (stored.width <= 0)
+                stored.width = window->width();
+            if (stored.height <= 0)
+                stored.height = window->height();
+            placeOnScreen(window, stored);
             const int state =
                 ini.readInteger(MainWindowSection, QStringLiteral("WindowState"), WindowStateCode(*window)) & 0xFF;
             postWindowState(window, state);

@@ -7,26 +7,57 @@
 #include <QHash>
 #include <QLabel>
 #include <QStyle>
+#include <algorithm>
 #include <memory>
 
 namespace KeyClashes {
 
 namespace {
 
-QString quotedName(const TreeNode *node)
+QString nameOf(const TreeNode *node)
 {
     const CKey *key = node->record<CKey>();
-    return QStringLiteral("«") + (key ? key->name : node->text) + QStringLiteral("»");
+    return key ? key->name : node->text;
 }
 
-// "«a» и «b»", "«a», «b» и «c»".
-QString namesOf(const QList<const TreeNode *> &keys)
+// A key's place as its row in the list shows it: the number the row's text begins with (a key
+// opened from a file without the master key shows its entry number there).
+int placeOf(const TreeNode *node)
+{
+    bool shown = false;
+    const int place = node->text.section(QLatin1Char('.'), 0, 0).toInt(&shown);
+    return shown ? place : node->index() + 1;
+}
+
+// "a", "a и b", "a, b и c".
+QString joined(QStringList parts)
+{
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
+}
+
+// The keys by their names: "«a» и «b»", "«a», «b» и «c»". Names alone cannot tell apart keys of
+// one name, so a name more keys of the clash share comes once, with the places of the keys
+// named: "«a» (2 и 4 в списке) и «b»".
+QString namesOf(const QList<const TreeNode *> &keys, const Clash &clash)
 {
     QStringList names;
-    for (const TreeNode *key : keys)
-        names << quotedName(key);
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
+    QHash<QString, QStringList> places;
+    for (const TreeNode *key : keys) {
+        const QString name = nameOf(key);
+        if (!places.contains(name))
+            names << name;
+        places[name] << QString::number(placeOf(key));
+    }
+    QStringList parts;
+    for (const QString &name : names) {
+        QString part = QStringLiteral("«") + name + QStringLiteral("»");
+        const auto sharesName = [&name](const TreeNode *key) { return nameOf(key) == name; };
+        if (std::count_if(clash.keys.cbegin(), clash.keys.cend(), sharesName) > 1)
+            part += QStringLiteral(" (") + joined(places[name]) + QStringLiteral(" в списке)");
+        parts << part;
+    }
+    return joined(parts);
 }
 
 } // namespace
@@ -61,7 +92,8 @@ QString Problem(const QList<Clash> &clashes)
         return {};
     QStringList each;
     for (const Clash &clash : clashes)
-        each << QStringLiteral("у ключей %1 один номер %2").arg(namesOf(clash.keys)).arg(clash.number);
+        each << QStringLiteral("у ключей %1 один номер %2")
+                    .arg(namesOf(clash.keys, clash), QString::number(clash.number));
     QString text = each.join(QStringLiteral("; ")) +
                    QStringLiteral(". В приборе под одним номером хранится один ключ: дайте ключам разные номера.");
     text[0] = text[0].toUpper();
@@ -99,9 +131,9 @@ void MarkOnPage(RecordTreeView *tree, QLabel *note)
                 others.removeOne(key);
                 hints->insert(
                     key, QStringLiteral("Номер %1 есть и у %2 %3: пока номера совпадают, ключи в прибор не записать.")
-                             .arg(clash.number)
-                             .arg(others.size() == 1 ? QStringLiteral("ключа") : QStringLiteral("ключей"))
-                             .arg(others.size() == 1 ? quotedName(others.first()) : namesOf(others)));
+                             .arg(QString::number(clash.number),
+                                  others.size() == 1 ? QStringLiteral("ключа") : QStringLiteral("ключей"),
+                                  namesOf(others, clash)));
             }
         note->setText(Problem(clashes));
         note->setVisible(!clashes.isEmpty());

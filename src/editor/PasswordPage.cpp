@@ -14,11 +14,10 @@
 #include "app/Pictures.h"
 #include "app/Settings.h"
 #include "catalogue/RecordTreeView.h"
-#include "editor/EventHook.h"
-#include "editor/LabeledEdit.h"
 #include "editor/ListPage.h"
 #include "editor/LoopBoxes.h"
 #include "editor/MainForm.h"
+#include "editor/PasswordEdit.h"
 #include "editor/StoredLoops.h"
 #include "editor/TablePages.h"
 #include "platform/ExceptionGuard.h"
@@ -28,8 +27,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRegularExpressionValidator>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -37,7 +34,6 @@ const QString TooManyLoops = QStringLiteral("Количество шлейфов
 const QString AdministratorName = QStringLiteral("Администратор");
 const QString OperatorName = QStringLiteral("Оператор");
 constexpr int MaxLoops = PassMaxLoops;
-constexpr int PasswordLength = 16;
 constexpr int PasswordImage = Pictures::menuPassword;
 
 const QString ListPrefix = QStringLiteral("tvPass");
@@ -110,36 +106,16 @@ StoredLoops::TakenOver copyStoredEntries(RecordTreeView *list, const TreeNode *d
     return taken;
 }
 
-// A password shows its characters only while it is being edited. At most 16 characters are
-// kept, however they come in (typed, pasted, set by assistive technology): the edit cuts off
-// the rest before its entry takes it. A longer stored password is shown whole (showing holds
-// the edit's signals) until the user edits it.
-LabeledEdit *makePasswordEdit(TMainForm *form, QWidget *panel, const QString &name, int number,
-                              void (TMainForm::*handler)(QObject *))
+// Every change the user makes goes into the selected entry at once. The edit widens itself past
+// the designed width where its 16 bullets need more.
+PasswordEdit *makePasswordEdit(TMainForm *form, QWidget *panel, const QString &name, int number,
+                               void (TMainForm::*handler)(QObject *))
 {
-    auto *edit = Ownership::create<LabeledEdit>(panel, panel, name, QStringLiteral("Пароль"));
+    auto *edit = Ownership::create<PasswordEdit>(panel, panel, name, QStringLiteral("Пароль"));
     edit->setGeometry(8, 66, 160, 27);
     edit->setProperty("tag", number);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(PasswordLength)), edit));
-    edit->setEchoMode(QLineEdit::Password);
-    new EventHook(edit, QEvent::FocusIn, [edit] { edit->setEchoMode(QLineEdit::Normal); });
-    new EventHook(edit, QEvent::FocusOut, [edit] { edit->setEchoMode(QLineEdit::Password); });
-    ExceptionGuard::connect(edit, &QLineEdit::textChanged, form, [form, edit, handler] {
-        if (edit->text().size() > PasswordLength) {
-            edit->setText(edit->text().left(PasswordLength));
-            return;
-        }
-        (form->*handler)(edit);
-    });
+    ExceptionGuard::connect(edit, &QLineEdit::textChanged, form, [form, edit, handler] { (form->*handler)(edit); });
     return edit;
-}
-
-// Shows a password as its entry holds it: showing is no edit.
-void showPassword(QLineEdit *edit, const QString &password)
-{
-    const QSignalBlocker hold(edit);
-    edit->setText(password);
 }
 
 // Never narrower than its caption: the fonts at hand may run wider than the designed ones.
@@ -229,9 +205,9 @@ void TMainForm::BuildPasswordPage(QWidget *page, TreeNode *table, TreeNode *data
 
     QWidget *administrator =
         frame.addEditorPanel(page, number, AdministratorPanelPrefix, QStringLiteral("labAP"), AdministratorName);
-    showPassword(makePasswordEdit(this, administrator, AdministratorPasswordPrefix + suffix, number,
-                                  &TMainForm::editAdministratorPasswordChange),
-                 AdminPassword);
+    makePasswordEdit(this, administrator, AdministratorPasswordPrefix + suffix, number,
+                     &TMainForm::editAdministratorPasswordChange)
+        ->ShowPassword(AdminPassword);
 
     QWidget *operatorPanel =
         frame.addEditorPanel(page, number, OperatorPanelPrefix, QStringLiteral("labOP"), OperatorName);
@@ -283,16 +259,16 @@ void TMainForm::tvPassChange(QObject *sender)
     if (shown.id == 1) {
         operatorPanel->hide();
         administrator->show();
-        if (auto *password = qobject_cast<QLineEdit *>(
+        if (auto *password = qobject_cast<PasswordEdit *>(
                 FindControlByName(AdministratorPasswordPrefix + page.number, administrator, 1)))
-            showPassword(password, shown.password);
+            password->ShowPassword(shown.password);
         return;
     }
     administrator->hide();
     operatorPanel->show();
     const auto control = [&](const QString &name) { return FindControlByName(name + page.number, operatorPanel, 1); };
     auto *caption = qobject_cast<QLabel *>(control(QStringLiteral("labOP")));
-    auto *password = qobject_cast<QLineEdit *>(control(OperatorPasswordPrefix));
+    auto *password = qobject_cast<PasswordEdit *>(control(OperatorPasswordPrefix));
     auto *disabled = qobject_cast<QCheckBox *>(control(DisabledPrefix));
     auto *access = qobject_cast<QCheckBox *>(control(AccessPrefix));
     auto *loopControl = qobject_cast<QCheckBox *>(control(LoopControlPrefix));
@@ -301,7 +277,7 @@ void TMainForm::tvPassChange(QObject *sender)
     caption->setText(shown.name);
     if (!password)
         return;
-    showPassword(password, shown.password);
+    password->ShowPassword(shown.password);
     if (!disabled)
         return;
     disabled->setChecked(shown.disabled);

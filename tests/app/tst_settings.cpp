@@ -217,6 +217,66 @@ private slots:
             QCOMPARE(form.height(), 480);
     }
 
+    // A place or size at the ends of the integers opens the window whole within the screen: a
+    // place and a size are never added up where the sum could run past the integers.
+    void windowBoundsAtTheEndsOfTheIntegers_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("left near 2^31") << "2147483000"
+                                        << "20"
+                                        << "640"
+                                        << "480";
+        QTest::newRow("top near 2^31") << "30"
+                                       << "2147483000"
+                                       << "640"
+                                       << "480";
+        QTest::newRow("largest place") << "2147483647"
+                                       << "2147483647"
+                                       << "640"
+                                       << "480";
+        QTest::newRow("smallest place") << "-2147483648"
+                                        << "-2147483648"
+                                        << "640"
+                                        << "480";
+        QTest::newRow("largest place and size") << "2147483647"
+                                                << "2147483647"
+                                                << "2147483647"
+                                                << "2147483647";
+        QTest::newRow("smallest place, largest size") << "-2147483648"
+                                                      << "-2147483648"
+                                                      << "2147483647"
+                                                      << "2147483647";
+        QTest::newRow("size near 2^31") << "30"
+                                        << "20"
+                                        << "2147483000"
+                                        << "2147483000";
+        QTest::newRow("place and size near 2^31") << "2147483000"
+                                                  << "2147483000"
+                                                  << "2147483000"
+                                                  << "2147483000";
+    }
+    void windowBoundsAtTheEndsOfTheIntegers()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        writeIni(QStringLiteral("[MainWindow]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
+                     .arg(top, left, width, height)
+                     .toLatin1());
+        TMainForm form;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(
+            screen.contains(QRect(form.pos(), form.size())),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())));
+        // An ordinary size is kept.
+        if (width == QLatin1String("640"))
+            QCOMPARE(form.size(), QSize(640, 480));
+    }
+
     void windowState_data()
     {
         QTest::addColumn<int>("stored");

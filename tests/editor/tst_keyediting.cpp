@@ -651,6 +651,77 @@ private slots:
         QCOMPARE(description(0), QString());
     }
 
+    // Keys of one number that share a name too are told apart by their places in the list, as
+    // its rows show them: on the page (mark, hint, description, note), and in what Write and the
+    // single-key write say when they refuse. Other keys are named by their names alone.
+    void keysOfOneNumberAndNameAreToldByPlace_data()
+    {
+        QTest::addColumn<QStringList>("names"); // stored with ids 2, 3, ...: rows "2. ", "3. ", ...
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QStringList>("hints"); // of each row, empty when it is not marked
+        const auto hint = [](const QString &others) {
+            return QStringLiteral("Номер 2 есть и у %1: пока номера совпадают, ключи в прибор не записать.")
+                .arg(others);
+        };
+        const QString rule = QStringLiteral(
+            " один номер 2. В приборе под одним номером хранится один ключ: дайте ключам разные номера.");
+        QTest::newRow("two keys of one name")
+            << QStringList{"<ключ> №2", "<Вход> №5", "<ключ> №2"}
+            << QStringLiteral("У ключей «<ключ> №2» (2 и 4 в списке)") + rule
+            << QStringList{hint("ключа «<ключ> №2» (4 в списке)"), {}, hint("ключа «<ключ> №2» (2 в списке)")};
+        QTest::newRow("two of three keys of one name")
+            << QStringList{"<ключ> №2", "<Вход> №2", "<ключ> №2"}
+            << QStringLiteral("У ключей «<ключ> №2» (2 и 4 в списке) и «<Вход> №2»") + rule
+            << QStringList{hint("ключей «<Вход> №2» и «<ключ> №2» (4 в списке)"),
+                           hint("ключей «<ключ> №2» (2 и 4 в списке)"),
+                           hint("ключей «<ключ> №2» (2 в списке) и «<Вход> №2»")};
+        // Names of their own: no place is needed, and a name is shown as it stands.
+        QTest::newRow("names with per cent signs")
+            << QStringList{"<скидка %1> №2", "<Вход %2> №2"}
+            << QStringLiteral("У ключей «<скидка %1> №2» и «<Вход %2> №2»") + rule
+            << QStringList{hint("ключа «<Вход %2> №2»"), hint("ключа «<скидка %1> №2»")};
+    }
+
+    void keysOfOneNumberAndNameAreToldByPlace()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, problem);
+        QFETCH(QStringList, hints);
+        StoredKeys file;
+        for (int i = 0; i < names.size(); ++i)
+            file.add(i + 2, names[i]);
+        KeyForm keys(0, 9, file.device);
+        keys.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&keys.form));
+        keys.form.PageControl->setCurrentIndex(keys.form.PageControl->count() - 1);
+        auto *note = keys.control<QLabel>(QStringLiteral("labKeyClash"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), problem);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(keys.tree());
+        for (int row = 0; row < names.size(); ++row) {
+            const QModelIndex index = keys.tree()->model()->index(row, 0);
+            QCOMPARE(index.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red), !hints[row].isEmpty());
+            QCOMPARE(index.data(Qt::ToolTipRole).toString(), hints[row]);
+            QString description = QStringLiteral("no cell");
+            for (int i = 0; list && i < list->childCount(); ++i)
+                if (QAccessibleInterface *cell = list->child(i);
+                    cell && cell->text(QAccessible::Name) == keys.texts()[row])
+                    description = cell->text(QAccessible::Description);
+            QCOMPARE(description, hints[row]);
+        }
+
+        const QString refused = problem + QStringLiteral("\nВ прибор ничего не записано.");
+        ModalAnswerer answerer;
+        answerer.click(QStringLiteral("btnOK"));
+        keys.form.actWrite->trigger();
+        QCOMPARE(answerer.texts(), QStringList{refused});
+        keys.select(0);
+        answerer.click(QStringLiteral("btnOK"));
+        QTest::mouseClick(keys.control<QAbstractButton>(QStringLiteral("btnKeySave")), Qt::LeftButton);
+        QCOMPARE(answerer.texts(), QStringList({refused, refused}));
+        QCOMPARE(answerer.unexpected(), 0);
+    }
+
     // A new key takes the smallest number no key of the list holds: two keys added one after the
     // other never clash, and a number freed by a removed key is taken again.
     void newKeysTakeAFreeNumber()

@@ -4,16 +4,20 @@
 #include "app/Settings.h"
 #include "catalogue/RecordTreeView.h"
 #include "editor/MainForm.h"
+#include "platform/Tahoma.h"
 #include "support/ModalAnswerer.h"
 #include "support/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <memory>
+#include <utility>
 
 using namespace PageTrees;
 
@@ -71,6 +75,34 @@ CPass entry(int id, const QString &name, const QString &password, int loops, con
     return made;
 }
 
+// The runs of dark pixels, first and last column, along the row of the image that holds the most
+// dark pixels: through the middle of a line of bullets, one run a bullet.
+QList<std::pair<int, int>> darkRuns(const QImage &image)
+{
+    const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    int fullest = 0;
+    int most = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += dark(x, y);
+        if (count > most) {
+            most = count;
+            fullest = y;
+        }
+    }
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        if (!dark(x, fullest))
+            continue;
+        const int start = x;
+        while (x + 1 < image.width() && dark(x + 1, fullest))
+            ++x;
+        runs.append({start, x});
+    }
+    return runs;
+}
+
 struct PasswordForm {
     TMainForm form;
 
@@ -104,6 +136,20 @@ struct PasswordForm {
     }
 };
 
+// A password page shown with its first operator selected, for the operator's password edit.
+struct OperatorPage {
+    PasswordCatalogue catalogue{0, 2};
+    PasswordForm page;
+
+    OperatorPage()
+    {
+        page.build(catalogue.device);
+        page.form.show();
+        page.select(1);
+    }
+    QLineEdit *password() const { return page.control<QLineEdit>(QStringLiteral("editOperatorPassword")); }
+};
+
 } // namespace
 
 // The password page: default, stored and no entries, the loop boxes, and editing the selected
@@ -111,9 +157,11 @@ struct PasswordForm {
 class PasswordPageTest : public QObject {
     Q_OBJECT
     ProgramFolder folder;
+    std::unique_ptr<OperatorPage> operatorPage;
 
 private slots:
     void cleanup() { AdminPassword = QString::fromLatin1(CSettings::DefaultAdminPassword); }
+    void cleanupTestCase() { operatorPage.reset(); }
 
     void defaultEntries_data()
     {
@@ -438,6 +486,101 @@ private slots:
         QCOMPARE(page.entry(1)->password, text.left(16));
     }
 
+    // Every road a password comes in keeps its first 16 characters as the user sees them: an
+    // emoji (even one joined of several), or a letter with its accent, is one character and is
+    // never cut in two.
+    void everyRoadKeepsTheFirst16Characters_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString smile = QStringLiteral("\U0001F600");
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString accented = QStringLiteral("e\u0301");
+        const QString latin = QStringLiteral("abcdefghijklmno");
+        struct Text {
+            const char *name;
+            QString text;
+            QString kept;
+        };
+        const QList<Text> texts = {
+            {"Latin", latin + QStringLiteral("pqrst"), latin + QLatin1Char('p')},
+            {"Cyrillic", QStringLiteral("абвгдежзийклмнопрсту"), QStringLiteral("абвгдежзийклмноп")},
+            {"an emoji 16th", latin + smile + smile, latin + smile},
+            {"16 emoji of 17", smile.repeated(17), smile.repeated(16)},
+            {"joined emoji and accents", family + accented.repeated(14) + family + QLatin1Char('x'),
+             family + accented.repeated(14) + family},
+        };
+        for (const char *road : {"typed", "keys", "inserted", "replaced", "set", "pasted", "pasted by Shift+Insert",
+                                 "pasted from the menu", "dropped", "committed by an input method"})
+            for (const Text &text : texts)
+                // Key codes name only the Latin alphabet's keys.
+                if (qstrcmp(road, "keys") != 0 || qstrcmp(text.name, "Latin") == 0)
+                    QTest::addRow("%s, %s", road, text.name) << road << text.text << text.kept;
+    }
+
+    void everyRoadKeepsTheFirst16Characters()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        // One page serves every row: each starts from an empty password.
+        if (!operatorPage)
+            operatorPage = std::make_unique<OperatorPage>();
+        QLineEdit *password = operatorPage->password();
+        password->clear();
+        QVERIFY(putText(password, road, text));
+        QCOMPARE(password->text(), kept);
+        QCOMPARE(operatorPage->page.entry(1)->password, kept);
+    }
+
+    // What comes in at the cursor takes the room the characters already there leave, and keeps
+    // them: a full password takes nothing more, however it comes.
+    void whatComesInTakesTheRoomLeft_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("start"); // of the selection, or the cursor
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::newRow("pasted into the middle") << "pasted"
+                                                << "1234567890" << 5 << 0 << "abcdefghij"
+                                                << "12345abcdef67890";
+        QTest::newRow("pasted over a selection") << "pasted"
+                                                 << "1234567890123456" << 4 << 4 << "abcdefgh"
+                                                 << "1234abcd90123456";
+        QTest::newRow("pasted into a full password") << "pasted"
+                                                     << "1234567890123456" << 16 << 0 << "abc"
+                                                     << "1234567890123456";
+        QTest::newRow("typed into a full password") << "typed"
+                                                    << "1234567890123456" << 3 << 0 << "x"
+                                                    << "1234567890123456";
+        QTest::newRow("pasted after 15 emoji")
+            << "pasted" << smile.repeated(15) << 30 << 0 << smile + smile << smile.repeated(16);
+        QTest::newRow("pasted into the middle from the menu") << "pasted from the menu"
+                                                              << "1234567890" << 5 << 0 << "abcdefghij"
+                                                              << "12345abcdef67890";
+    }
+
+    void whatComesInTakesTheRoomLeft()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, before);
+        QFETCH(int, start);
+        QFETCH(int, selected);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        const OperatorPage page;
+        QLineEdit *password = page.password();
+        password->setText(before);
+        password->setSelection(start, selected);
+        QVERIFY(putText(password, road, text));
+        QCOMPARE(password->text(), kept);
+        QCOMPARE(page.page.entry(1)->password, kept);
+    }
+
     // A stored password longer than can be typed is kept to 16 characters once the user edits it.
     void longStoredPasswordEditedIsBounded()
     {
@@ -472,6 +615,65 @@ private slots:
         QTRY_COMPARE(password->echoMode(), QLineEdit::Normal);
         page.list()->setFocus();
         QTRY_COMPARE(password->echoMode(), QLineEdit::Password);
+    }
+
+    // The bullets of a 16-character password show whole in the program's own fonts: before the
+    // edit ever had the focus, after the user typed with it and left, and while it keeps the
+    // focus of a window another window stands in front of.
+    void sixteenBulletsShowWhole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("never focused") << "set";
+        QTest::newRow("typed and left") << "left";
+        QTest::newRow("typed in a window in the back") << "behind";
+    }
+
+    void sixteenBulletsShowWhole()
+    {
+        QFETCH(QString, how);
+        QVERIFY(Tahoma::load());
+        OperatorPage operatorPage;
+        PasswordForm &page = operatorPage.page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.form));
+        QLineEdit *password = operatorPage.password();
+        QCOMPARE(QFontInfo(password->font()).family(), QStringLiteral("Tahoma"));
+        // The widest letter, so that the text runs past the edit while it shows.
+        const QString widest = QStringLiteral("WWWWWWWWWWWWWWWW");
+        QWidget front;
+        if (how == QLatin1String("set")) {
+            password->setText(widest);
+        } else {
+            password->setFocus();
+            QTRY_COMPARE(password->echoMode(), QLineEdit::Normal);
+            typeText(password, widest);
+            if (how == QLatin1String("left")) {
+                page.list()->setFocus();
+            } else {
+                front.show();
+                front.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&front));
+                QCOMPARE(page.form.focusWidget(), password);
+            }
+        }
+        QCOMPARE(page.entry(1)->password, widest);
+        QTRY_COMPARE(password->echoMode(), QLineEdit::Password);
+
+        const QImage shown = password->grab().toImage();
+
+        const QList<std::pair<int, int>> bullets = darkRuns(shown);
+        QString where;
+        for (const auto &[start, end] : bullets)
+            where += QStringLiteral(" %1-%2").arg(start).arg(end);
+        QVERIFY2(bullets.size() == 16, qPrintable(where));
+        // None touches an edge: a bullet cut off there would.
+        QVERIFY2(bullets.first().first > 0 && bullets.last().second < shown.width() - 1, qPrintable(where));
+        int narrowest = shown.width();
+        int widestBullet = 0;
+        for (const auto &[start, end] : bullets) {
+            narrowest = qMin(narrowest, end - start);
+            widestBullet = qMax(widestBullet, end - start);
+        }
+        QVERIFY2(widestBullet - narrowest <= 1, qPrintable(where));
     }
 };
 
