@@ -331,14 +331,91 @@ private slots:
         const QString sameAddress =
             QStringLiteral("— адрес, который уже есть у колонки %1 таблицы «Шлейфы»: две колонки записывались бы в "
                            "прибор по одному адресу.");
+        const QString noByte = QStringLiteral(
+            "не является шестнадцатеричным числом от 00 до FF: адрес таблицы передаётся прибору одним байтом.");
+        const QString fewerAddresses =
+            QStringLiteral("больше числа адресов таблицы (%1): у каждой колонки должен быть свой элемент TabAddr, "
+                           "иначе колонка без адреса записывалась бы в прибор поверх другой.");
+        const QString manyColumns =
+            QStringLiteral("больше 256: у каждой колонки свой адрес таблицы, а адрес передаётся прибору одним байтом.");
+        const QString tooLarge = QStringLiteral("слишком велико: число должно умещаться в 32 бита.");
         QTest::newRow("two columns of one address")
             << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
                "<TabAddr value=\"02\"/>\n<TabAddr value=\"01\"/>\n</Table></Device></Root>"
             << "Элемент «TabAddr», атрибут «value», строка 6: значение «01» " + sameAddress.arg(1);
         QTest::newRow("one address written two ways")
             << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<TabAddr value=\"1a\"/>\n"
-               "<TabAddr value=\" 01A\"/>\n</Table></Device></Root>"
-            << "Элемент «TabAddr», атрибут «value», строка 5: значение « 01A» " + sameAddress.arg(1);
+               "<TabAddr value=\"01A\"/>\n</Table></Device></Root>"
+            << "Элемент «TabAddr», атрибут «value», строка 5: значение «01A» " + sameAddress.arg(1);
+        // The frame carries one byte of the address: 131 would go to 31.
+        QTest::newRow("one byte in a longer address")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<TabAddr value=\"31\"/>\n"
+               "<TabAddr value=\"131\"/>\n</Table></Device></Root>"
+            << "Элемент «TabAddr», атрибут «value», строка 5: значение «131» " + noByte;
+        // Only what Read and Write turn into a byte is an address.
+        const QStringList notBytes{"100", "FFFFFFFF", "0x1F", "$1F", "-1", " 01", "01 ", "", "1G", "０１"};
+        for (const QString &address : notBytes)
+            QTest::addRow("address «%s»", qPrintable(address))
+                << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"1\">\n<TabAddr value=\"" + address +
+                       "\"/>\n</Table></Device></Root>"
+                << "Элемент «TabAddr», атрибут «value», строка 4: значение «" + address + "» " + noByte;
+        // A column past the addresses would be written to 00, over the column of that address,
+        // and never read.
+        QTest::newRow("fewer addresses than columns")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"00\"/>\n"
+               "<TabAddr value=\"01\"/>\n<Parameter name=\"Номер\" type=\"sys\"/>\n</Table></Device></Root>"
+            << "Элемент «Table», атрибут «columns», строка 3: значение «3» " + fewerAddresses.arg(2);
+        QTest::newRow("no address for the one column")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\">\n<Parameter name=\"Номер\" type=\"sys\"/>\n"
+               "</Table></Device></Root>"
+            << "Элемент «Table», атрибут «columns», строка 3: значение «1» " + fewerAddresses.arg(0);
+        QTest::newRow("addresses standing among the parameters")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<Parameter name=\"Номер\" "
+               "type=\"sys\"><TabAddr value=\"01\"/></Parameter>\n<Group><TabAddr value=\"02\"/></Group>\n"
+               "</Table></Device></Root>"
+            << "Элемент «Table», атрибут «columns», строка 3: значение «2» " + fewerAddresses.arg(1);
+        // Twenty thousand addresses: no byte is left for the 257th.
+        QString counted;
+        QString repeated;
+        for (int column = 0; column < 20000; ++column) {
+            counted += QStringLiteral("<TabAddr value=\"%1\"/>\n").arg(column, 2, 16, QLatin1Char('0'));
+            repeated += QStringLiteral("<TabAddr value=\"%1\"/>\n").arg(column % 256, 2, 16, QLatin1Char('0'));
+        }
+        QTest::newRow("twenty thousand addresses counted on")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n" + counted +
+                   "</Table></Device></Root>"
+            << "Элемент «TabAddr», атрибут «value», строка 260: значение «100» " + noByte;
+        QTest::newRow("twenty thousand addresses counted round")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n" + repeated +
+                   "</Table></Device></Root>"
+            << "Элемент «TabAddr», атрибут «value», строка 260: значение «00» " + sameAddress.arg(1);
+        QTest::newRow("twenty thousand columns")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"20000\">\n" + counted +
+                   "</Table></Device></Root>"
+            << "Элемент «Table», атрибут «columns», строка 3: значение «20000» " + manyColumns;
+        // Each column needs an address of its own, and a byte gives 256 of them.
+        QTest::newRow("257 columns")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"257\"/>\n</Device></Root>"
+            << "Элемент «Table», атрибут «columns», строка 3: значение «257» " + manyColumns;
+        QTest::newRow("the most columns 32 bits hold")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2147483647\"/>\n</Device></Root>"
+            << "Элемент «Table», атрибут «columns», строка 3: значение «2147483647» " + manyColumns;
+        // A number too large for 32 bits is no other number.
+        QTest::newRow("columns beyond 32 bits")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"99999999999\"/>\n</Device></Root>"
+            << "Элемент «Table», атрибут «columns», строка 3: значение «99999999999» " + tooLarge;
+        QTest::newRow("a column width beyond 32 bits")
+            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" column_width=\"-99999999999\"/>\n"
+               "</Device></Root>"
+            << "Элемент «Table», атрибут «column_width», строка 3: значение «-99999999999» " + tooLarge;
+        QTest::newRow("a section beyond 32 bits")
+            << "<Root><Device name=\"D\">\n<Table name=\"Т\" type=\"key\">\n<Parameter can_id_razdel="
+               "\"0x100000000\"/>\n</Table></Device></Root>"
+            << "Элемент «Parameter», атрибут «can_id_razdel», строка 4: значение «0x100000000» " + tooLarge;
+        QTest::newRow("a strict number beyond 32 bits")
+            << "<Root><Device name=\"D\">\n<Table name=\"Т\" type=\"key\" can_type=\"4294967296\"/>\n"
+               "</Device></Root>"
+            << "Элемент «Table», атрибут «can_type», строка 3: значение «4294967296» " + tooLarge;
         QTest::newRow("an address left out is 00")
             << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
                "<TabAddr value=\"00\"/>\n<TabAddr/>\n</Table></Device></Root>"
@@ -395,6 +472,72 @@ private slots:
         QCOMPARE(device->item(0)->record<CTable>()->TabAddr, QStringList({"0A", "A0", "xy"}));
         QCOMPARE(device->item(3)->record<CTable>()->max_key_count, 1);
         QCOMPARE(device->item(4)->record<CTable>()->max_key_count, 0);
+    }
+
+    // A catalogue table refused for its columns goes whole, with its parameters; what stands
+    // before it stays, as before any failing element.
+    void aTableRefusedForItsColumnsLeavesNoNode()
+    {
+        const QString path = file(QStringLiteral("devices.xml"));
+        write(path, document(QStringLiteral(
+                        "<Root><Device name=\"A\"><Table name=\"Общие\"><TabAddr value=\"00\"/>"
+                        "<Parameter name=\"Время\"/></Table>"
+                        "<Table name=\"Шлейфы\" columns=\"3\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
+                        "<Parameter name=\"Номер\" type=\"sys\"/><Parameter name=\"Тип\"/></Table>"
+                        "<Table name=\"Выходы\"/></Device><Device name=\"B\"/></Root>")));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, form->LoadXmlToTree(path, form->tvConfig));
+        QCOMPARE(picture(*form->tvConfig->Items()), QStringList({"A [0]", "  Общие [1]", "    Время [2]"}));
+    }
+
+    // Catalogue tables as near as they may come to those refused are read.
+    void catalogueTablesThatKeepTheirColumnsApartAreRead()
+    {
+        QString everyByte;
+        for (int address = 255; address >= 0; --address)
+            everyByte += QStringLiteral("<TabAddr value=\"%1\"/>").arg(address, 2, 16, QLatin1Char('0'));
+        const QString path = file(QStringLiteral("devices.xml"));
+        write(path, document(QStringLiteral(
+                                 "<Root><Device name=\"D\">"
+                                 "<Table name=\"Все адреса\" columns=\"256\">%1<Parameter name=\"Номер\"/></Table>"
+                                 "<Table name=\"Без параметров\" columns=\"3\"><TabAddr value=\"01\"/></Table>"
+                                 "<Table name=\"Лишние адреса\" columns=\"1\"><TabAddr value=\"0000001F\"/>"
+                                 "<TabAddr value=\"fe\"/><Parameter name=\"Номер\"/></Table>"
+                                 "<Table name=\"Ключи\" type=\"key\" can_type=\"3\" columns=\"3\">"
+                                 "<Parameter name=\"Код\"/></Table>"
+                                 "<Table name=\"Пароли\" type=\"pass\" columns=\"300\"><Parameter name=\"П\"/></Table>"
+                                 "<Table name=\"Без типа страницы\" type=\"other\" columns=\"99\">"
+                                 "<Parameter name=\"П\"/></Table>"
+                                 "<Table name=\"Другие\" columns=\"2\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
+                                 "<Parameter name=\"Номер\"/></Table></Device></Root>")
+                                 .arg(everyByte)));
+        form->LoadXmlToTree(path, form->tvConfig);
+        const TreeNode *device = form->tvConfig->Items()->firstTop();
+        QCOMPARE(device->count(), 7);
+        QCOMPARE(device->item(0)->record<CTable>()->TabAddr.size(), 256);
+        QCOMPARE(device->item(0)->record<CTable>()->TabAddr.last(), QStringLiteral("00"));
+        QCOMPARE(device->item(2)->record<CTable>()->TabAddr, QStringList({"0000001F", "fe"}));
+        QCOMPARE(device->item(4)->record<CTable>()->columns, 300);
+        // Addresses are told apart table by table.
+        QCOMPARE(device->item(6)->record<CTable>()->TabAddr, QStringList({"01", "02"}));
+    }
+
+    // A configuration file's structure comes from the catalogue: its tables' addresses and
+    // columns are read as they stand, whatever they are.
+    void configurationFileTablesAreReadAsTheyStand()
+    {
+        TreeNodes &tree = load(QStringLiteral(
+            "<Root><DeviceList><Device name=\"D\">"
+            "<Table name=\"Шлейфы\" columns=\"3\"><Parameter name=\"Номер\" type=\"sys\">"
+            "<ItemValue value=\"1\"/><ItemValue value=\"2\"/><ItemValue value=\"3\"/></Parameter></Table>"
+            "<Table name=\"Адреса\" columns=\"2147483647\"><TabAddr value=\"31\"/><TabAddr value=\"131\"/>"
+            "<TabAddr value=\"1F\"/><TabAddr value=\"01f\"/><Parameter name=\"Номер\"/></Table>"
+            "</Device></DeviceList></Root>"));
+        const TreeNode *device = tree.firstTop();
+        QCOMPARE(device->count(), 2);
+        QCOMPARE(device->item(0)->record<CTable>()->TabAddr, QStringList());
+        QCOMPARE(device->item(0)->item(0)->count(), 3);
+        QCOMPARE(device->item(1)->record<CTable>()->columns, 2147483647);
+        QCOMPARE(device->item(1)->record<CTable>()->TabAddr, QStringList({"31", "131", "1F", "01f"}));
     }
 
     void reloadKeepsRecordsAliveForTheirHolders()
