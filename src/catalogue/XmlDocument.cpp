@@ -1,5 +1,6 @@
 #include "catalogue/XmlDocument.h"
 
+#include "catalogue/XmlEncoding.h"
 #include "catalogue/XmlSource.h"
 #include "platform/Exceptions.h"
 #include "platform/WholeFile.h"
@@ -310,6 +311,9 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName, const 
     filtered_ = bool(keep);
 
     // Bounded before the parse: the parser compares the attributes before it hands them on.
+    // The bound is found by the scanner, which must read the file as the parser will.
+    if (const std::optional<QString> unscannable = XmlEncoding::unscannable(bytes))
+        throw PlatformError(QStringLiteral("%1: %2").arg(QFileInfo(fileName).fileName(), *unscannable));
     if (const std::optional<XmlSource::CrowdedTag> crowded = XmlSource::crowdedTag(bytes, MostAttributes))
         throw PlatformError(QStringLiteral("%1, строка %2: у элемента «%3» больше %4 атрибутов")
                                 .arg(QFileInfo(fileName).fileName())

@@ -5,6 +5,7 @@
 #include "support/ModalAnswerer.h"
 
 #include <QApplication>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -271,6 +272,15 @@ private slots:
             crowded += " extra" + QByteArray::number(i) + "=\"0\"";
         QTest::newRow("5000 attributes") << crowded + "/>\n</DeviceList>\n</Root>"
                                          << "case.xml, строка 4: у элемента «Device» больше 1000 атрибутов";
+        // So are files in an encoding the attributes could not be counted in.
+        QStringEncoder utf32(QStringEncoder::Utf32BE);
+        QTest::newRow("5000 attributes in UTF-32")
+            << QByteArray(utf32.encode(QString::fromLatin1(crowded + "/>\n</DeviceList>\n</Root>")))
+            << "case.xml: файл в кодировке UTF-32, а читаются только файлы в UTF-8, UTF-16";
+        QTest::newRow("5000 attributes in UTF-7")
+            << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<Root>\n<Device" +
+                   QByteArray(" a+AD0AIgAi-").repeated(5000) + "/>\n</Root>"
+            << "case.xml: файл объявляет кодировку «UTF-7», а читаются только файлы в UTF-8, UTF-16";
     }
 
     void unreadableFiles()
