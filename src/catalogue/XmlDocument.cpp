@@ -1,6 +1,7 @@
 #include "catalogue/XmlDocument.h"
 
 #include "catalogue/XmlEncoding.h"
+#include "catalogue/XmlErrorText.h"
 #include "catalogue/XmlSource.h"
 #include "platform/Exceptions.h"
 #include "platform/WholeFile.h"
@@ -55,7 +56,7 @@ void collectError(void *userData, xmlErrorPtr error)
     if (!first || first->seen || !error || error->level < XML_ERR_ERROR)
         return;
     first->seen = true;
-    first->text = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    first->text = XmlErrorText::of(*error);
     first->line = error->line;
 }
 

@@ -301,6 +301,75 @@ private slots:
         QCOMPARE(picture(fileTree()), QStringList{"Old [0]"});
     }
 
+    // What the parser finds wrong is told in Russian, with the file and the line.
+    void parseErrorsAreToldInRussian_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        const QString noElement = QStringLiteral("в файле нет ни одного элемента: он пуст или начинается не с «<»");
+        QTest::newRow("empty file") << QByteArray() << 1 << noElement;
+        QTest::newRow("no start tag") << QByteArray("\nDevices") << 2 << noElement;
+        QTest::newRow("end tag of another element")
+            << QByteArray("<Root>\n<Device>\n</Table>\n</Root>") << 3
+            << "закрывающий тег «Table» не соответствует открывающему тегу «Device» из строки 2";
+        QTest::newRow("file ends inside an element") << QByteArray("<Root>\n<Device>\n<Table/>\n") << 4
+                                                     << "файл кончается, а элемент «Device» из строки 2 не закрыт";
+        const QString name =
+            QStringLiteral("ожидалось имя элемента или ссылки: знаки «<» и «&» в тексте записываются как &lt; и &amp;");
+        QTest::newRow("unescaped < in text") << QByteArray("<Root>\n1 < 2</Root>") << 2 << name;
+        QTest::newRow("unescaped & in text") << QByteArray("<Root>\nА & Б</Root>") << 2 << name;
+        QTest::newRow("& without ;") << QByteArray("<Root>\nА &Б В</Root>") << 2
+                                     << "после ссылки «&…» нет «;»: знак «&» в тексте записывается как &amp;";
+        QTest::newRow("unknown reference") << QByteArray("<Root>\n&nbsp;</Root>") << 2
+                                           << "неизвестная ссылка «&nbsp;»: знак «&» в тексте записывается как &amp;";
+        QTest::newRow("unescaped < in a value") << QByteArray("<Root>\n<Device name=\"<1>\"/></Root>") << 2
+                                                << "знак «<» в значении атрибута: там он записывается как &lt;";
+        QTest::newRow("attribute without a value")
+            << QByteArray("<Root>\n<Device name/></Root>") << 2 << "у атрибута «name» нет значения";
+        QTest::newRow("value without quotes")
+            << QByteArray("<Root>\n<Device name=A/></Root>") << 2 << "значение атрибута должно стоять в кавычках";
+        QTest::newRow("value not closed")
+            << QByteArray("<Root>\n<Device name=\"A/>") << 2 << "значение атрибута не закрыто кавычкой";
+        QTest::newRow("attribute twice") << QByteArray("<Root>\n<Device name=\"A\" name=\"B\"/></Root>") << 2
+                                         << "атрибут «name» повторяется в одном элементе";
+        QTest::newRow("no blank between attributes")
+            << QByteArray("<Root>\n<Device name=\"A\"version=\"1\"/></Root>") << 2
+            << "ошибка в записи тега или объявления: не хватает пробела (например, между атрибутами) или знака «>»";
+        QTest::newRow("control character") << QByteArray("<Root>\n\x01</Root>") << 2
+                                           << "недопустимый символ или байты не в кодировке файла (файл без "
+                                              "объявленной кодировки читается как UTF-8)";
+        QTest::newRow("second root") << QByteArray("<Root/>\n<Root/>") << 2
+                                     << "после конца корневого элемента в файле есть что-то ещё, а корневой элемент "
+                                        "должен быть один и стоять последним";
+        QTest::newRow("comment not closed")
+            << QByteArray("<Root>\n<!-- Шлейфы </Root>") << 2 << "комментарий не закрыт знаками «-->»";
+        QTest::newRow("declaration not at the start") << QByteArray("\n<?xml version=\"1.0\"?><Root/>") << 2
+                                                      << "объявление «<?xml …?>» может стоять только в самом начале "
+                                                         "файла";
+        QTest::newRow("UTF-16 declared over UTF-8")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Root/>") << 1
+            << "текст файла не читается в его кодировке";
+        QTest::newRow("undeclared prefix")
+            << QByteArray("<Root>\n<x:Device/></Root>") << 2 << "префикс пространства имён «x» не объявлен";
+        QTest::newRow("any other fault") << QByteArray("<!DOCTYPE Root [\n<!ELEMENT Root (a,>\n]>\n<Root/>") << 2
+                                         << "разметка XML нарушена (ошибка разбора 54)";
+    }
+
+    void parseErrorsAreToldInRussian()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        write(file(QStringLiteral("case.xml")), bytes);
+        ModalAnswerer answers;
+        answers.click(QStringLiteral("btnOK"));
+        form->LoadXmlToTree(file(QStringLiteral("case.xml")), form->tvConfig);
+        QCOMPARE(answers.windows().size(), 1);
+        QCOMPARE(answers.windows().first().text,
+                 QStringLiteral("Файл проекта не распознан.\ncase.xml, строка %1: %2").arg(line).arg(text));
+    }
+
     void missingFileIsReported()
     {
         ModalAnswerer answers;
