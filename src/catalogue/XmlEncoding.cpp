@@ -23,37 +23,35 @@ struct Start {
     bool bigEndian = false;
 };
 
-Start startOf(const QByteArray &bytes)
-{
-    if (bytes.size() < 4)
-        return {};
-    const auto begins = [&bytes](const char *first, qsizetype size) {
-        return bytes.startsWith(QByteArrayView(first, size));
-    };
-    if (begins("\0\0\0<", 4))
-        return {Start::Utf32, 0, 4, true};
-    if (begins("<\0\0\0", 4))
-        return {Start::Utf32, 0, 4, false};
-    if (begins("\0\0<\0", 4) || begins("\0<\0\0", 4))
-        return {Start::Utf32, 0, 0, false};
+// The first bytes the parser tells encodings by, in the order it tries them.
+struct Signature {
+    QByteArrayView bytes;
+    Start start;
+};
+
+const Signature Signatures[] = {
+    {QByteArrayView("\0\0\0<", 4), {Start::Utf32, 0, 4, true}},
+    {QByteArrayView("<\0\0\0", 4), {Start::Utf32, 0, 4, false}},
+    {QByteArrayView("\0\0<\0", 4), {Start::Utf32, 0, 0, false}},
+    {QByteArrayView("\0<\0\0", 4), {Start::Utf32, 0, 0, false}},
     // The byte order marks of UTF-32 stop the parser at once (a zero character); they are named
     // here all the same, as the encoding the file is in.
-    if (begins("\0\0\xFE\xFF", 4))
-        return {Start::Utf32, 4, 4, true};
-    if (begins("\xFF\xFE\0\0", 4))
-        return {Start::Utf32, 4, 4, false};
-    if (begins("\x4C\x6F\xA7\x94", 4))
-        return {Start::Ebcdic, 0, 0, false};
-    if (begins("<\0?\0", 4))
-        return {Start::Utf16, 0, 2, false};
-    if (begins("\0<\0?", 4))
-        return {Start::Utf16, 0, 2, true};
-    if (begins("\xEF\xBB\xBF", 3))
-        return {Start::Bytes, 3, 1, false};
-    if (begins("\xFE\xFF", 2))
-        return {Start::Utf16, 2, 2, true};
-    if (begins("\xFF\xFE", 2))
-        return {Start::Utf16, 2, 2, false};
+    {QByteArrayView("\0\0\xFE\xFF", 4), {Start::Utf32, 4, 4, true}},
+    {QByteArrayView("\xFF\xFE\0\0", 4), {Start::Utf32, 4, 4, false}},
+    {QByteArrayView("\x4C\x6F\xA7\x94", 4), {Start::Ebcdic, 0, 0, false}},
+    {QByteArrayView("<\0?\0", 4), {Start::Utf16, 0, 2, false}},
+    {QByteArrayView("\0<\0?", 4), {Start::Utf16, 0, 2, true}},
+    {QByteArrayView("\xEF\xBB\xBF", 3), {Start::Bytes, 3, 1, false}},
+    {QByteArrayView("\xFE\xFF", 2), {Start::Utf16, 2, 2, true}},
+    {QByteArrayView("\xFF\xFE", 2), {Start::Utf16, 2, 2, false}},
+};
+
+Start startOf(const QByteArray &bytes)
+{
+    if (bytes.size() >= 4)
+        for (const Signature &signature : Signatures)
+            if (bytes.startsWith(signature.bytes))
+                return signature.start;
     return {};
 }
 

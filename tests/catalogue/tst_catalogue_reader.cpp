@@ -21,13 +21,14 @@ private:
 
     QString file(const QString &name) const { return folder.filePath(name); }
 
-    // Loads a document made of `body` into the file tree.
-    TreeNodes &load(const QString &body)
+    // Loads a document made of `body` into the file tree, or as the catalogue into its tree.
+    TreeNodes &load(const QString &body, bool asCatalogue = false)
     {
         const QString path = file(QStringLiteral("case.xml"));
         write(path, document(body));
-        form->LoadXmlToTree(path, form->tvConfigFile);
-        return *form->tvConfigFile->Items();
+        RecordTreeView *tree = asCatalogue ? form->tvConfig : form->tvConfigFile;
+        form->LoadXmlToTree(path, tree);
+        return *tree->Items();
     }
 
     TreeNodes &fileTree() { return *form->tvConfigFile->Items(); }
@@ -418,40 +419,42 @@ private slots:
         const QString manyColumns =
             QStringLiteral("больше 256: у каждой колонки свой адрес таблицы, а адрес передаётся прибору одним байтом.");
         const QString tooLarge = QStringLiteral("слишком велико: число должно умещаться в 32 бита.");
+        // A device whose table "Шлейфы" stands on line 3, its content on the lines after.
+        const auto loops = [](const QString &attributes, const QString &content = QString()) {
+            return "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" " + attributes + ">\n" + content +
+                   "</Table></Device></Root>";
+        };
         QTest::newRow("two columns of one address")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
-               "<TabAddr value=\"02\"/>\n<TabAddr value=\"01\"/>\n</Table></Device></Root>"
+            << loops("columns=\"3\"", "<TabAddr value=\"01\"/>\n<TabAddr value=\"02\"/>\n<TabAddr value=\"01\"/>\n")
             << "Элемент «TabAddr», атрибут «value», строка 6: значение «01» " + sameAddress.arg(1);
         QTest::newRow("one address written two ways")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<TabAddr value=\"1a\"/>\n"
-               "<TabAddr value=\"01A\"/>\n</Table></Device></Root>"
+            << loops("columns=\"2\"", "<TabAddr value=\"1a\"/>\n<TabAddr value=\"01A\"/>\n")
             << "Элемент «TabAddr», атрибут «value», строка 5: значение «01A» " + sameAddress.arg(1);
+        QTest::newRow("an address left out is 00")
+            << loops("columns=\"3\"", "<TabAddr value=\"01\"/>\n<TabAddr value=\"00\"/>\n<TabAddr/>\n")
+            << "Элемент «TabAddr», атрибут «value», строка 6: значение «00» " + sameAddress.arg(2);
         // The frame carries one byte of the address: 131 would go to 31.
         QTest::newRow("one byte in a longer address")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<TabAddr value=\"31\"/>\n"
-               "<TabAddr value=\"131\"/>\n</Table></Device></Root>"
+            << loops("columns=\"2\"", "<TabAddr value=\"31\"/>\n<TabAddr value=\"131\"/>\n")
             << "Элемент «TabAddr», атрибут «value», строка 5: значение «131» " + noByte;
         // Only what Read and Write turn into a byte is an address.
         const QStringList notBytes{"100", "FFFFFFFF", "0x1F", "$1F", "-1", " 01", "01 ", "", "1G", "０１"};
         for (const QString &address : notBytes)
             QTest::addRow("address «%s»", qPrintable(address))
-                << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"1\">\n<TabAddr value=\"" + address +
-                       "\"/>\n</Table></Device></Root>"
+                << loops("columns=\"1\"", "<TabAddr value=\"" + address + "\"/>\n")
                 << "Элемент «TabAddr», атрибут «value», строка 4: значение «" + address + "» " + noByte;
         // A column past the addresses would be written to 00, over the column of that address,
         // and never read.
         QTest::newRow("fewer addresses than columns")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"00\"/>\n"
-               "<TabAddr value=\"01\"/>\n<Parameter name=\"Номер\" type=\"sys\"/>\n</Table></Device></Root>"
+            << loops("columns=\"3\"",
+                     "<TabAddr value=\"00\"/>\n<TabAddr value=\"01\"/>\n<Parameter name=\"Номер\" type=\"sys\"/>\n")
             << "Элемент «Table», атрибут «columns», строка 3: значение «3» " + fewerAddresses.arg(2);
         QTest::newRow("no address for the one column")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\">\n<Parameter name=\"Номер\" type=\"sys\"/>\n"
-               "</Table></Device></Root>"
+            << loops("column_width=\"60\"", "<Parameter name=\"Номер\" type=\"sys\"/>\n")
             << "Элемент «Table», атрибут «columns», строка 3: значение «1» " + fewerAddresses.arg(0);
         QTest::newRow("addresses standing among the parameters")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<Parameter name=\"Номер\" "
-               "type=\"sys\"><TabAddr value=\"01\"/></Parameter>\n<Group><TabAddr value=\"02\"/></Group>\n"
-               "</Table></Device></Root>"
+            << loops("columns=\"2\"", "<Parameter name=\"Номер\" type=\"sys\"><TabAddr value=\"01\"/></Parameter>\n"
+                                      "<Group><TabAddr value=\"02\"/></Group>\n")
             << "Элемент «Table», атрибут «columns», строка 3: значение «2» " + fewerAddresses.arg(1);
         // Twenty thousand addresses: no byte is left for the 257th.
         QString counted;
@@ -461,31 +464,26 @@ private slots:
             repeated += QStringLiteral("<TabAddr value=\"%1\"/>\n").arg(column % 256, 2, 16, QLatin1Char('0'));
         }
         QTest::newRow("twenty thousand addresses counted on")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n" + counted +
-                   "</Table></Device></Root>"
+            << loops("columns=\"2\"", counted)
             << "Элемент «TabAddr», атрибут «value», строка 260: значение «100» " + noByte;
         QTest::newRow("twenty thousand addresses counted round")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n" + repeated +
-                   "</Table></Device></Root>"
+            << loops("columns=\"2\"", repeated)
             << "Элемент «TabAddr», атрибут «value», строка 260: значение «00» " + sameAddress.arg(1);
         QTest::newRow("twenty thousand columns")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"20000\">\n" + counted +
-                   "</Table></Device></Root>"
+            << loops("columns=\"20000\"", counted)
             << "Элемент «Table», атрибут «columns», строка 3: значение «20000» " + manyColumns;
         // Each column needs an address of its own, and a byte gives 256 of them.
-        QTest::newRow("257 columns")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"257\"/>\n</Device></Root>"
-            << "Элемент «Table», атрибут «columns», строка 3: значение «257» " + manyColumns;
+        QTest::newRow("257 columns") << loops("columns=\"257\"")
+                                     << "Элемент «Table», атрибут «columns», строка 3: значение «257» " + manyColumns;
         QTest::newRow("the most columns 32 bits hold")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2147483647\"/>\n</Device></Root>"
+            << loops("columns=\"2147483647\"")
             << "Элемент «Table», атрибут «columns», строка 3: значение «2147483647» " + manyColumns;
         // A number too large for 32 bits is no other number.
         QTest::newRow("columns beyond 32 bits")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"99999999999\"/>\n</Device></Root>"
+            << loops("columns=\"99999999999\"")
             << "Элемент «Table», атрибут «columns», строка 3: значение «99999999999» " + tooLarge;
         QTest::newRow("a column width beyond 32 bits")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" column_width=\"-99999999999\"/>\n"
-               "</Device></Root>"
+            << loops("column_width=\"-99999999999\"")
             << "Элемент «Table», атрибут «column_width», строка 3: значение «-99999999999» " + tooLarge;
         QTest::newRow("a section beyond 32 bits")
             << "<Root><Device name=\"D\">\n<Table name=\"Т\" type=\"key\">\n<Parameter can_id_razdel="
@@ -495,10 +493,6 @@ private slots:
             << "<Root><Device name=\"D\">\n<Table name=\"Т\" type=\"key\" can_type=\"4294967296\"/>\n"
                "</Device></Root>"
             << "Элемент «Table», атрибут «can_type», строка 3: значение «4294967296» " + tooLarge;
-        QTest::newRow("an address left out is 00")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
-               "<TabAddr value=\"00\"/>\n<TabAddr/>\n</Table></Device></Root>"
-            << "Элемент «TabAddr», атрибут «value», строка 6: значение «00» " + sameAddress.arg(2);
         const QString noColumn = QStringLiteral(
             "Элемент «Table», атрибут «columns», строка 3: значение «%1» меньше 1: в таблице параметров должна быть "
             "хотя бы одна колонка.");
@@ -557,14 +551,14 @@ private slots:
     // before it stays, as before any failing element.
     void aTableRefusedForItsColumnsLeavesNoNode()
     {
-        const QString path = file(QStringLiteral("devices.xml"));
-        write(path, document(QStringLiteral(
-                        "<Root><Device name=\"A\"><Table name=\"Общие\"><TabAddr value=\"00\"/>"
-                        "<Parameter name=\"Время\"/></Table>"
-                        "<Table name=\"Шлейфы\" columns=\"3\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
-                        "<Parameter name=\"Номер\" type=\"sys\"/><Parameter name=\"Тип\"/></Table>"
-                        "<Table name=\"Выходы\"/></Device><Device name=\"B\"/></Root>")));
-        QVERIFY_THROWS_EXCEPTION(EConvertError, form->LoadXmlToTree(path, form->tvConfig));
+        QVERIFY_THROWS_EXCEPTION(
+            EConvertError,
+            load(QStringLiteral("<Root><Device name=\"A\"><Table name=\"Общие\"><TabAddr value=\"00\"/>"
+                                "<Parameter name=\"Время\"/></Table>"
+                                "<Table name=\"Шлейфы\" columns=\"3\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
+                                "<Parameter name=\"Номер\" type=\"sys\"/><Parameter name=\"Тип\"/></Table>"
+                                "<Table name=\"Выходы\"/></Device><Device name=\"B\"/></Root>"),
+                 true));
         QCOMPARE(picture(*form->tvConfig->Items()), QStringList({"A [0]", "  Общие [1]", "    Время [2]"}));
     }
 
@@ -574,23 +568,22 @@ private slots:
         QString everyByte;
         for (int address = 255; address >= 0; --address)
             everyByte += QStringLiteral("<TabAddr value=\"%1\"/>").arg(address, 2, 16, QLatin1Char('0'));
-        const QString path = file(QStringLiteral("devices.xml"));
-        write(path, document(QStringLiteral(
-                                 "<Root><Device name=\"D\">"
-                                 "<Table name=\"Все адреса\" columns=\"256\">%1<Parameter name=\"Номер\"/></Table>"
-                                 "<Table name=\"Без параметров\" columns=\"3\"><TabAddr value=\"01\"/></Table>"
-                                 "<Table name=\"Лишние адреса\" columns=\"1\"><TabAddr value=\"0000001F\"/>"
-                                 "<TabAddr value=\"fe\"/><Parameter name=\"Номер\"/></Table>"
-                                 "<Table name=\"Ключи\" type=\"key\" can_type=\"3\" columns=\"3\">"
-                                 "<Parameter name=\"Код\"/></Table>"
-                                 "<Table name=\"Пароли\" type=\"pass\" columns=\"300\"><Parameter name=\"П\"/></Table>"
-                                 "<Table name=\"Без типа страницы\" type=\"other\" columns=\"99\">"
-                                 "<Parameter name=\"П\"/></Table>"
-                                 "<Table name=\"Другие\" columns=\"2\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
-                                 "<Parameter name=\"Номер\"/></Table></Device></Root>")
-                                 .arg(everyByte)));
-        form->LoadXmlToTree(path, form->tvConfig);
-        const TreeNode *device = form->tvConfig->Items()->firstTop();
+        const TreeNodes &tree =
+            load(QStringLiteral("<Root><Device name=\"D\">"
+                                "<Table name=\"Все адреса\" columns=\"256\">%1<Parameter name=\"Номер\"/></Table>"
+                                "<Table name=\"Без параметров\" columns=\"3\"><TabAddr value=\"01\"/></Table>"
+                                "<Table name=\"Лишние адреса\" columns=\"1\"><TabAddr value=\"0000001F\"/>"
+                                "<TabAddr value=\"fe\"/><Parameter name=\"Номер\"/></Table>"
+                                "<Table name=\"Ключи\" type=\"key\" can_type=\"3\" columns=\"3\">"
+                                "<Parameter name=\"Код\"/></Table>"
+                                "<Table name=\"Пароли\" type=\"pass\" columns=\"300\"><Parameter name=\"П\"/></Table>"
+                                "<Table name=\"Без типа страницы\" type=\"other\" columns=\"99\">"
+                                "<Parameter name=\"П\"/></Table>"
+                                "<Table name=\"Другие\" columns=\"2\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
+                                "<Parameter name=\"Номер\"/></Table></Device></Root>")
+                     .arg(everyByte),
+                 true);
+        const TreeNode *device = tree.firstTop();
         QCOMPARE(device->count(), 7);
         QCOMPARE(device->item(0)->record<CTable>()->TabAddr.size(), 256);
         QCOMPARE(device->item(0)->record<CTable>()->TabAddr.last(), QStringLiteral("00"));
