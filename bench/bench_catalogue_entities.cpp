@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         XmlDocument document;
         document.load(path);
         TreeNodes tree;
-        CatalogueReader::parseNode(document.documentElement(), nullptr, tree);
+        CatalogueReader::parseNode(document.documentElement(), nullptr, tree, CatalogueReader::FileKind::Catalogue);
         outcome = QStringLiteral("read, %1 nodes").arg(tree.totalCount());
     } catch (const PlatformError &error) {
         outcome = QStringLiteral("refused: ") + error.message();

@@ -49,15 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const xmlNode *root = document.documentElement();
-    TreeNodes tree;
-    tree.beginUpdate();
-    try {
-        CatalogueReader::parseNode(root, nullptr, tree);
-    } catch (const EConvertError &) {
-        // A strict attribute that is no number ends the reading; what was read stays.
+    // Read as the catalogue and as a configuration file: each kind has checks of its own.
+    for (const auto kind : {CatalogueReader::FileKind::Catalogue, CatalogueReader::FileKind::Configuration}) {
+        TreeNodes tree;
+        tree.beginUpdate();
+        try {
+            CatalogueReader::parseNode(root, nullptr, tree, kind);
+        } catch (const EConvertError &) {
+            // A value the file may not hold ends the reading; what was read stays.
+        }
+        tree.endUpdate();
+        walk(tree.firstTop(), nullptr);
     }
-    tree.endUpdate();
-    walk(tree.firstTop(), nullptr);
     rewriteAddresses(document);
     return 0;
 }

@@ -6,11 +6,37 @@
 
 #include <libxml/tree.h>
 
+#include <array>
 #include <optional>
 
 namespace CatalogueReader {
 
 namespace {
+
+// A value shown in a message: a long one cut short.
+QString shownValue(QString value)
+{
+    constexpr qsizetype Shown = 40;
+    if (value.size() > Shown)
+        value = value.left(Shown) + QStringLiteral("…");
+    return value;
+}
+
+QString nameOf(const xmlChar *name)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(name));
+}
+
+// A value the file may not hold ends the reading of the file, with a message that tells the
+// user where the file went wrong: "Элемент «…», атрибут «…», строка N: значение «…» why".
+[[noreturn]] void refuseValue(const xmlNode *element, const QString &attribute, const QString &value,
+                              const QString &why)
+{
+    throw EConvertError(QStringLiteral("Элемент «%1», атрибут «%2», строка %3: ")
+                            .arg(nameOf(element->name), attribute)
+                            .arg(XmlDocument::lineOf(element)) +
+                        QStringLiteral("значение «%1» %2").arg(shownValue(value), why));
+}
 
 // One attribute as written: its value and whether the element carries it at all.
 class Attribute {
@@ -18,30 +44,36 @@ public:
     explicit Attribute(const xmlAttr *attribute) : attribute_(attribute) {}
 
     QString text() const { return XmlDocument::attributeText(attribute_); }
-    // A number that must be one: anything else ends the reading of the file, with a message
-    // that tells the user where the file went wrong.
+    // A number that must be one: anything else ends the reading of the file.
     int32_t strict() const
     {
         int32_t value = 0;
         if (integer(value))
             return value;
+        const QString written = text();
+        refuseTooLarge(written);
         try {
-            return Numbers::varToInt(text());
+            return Numbers::varToInt(written);
         } catch (const EConvertError &) {
-            throw EConvertError(notANumber());
+            refuse(QStringLiteral("не является числом."));
         }
     }
-    // A number that falls back to the value an absent attribute has.
+    // A number that falls back to the value an absent attribute has. An integer too large for
+    // 32 bits is refused rather than taken for another number.
     int32_t lenient(int32_t fallback) const
     {
         int32_t value = 0;
-        return integer(value) ? value : Numbers::strToIntDef(text(), fallback);
+        if (integer(value))
+            return value;
+        const QString written = text();
+        refuseTooLarge(written);
+        return Numbers::strToIntDef(written, fallback);
     }
     bool flag() const { return strict() != 0; }
     // A value the file may not hold: ends the reading of the file, telling where and why.
     [[noreturn]] void refuse(const QString &why) const
     {
-        throw EConvertError(where() + QStringLiteral("значение «%1» %2").arg(shown(), why));
+        refuseValue(attribute_->parent, nameOf(attribute_->name), text(), why);
     }
     uint8_t byte() const { return uint8_t(uint32_t(strict()) & 0xFFu); }
     // 32 bits of a mask, written as the signed number of their pattern; the unsigned number of
@@ -53,28 +85,12 @@ public:
         return isUnsigned ? bits : uint32_t(strict());
     }
 
-    // "Элемент «…», атрибут «…», строка N: ": where a message about the value begins.
-    QString where() const
-    {
-        const xmlNode *element = attribute_->parent;
-        return QStringLiteral("Элемент «%1», атрибут «%2», строка %3: ")
-            .arg(QString::fromUtf8(reinterpret_cast<const char *>(element->name)),
-                 QString::fromUtf8(reinterpret_cast<const char *>(attribute_->name)))
-            .arg(XmlDocument::lineOf(element));
-    }
-
 private:
-    // The value as a message shows it: a long one cut short.
-    QString shown() const
+    void refuseTooLarge(const QString &written) const
     {
-        constexpr qsizetype Shown = 40;
-        QString value = text();
-        if (value.size() > Shown)
-            value = value.left(Shown) + QStringLiteral("…");
-        return value;
+        if (Numbers::isTooLargeInteger(written))
+            refuse(QStringLiteral("слишком велико: число должно умещаться в 32 бита."));
     }
-
-    QString notANumber() const { return where() + QStringLiteral("значение «%1» не является числом.").arg(shown()); }
 
     // The usual case, an integer written as one text, read in place without a QString.
     bool integer(int32_t &value) const
@@ -118,19 +134,33 @@ std::shared_ptr<CDevice> readDevice(const xmlNode *element)
     return device;
 }
 
+// Most columns a parameter table of the catalogue may have: the device tells the columns apart
+// by their table addresses, each one byte in the frames.
+constexpr int MostColumns = 256;
+
+bool isParameterTable(const CTable &table)
+{
+    return table.type == QLatin1String("table");
+}
+
 // Values of a table that Write and Save could not keep apart or keep at all are refused: a
 // parameter table without columns (a loops table of none takes every key's and password's loop
-// flags), a key table without room for a key (a file's keys are dropped on Open).
+// flags), a key table without room for a key (a file's keys are dropped on Open), and in the
+// catalogue a parameter table of more columns than addresses can tell apart.
 void refuseLostTable(const CTable &table, const std::optional<Attribute> &columns,
-                     const std::optional<Attribute> &maxKeyCount)
+                     const std::optional<Attribute> &maxKeyCount, FileKind kind)
 {
-    if (table.type == QLatin1String("table") && columns && table.columns < 1)
+    if (isParameterTable(table) && columns && table.columns < 1)
         columns->refuse(QStringLiteral("меньше 1: в таблице параметров должна быть хотя бы одна колонка."));
+    if (kind == FileKind::Catalogue && isParameterTable(table) && columns && table.columns > MostColumns)
+        columns->refuse(QStringLiteral("больше %1: у каждой колонки свой адрес таблицы, а адрес передаётся "
+                                       "прибору одним байтом.")
+                            .arg(MostColumns));
     if (table.type == QLatin1String("key") && maxKeyCount && table.max_key_count < 1)
         maxKeyCount->refuse(QStringLiteral("меньше 1: в таблице ключей должно быть место хотя бы для одного ключа."));
 }
 
-std::shared_ptr<CTable> readTable(const xmlNode *element)
+std::shared_ptr<CTable> readTable(const xmlNode *element, FileKind kind)
 {
     std::optional<Attribute> columns;
     std::optional<Attribute> maxKeyCount;
@@ -158,7 +188,7 @@ std::shared_ptr<CTable> readTable(const xmlNode *element)
         else if (named(name, "max_key_count"))
             table->max_key_count = (maxKeyCount = value)->lenient(1);
     });
-    refuseLostTable(*table, columns, maxKeyCount);
+    refuseLostTable(*table, columns, maxKeyCount, kind);
     return table;
 }
 
@@ -314,98 +344,161 @@ TreeNode *readLoopFlag(const xmlNode *element, TreeNode *parent, TreeNodes &tree
     return addNode(tree, parent, text, NodeData(checked), LoopFlagImage);
 }
 
-// One table address as the device tells columns apart by it: a hexadecimal number, or the text
-// as it is written when it is none.
-QString sameAddress(const QString &address)
-{
-    int32_t number = 0;
-    return Numbers::tryStrToInt(QStringLiteral("0x") + address.trimmed(), number) ? QString::number(number)
-                                                                                  : address.trimmed().toUpper();
-}
+// The table addresses a parameter table of the catalogue has given its columns so far, as the
+// bytes the device receives: Read asks for a column's values and Write sends them by the
+// address read as hexadecimal, and a frame carries it as one byte.
+class TableAddresses {
+public:
+    TableAddresses() { columnOf_.fill(-1); }
 
-// A column's table address. Two columns of one address would be written over each other in
-// the device: such a table is refused.
-void readTableAddress(const xmlNode *element, TreeNode *parent)
+    // Takes the address of the next column; an address that is no byte, or that an earlier
+    // column already has, ends the reading of the file.
+    void take(const xmlNode *element, const QString &address, const CTable &table)
+    {
+        int32_t byte = 0;
+        if (!Numbers::tryStrToInt(QStringLiteral("0x") + address, byte) || byte < 0 || byte > 0xFF)
+            refuseValue(element, QStringLiteral("value"), address,
+                        QStringLiteral("не является шестнадцатеричным числом от 00 до FF: адрес таблицы "
+                                       "передаётся прибору одним байтом."));
+        int &column = columnOf_[std::size_t(byte)];
+        if (column >= 0)
+            refuseValue(element, QStringLiteral("value"), address,
+                        QStringLiteral("— адрес, который уже есть у колонки %1 таблицы «%2»: две колонки "
+                                       "записывались бы в прибор по одному адресу.")
+                            .arg(column + 1)
+                            .arg(table.name));
+        column = int(table.TabAddr.size());
+    }
+
+private:
+    std::array<int, 256> columnOf_;
+};
+
+// A column's table address, "00" when the element gives none. In the catalogue each column's
+// must be a byte of its own (`addresses`); a configuration file's are kept as written.
+void readTableAddress(const xmlNode *element, TreeNode *parent, TableAddresses *addresses)
 {
     CTable *table = parent ? parent->record<CTable>() : nullptr;
     if (!table)
         return;
-    QString value = QStringLiteral("00");
-    std::optional<Attribute> written;
-    forEachAttribute(element, [&](const xmlChar *name, const Attribute &attribute) {
-        if (named(name, "value")) {
-            value = attribute.text();
-            written = attribute;
-        }
-    });
-    for (qsizetype column = 0; column < table->TabAddr.size(); ++column) {
-        if (sameAddress(table->TabAddr[column]) != sameAddress(value))
-            continue;
-        const QString why = QStringLiteral("— адрес, который уже есть у колонки %1 таблицы «%2»: две колонки "
-                                           "записывались бы в прибор по одному адресу.")
-                                .arg(column + 1)
-                                .arg(table->name);
-        if (written)
-            written->refuse(why);
-        throw EConvertError(QStringLiteral("Элемент «TabAddr», атрибут «value», строка %1: значение «%2» %3")
-                                .arg(XmlDocument::lineOf(element))
-                                .arg(value, why));
-    }
+    const QString value = XmlDocument::attribute(element, "value").value_or(QStringLiteral("00"));
+    if (addresses)
+        addresses->take(element, value, *table);
     table->TabAddr.append(value);
 }
 
-} // namespace
-
-void parseNode(const xmlNode *element, TreeNode *parent, TreeNodes &tree)
+bool hasParameter(const TreeNode &node)
 {
-    // Text, comments and the like make nothing and hold nothing to read.
-    if (!element || element->type != XML_ELEMENT_NODE)
-        return;
-    const xmlChar *name = element->name;
-    // A prefixed name is another name than the bare one.
-    const bool bare = !element->ns || !element->ns->prefix;
+    for (const TreeNode *child = node.firstChild(); child; child = child->nextSibling())
+        if (child->record<CParameter>())
+            return true;
+    return false;
+}
 
-    TreeNode *node = parent;
-    if (bare && named(name, "Device")) {
-        auto device = readDevice(element);
-        const QString text = device->name;
-        node = addNode(tree, parent ? parent->parent() : nullptr, text, std::move(device), DeviceImage);
-    } else if (bare && named(name, "Table")) {
-        auto table = readTable(element);
-        const QString text = table->name;
-        const int image = tableImage(table->type);
-        node = addNode(tree, parent, text, std::move(table), image);
-    } else if (bare && named(name, "Parameter")) {
-        auto parameter = readParameter(element);
-        const QString text = parameter->name;
-        node = addNode(tree, parent, text, std::move(parameter), ParameterImage);
-    } else if (bare && (named(name, "Item") || named(name, "ItemValue"))) {
-        auto item = readItem(element, named(name, "Item") ? QStringLiteral("Item") : QStringLiteral("ItemValue"));
-        const QString text = item->name;
-        // A value stored as not read opens marked so, as the read showed it.
-        const bool notRead = item->not_read;
-        node = addNode(tree, parent, text, std::move(item), notRead ? NotReadImage : ItemImage);
-        node->selectedIndex = ItemImage;
-    } else if (bare && named(name, "Key")) {
-        auto key = readKey(element);
-        const QString text = key->name;
-        node = addNode(tree, parent, text, std::move(key), KeyImage);
-    } else if (bare && named(name, "Pass")) {
-        auto pass = readPass(element);
-        const QString text = pass->name;
-        node = addNode(tree, parent, text, std::move(pass), PasswordImage);
-    } else if (bare && (named(name, "Key_hos") || named(name, "Pass_hos"))) {
-        node = readLoopFlag(element, parent, tree, named(name, "Key_hos"));
-        if (!node)
-            return;
-    } else if (bare && named(name, "TabAddr")) {
-        // A table address fills its table's list and has no node to hang anything on.
-        readTableAddress(element, parent);
+// A parameter table of the catalogue gives each of its columns an address: a column without
+// one would be read from nowhere and written over another column (Write's default address is
+// 00). A table without parameters has no page and no frames, and needs none. The table is
+// refused whole: its node goes, with everything read into it.
+void refuseColumnsWithoutAddress(const xmlNode *element, TreeNode *node, TreeNodes &tree)
+{
+    const CTable &table = *node->record<CTable>();
+    if (!isParameterTable(table) || table.TabAddr.size() >= table.columns || !hasParameter(*node))
         return;
+    const QString columns = XmlDocument::attribute(element, "columns").value_or(QString::number(table.columns));
+    const qsizetype addresses = table.TabAddr.size();
+    tree.remove(node);
+    refuseValue(element, QStringLiteral("columns"), columns,
+                QStringLiteral("больше числа адресов таблицы (%1): у каждой колонки должен быть свой "
+                               "элемент TabAddr, иначе колонка без адреса записывалась бы в прибор поверх "
+                               "другой.")
+                    .arg(addresses));
+}
+
+// One walk over a file's elements into a tree.
+class Reader {
+public:
+    Reader(TreeNodes &tree, FileKind kind) : tree_(tree), kind_(kind) {}
+
+    // `addresses` are those of the table whose element is the nearest around `element`.
+    void read(const xmlNode *element, TreeNode *parent, TableAddresses *addresses)
+    {
+        // Text, comments and the like make nothing and hold nothing to read.
+        if (!element || element->type != XML_ELEMENT_NODE)
+            return;
+        const xmlChar *name = element->name;
+        // A prefixed name is another name than the bare one.
+        const bool bare = !element->ns || !element->ns->prefix;
+
+        TreeNode *node = parent;
+        if (bare && named(name, "Device")) {
+            auto device = readDevice(element);
+            const QString text = device->name;
+            node = addNode(tree_, parent ? parent->parent() : nullptr, text, std::move(device), DeviceImage);
+        } else if (bare && named(name, "Table")) {
+            readTableElement(element, parent);
+            return;
+        } else if (bare && named(name, "Parameter")) {
+            auto parameter = readParameter(element);
+            const QString text = parameter->name;
+            node = addNode(tree_, parent, text, std::move(parameter), ParameterImage);
+        } else if (bare && (named(name, "Item") || named(name, "ItemValue"))) {
+            auto item = readItem(element, named(name, "Item") ? QStringLiteral("Item") : QStringLiteral("ItemValue"));
+            const QString text = item->name;
+            // A value stored as not read opens marked so, as the read showed it.
+            const bool notRead = item->not_read;
+            node = addNode(tree_, parent, text, std::move(item), notRead ? NotReadImage : ItemImage);
+            node->selectedIndex = ItemImage;
+        } else if (bare && named(name, "Key")) {
+            auto key = readKey(element);
+            const QString text = key->name;
+            node = addNode(tree_, parent, text, std::move(key), KeyImage);
+        } else if (bare && named(name, "Pass")) {
+            auto pass = readPass(element);
+            const QString text = pass->name;
+            node = addNode(tree_, parent, text, std::move(pass), PasswordImage);
+        } else if (bare && (named(name, "Key_hos") || named(name, "Pass_hos"))) {
+            node = readLoopFlag(element, parent, tree_, named(name, "Key_hos"));
+            if (!node)
+                return;
+        } else if (bare && named(name, "TabAddr")) {
+            // A table address fills its table's list and has no node to hang anything on.
+            readTableAddress(element, parent, addresses);
+            return;
+        }
+        readChildren(element, node, addresses);
     }
 
-    for (const xmlNode *child = element->children; child; child = child->next)
-        parseNode(child, node, tree);
+private:
+    void readTableElement(const xmlNode *element, TreeNode *parent)
+    {
+        auto table = readTable(element, kind_);
+        const QString text = table->name;
+        const int image = tableImage(table->type);
+        TreeNode *node = addNode(tree_, parent, text, std::move(table), image);
+        if (kind_ == FileKind::Configuration) {
+            readChildren(element, node, nullptr);
+            return;
+        }
+        TableAddresses addresses;
+        readChildren(element, node, &addresses);
+        refuseColumnsWithoutAddress(element, node, tree_);
+    }
+
+    void readChildren(const xmlNode *element, TreeNode *node, TableAddresses *addresses)
+    {
+        for (const xmlNode *child = element->children; child; child = child->next)
+            read(child, node, addresses);
+    }
+
+    TreeNodes &tree_;
+    FileKind kind_;
+};
+
+} // namespace
+
+void parseNode(const xmlNode *element, TreeNode *parent, TreeNodes &tree, FileKind kind)
+{
+    Reader(tree, kind).read(element, parent, nullptr);
 }
 
 } // namespace CatalogueReader

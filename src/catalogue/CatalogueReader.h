@@ -22,10 +22,18 @@ enum Image {
     NotReadImage = -555
 };
 
+// What a file is to the program. The catalogue gives every device type its structure: its
+// tables, their columns and the table address each column is written to and read from. A
+// configuration file (.DEV) gives values only; the structure it is shown in comes from the
+// catalogue, so the table addresses a configuration file may hold are no concern of it.
+enum class FileKind { Catalogue, Configuration };
+
 // Reads `element` and, depth first in document order, everything inside it into `tree`.
 // An element that makes a record adds a node under `parent` (a Device beside it); any other
-// element makes nothing, and what it holds is read as if it stood in its place. A strict
-// attribute that is no number raises EConvertError; the nodes made before it stay.
-void parseNode(const xmlNode *element, TreeNode *parent, TreeNodes &tree);
+// element makes nothing, and what it holds is read as if it stood in its place. A value the
+// file may not hold (a strict attribute that is no number, a number too large for 32 bits, a
+// table of the catalogue whose columns the device could not tell apart) raises EConvertError
+// telling the element, attribute and line; the nodes made before the failing element stay.
+void parseNode(const xmlNode *element, TreeNode *parent, TreeNodes &tree, FileKind kind);
 
 } // namespace CatalogueReader

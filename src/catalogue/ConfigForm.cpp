@@ -124,7 +124,11 @@ bool TConfigForm::LoadXmlToTree(const QString &fileName, RecordTreeView *tree, c
 
 void TConfigForm::ParseXmlNode(const xmlNode *element, TreeNode *parent, RecordTreeView *tree)
 {
-    CatalogueReader::parseNode(element, parent, *tree->Items());
+    // The catalogue tree is the one tree the catalogue is read into; every other file read is a
+    // configuration.
+    const auto kind =
+        tree == tvConfig ? CatalogueReader::FileKind::Catalogue : CatalogueReader::FileKind::Configuration;
+    CatalogueReader::parseNode(element, parent, *tree->Items(), kind);
 }
 
 void TConfigForm::SaveDeviceAddresses()

@@ -34,12 +34,14 @@ public:
 
     // Replaces the tree's content by the file's records when the file holds anything. A file
     // that cannot be read or parsed is reported ("Файл проекта не распознан.") and leaves the
-    // tree as it was; a strict attribute that is no number raises EConvertError to the caller,
-    // leaving the nodes read before it. False when the file could not be read (after the
-    // message); an empty document is read and leaves the tree as it was. Elements the filter
-    // leaves out are not read (see XmlDocument::ElementFilter).
+    // tree as it was; a value the file may not hold (a strict attribute that is no number, a
+    // catalogue table whose columns the device could not tell apart) raises EConvertError to
+    // the caller, leaving the nodes read before its element. False when the file could not be
+    // read (after the message); an empty document is read and leaves the tree as it was.
+    // Elements the filter leaves out are not read (see XmlDocument::ElementFilter).
     bool LoadXmlToTree(const QString &fileName, RecordTreeView *tree, const XmlDocument::ElementFilter &keep = {});
-    // Reads one element and everything inside it into the tree, under `parent`.
+    // Reads one element and everything inside it into the tree, under `parent`: as the
+    // catalogue into tvConfig, as a configuration file into any other tree.
     void ParseXmlNode(const xmlNode *element, TreeNode *parent, RecordTreeView *tree);
 
     // Writes the device address of every catalogue device into the device_addr attribute of

@@ -1,5 +1,7 @@
 #include "catalogue/XmlDocument.h"
 
+#include "catalogue/XmlEncoding.h"
+#include "catalogue/XmlErrorText.h"
 #include "catalogue/XmlSource.h"
 #include "platform/Exceptions.h"
 #include "platform/WholeFile.h"
@@ -54,7 +56,7 @@ void collectError(void *userData, xmlErrorPtr error)
     if (!first || first->seen || !error || error->level < XML_ERR_ERROR)
         return;
     first->seen = true;
-    first->text = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    first->text = XmlErrorText::of(*error);
     first->line = error->line;
 }
 
@@ -310,6 +312,9 @@ void XmlDocument::parse(const QByteArray &bytes, const QString &fileName, const 
     filtered_ = bool(keep);
 
     // Bounded before the parse: the parser compares the attributes before it hands them on.
+    // The bound is found by the scanner, which must read the file as the parser will.
+    if (const std::optional<QString> unscannable = XmlEncoding::unscannable(bytes))
+        throw PlatformError(QStringLiteral("%1: %2").arg(QFileInfo(fileName).fileName(), *unscannable));
     if (const std::optional<XmlSource::CrowdedTag> crowded = XmlSource::crowdedTag(bytes, MostAttributes))
         throw PlatformError(QStringLiteral("%1, строка %2: у элемента «%3» больше %4 атрибутов")
                                 .arg(QFileInfo(fileName).fileName())

@@ -38,9 +38,10 @@ public:
     // a file far larger than what the program takes from it costs no memory for the rest.
     using ElementFilter = std::function<bool(const xmlNode *parent, const xmlChar *name)>;
 
-    // Reads and parses the file. A file that cannot be read, is not well-formed or has an
-    // element of more than MostAttributes attributes raises a PlatformError telling the file,
-    // the line and what is wrong.
+    // Reads and parses the file. A file that cannot be read, is not well-formed, has an
+    // element of more than MostAttributes attributes or is in an encoding the bound cannot be
+    // found in (see XmlEncoding) raises a PlatformError telling the file, the line and what is
+    // wrong, in Russian.
     void load(const QString &fileName, const ElementFilter &keep = {});
     // Parses bytes as the file `fileName` would be parsed. The bytes are kept for save(): bytes
     // the array does not own (fromRawData) must outlive the document. A document read with a

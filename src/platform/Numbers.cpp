@@ -32,8 +32,10 @@ char16_t unitAt(QByteArrayView text, qsizetype pos)
     return char16_t(uchar(text[pos]));
 }
 
+enum class Parsed { Integer, NotInteger, TooLarge };
+
 // Leading blanks are skipped, trailing ones are not: the run-time's Val behaves so.
-template <class Text> bool parseInteger(const Text &text, int32_t &value)
+template <class Text> Parsed parseInteger(const Text &text, int32_t &value)
 {
     qsizetype pos = 0;
     const auto at = [&text](qsizetype pos) { return unitAt(text, pos); };
@@ -53,46 +55,58 @@ template <class Text> bool parseInteger(const Text &text, int32_t &value)
         pos += 2;
     }
     if (pos >= text.size())
-        return false;
+        return Parsed::NotInteger;
     // Hexadecimal texts may spell the whole 32-bit pattern (FFFFFFFF is -1), decimal ones may not.
     const qint64 limit = base == 16 ? qint64(0xFFFFFFFF) : qint64(std::numeric_limits<int32_t>::max()) + 1;
     qint64 result = 0;
+    // Digits past the limit are still read: only a text of digits throughout is an integer too
+    // large rather than no integer at all.
+    bool tooLarge = false;
     for (; pos < text.size(); ++pos) {
         const int digit = digitValue(at(pos));
         if (digit < 0 || digit >= base)
-            return false;
-        result = result * base + digit;
-        if (result > limit)
-            return false;
+            return Parsed::NotInteger;
+        if (!tooLarge) {
+            result = result * base + digit;
+            tooLarge = result > limit;
+        }
     }
+    if (tooLarge)
+        return Parsed::TooLarge;
     if (base == 16) {
         value = negative ? int32_t(0u - uint32_t(result)) : int32_t(uint32_t(result));
-        return true;
+        return Parsed::Integer;
     }
     if (negative)
         result = -result;
     if (result > std::numeric_limits<int32_t>::max())
-        return false;
+        return Parsed::TooLarge;
     value = int32_t(result);
-    return true;
+    return Parsed::Integer;
 }
 
 } // namespace
 
 bool tryStrToInt(const QString &text, int32_t &value)
 {
-    return parseInteger(text, value);
+    return parseInteger(text, value) == Parsed::Integer;
 }
 
 bool tryUtf8ToInt(QByteArrayView utf8, int32_t &value)
 {
-    return parseInteger(utf8, value);
+    return parseInteger(utf8, value) == Parsed::Integer;
+}
+
+bool isTooLargeInteger(const QString &text)
+{
+    int32_t value = 0;
+    return parseInteger(text, value) == Parsed::TooLarge;
 }
 
 int32_t strToInt(const QString &text)
 {
     int32_t value = 0;
-    if (!parseInteger(text, value))
+    if (parseInteger(text, value) != Parsed::Integer)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
@@ -100,13 +114,13 @@ int32_t strToInt(const QString &text)
 int32_t strToIntDef(const QString &text, int32_t fallback)
 {
     int32_t value = 0;
-    return parseInteger(text, value) ? value : fallback;
+    return parseInteger(text, value) == Parsed::Integer ? value : fallback;
 }
 
 int32_t varToInt(const QString &text)
 {
     int32_t value = 0;
-    if (parseInteger(text, value))
+    if (parseInteger(text, value) == Parsed::Integer)
         return value;
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);

@@ -19,6 +19,10 @@ bool tryStrToInt(const QString &text, int32_t &value);
 // The same for a text in UTF-8, read without decoding it first.
 bool tryUtf8ToInt(QByteArrayView utf8, int32_t &value);
 
+// Whether the text is written as an integer by the rules above but its value does not fit 32
+// bits ("99999999999"): the conversions above take it for no integer at all.
+bool isTooLargeInteger(const QString &text);
+
 // Variant-to-integer conversion of an attribute text: an integer text gives its value, a
 // decimal fraction is rounded half to even; anything else raises EConvertError.
 int32_t varToInt(const QString &text);

@@ -5,6 +5,7 @@
 #include "support/ModalAnswerer.h"
 
 #include <QApplication>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,13 +21,14 @@ private:
 
     QString file(const QString &name) const { return folder.filePath(name); }
 
-    // Loads a document made of `body` into the file tree.
-    TreeNodes &load(const QString &body)
+    // Loads a document made of `body` into the file tree, or as the catalogue into its tree.
+    TreeNodes &load(const QString &body, bool asCatalogue = false)
     {
         const QString path = file(QStringLiteral("case.xml"));
         write(path, document(body));
-        form->LoadXmlToTree(path, form->tvConfigFile);
-        return *form->tvConfigFile->Items();
+        RecordTreeView *tree = asCatalogue ? form->tvConfig : form->tvConfigFile;
+        form->LoadXmlToTree(path, tree);
+        return *tree->Items();
     }
 
     TreeNodes &fileTree() { return *form->tvConfigFile->Items(); }
@@ -271,6 +273,15 @@ private slots:
             crowded += " extra" + QByteArray::number(i) + "=\"0\"";
         QTest::newRow("5000 attributes") << crowded + "/>\n</DeviceList>\n</Root>"
                                          << "case.xml, строка 4: у элемента «Device» больше 1000 атрибутов";
+        // So are files in an encoding the attributes could not be counted in.
+        QStringEncoder utf32(QStringEncoder::Utf32BE);
+        QTest::newRow("5000 attributes in UTF-32")
+            << QByteArray(utf32.encode(QString::fromLatin1(crowded + "/>\n</DeviceList>\n</Root>")))
+            << "case.xml: файл в кодировке UTF-32, а читаются только файлы в UTF-8, UTF-16";
+        QTest::newRow("5000 attributes in UTF-7")
+            << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<Root>\n<Device" +
+                   QByteArray(" a+AD0AIgAi-").repeated(5000) + "/>\n</Root>"
+            << "case.xml: файл объявляет кодировку «UTF-7», а читаются только файлы в UTF-8, UTF-16";
     }
 
     void unreadableFiles()
@@ -289,6 +300,75 @@ private slots:
         QVERIFY2(box.text.startsWith(QStringLiteral("Файл проекта не распознан.\n") + detail), qPrintable(box.text));
         QCOMPARE(box.kind, 1);
         QCOMPARE(picture(fileTree()), QStringList{"Old [0]"});
+    }
+
+    // What the parser finds wrong is told in Russian, with the file and the line.
+    void parseErrorsAreToldInRussian_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        const QString noElement = QStringLiteral("в файле нет ни одного элемента: он пуст или начинается не с «<»");
+        QTest::newRow("empty file") << QByteArray() << 1 << noElement;
+        QTest::newRow("no start tag") << QByteArray("\nDevices") << 2 << noElement;
+        QTest::newRow("end tag of another element")
+            << QByteArray("<Root>\n<Device>\n</Table>\n</Root>") << 3
+            << "закрывающий тег «Table» не соответствует открывающему тегу «Device» из строки 2";
+        QTest::newRow("file ends inside an element") << QByteArray("<Root>\n<Device>\n<Table/>\n") << 4
+                                                     << "файл кончается, а элемент «Device» из строки 2 не закрыт";
+        const QString name =
+            QStringLiteral("ожидалось имя элемента или ссылки: знаки «<» и «&» в тексте записываются как &lt; и &amp;");
+        QTest::newRow("unescaped < in text") << QByteArray("<Root>\n1 < 2</Root>") << 2 << name;
+        QTest::newRow("unescaped & in text") << QByteArray("<Root>\nА & Б</Root>") << 2 << name;
+        QTest::newRow("& without ;") << QByteArray("<Root>\nА &Б В</Root>") << 2
+                                     << "после ссылки «&…» нет «;»: знак «&» в тексте записывается как &amp;";
+        QTest::newRow("unknown reference") << QByteArray("<Root>\n&nbsp;</Root>") << 2
+                                           << "неизвестная ссылка «&nbsp;»: знак «&» в тексте записывается как &amp;";
+        QTest::newRow("unescaped < in a value") << QByteArray("<Root>\n<Device name=\"<1>\"/></Root>") << 2
+                                                << "знак «<» в значении атрибута: там он записывается как &lt;";
+        QTest::newRow("attribute without a value")
+            << QByteArray("<Root>\n<Device name/></Root>") << 2 << "у атрибута «name» нет значения";
+        QTest::newRow("value without quotes")
+            << QByteArray("<Root>\n<Device name=A/></Root>") << 2 << "значение атрибута должно стоять в кавычках";
+        QTest::newRow("value not closed")
+            << QByteArray("<Root>\n<Device name=\"A/>") << 2 << "значение атрибута не закрыто кавычкой";
+        QTest::newRow("attribute twice") << QByteArray("<Root>\n<Device name=\"A\" name=\"B\"/></Root>") << 2
+                                         << "атрибут «name» повторяется в одном элементе";
+        QTest::newRow("no blank between attributes")
+            << QByteArray("<Root>\n<Device name=\"A\"version=\"1\"/></Root>") << 2
+            << "ошибка в записи тега или объявления: не хватает пробела (например, между атрибутами) или знака «>»";
+        QTest::newRow("control character") << QByteArray("<Root>\n\x01</Root>") << 2
+                                           << "недопустимый символ или байты не в кодировке файла (файл без "
+                                              "объявленной кодировки читается как UTF-8)";
+        QTest::newRow("second root") << QByteArray("<Root/>\n<Root/>") << 2
+                                     << "после конца корневого элемента в файле есть что-то ещё, а корневой элемент "
+                                        "должен быть один и стоять последним";
+        QTest::newRow("comment not closed")
+            << QByteArray("<Root>\n<!-- Шлейфы </Root>") << 2 << "комментарий не закрыт знаками «-->»";
+        QTest::newRow("declaration not at the start") << QByteArray("\n<?xml version=\"1.0\"?><Root/>") << 2
+                                                      << "объявление «<?xml …?>» может стоять только в самом начале "
+                                                         "файла";
+        QTest::newRow("UTF-16 declared over UTF-8")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Root/>") << 1
+            << "текст файла не читается в его кодировке";
+        QTest::newRow("undeclared prefix")
+            << QByteArray("<Root>\n<x:Device/></Root>") << 2 << "префикс пространства имён «x» не объявлен";
+        QTest::newRow("any other fault") << QByteArray("<!DOCTYPE Root [\n<!ELEMENT Root (a,>\n]>\n<Root/>") << 2
+                                         << "разметка XML нарушена (ошибка разбора 54)";
+    }
+
+    void parseErrorsAreToldInRussian()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        write(file(QStringLiteral("case.xml")), bytes);
+        ModalAnswerer answers;
+        answers.click(QStringLiteral("btnOK"));
+        form->LoadXmlToTree(file(QStringLiteral("case.xml")), form->tvConfig);
+        QCOMPARE(answers.windows().size(), 1);
+        QCOMPARE(answers.windows().first().text,
+                 QStringLiteral("Файл проекта не распознан.\ncase.xml, строка %1: %2").arg(line).arg(text));
     }
 
     void missingFileIsReported()
@@ -331,18 +411,88 @@ private slots:
         const QString sameAddress =
             QStringLiteral("— адрес, который уже есть у колонки %1 таблицы «Шлейфы»: две колонки записывались бы в "
                            "прибор по одному адресу.");
+        const QString noByte = QStringLiteral(
+            "не является шестнадцатеричным числом от 00 до FF: адрес таблицы передаётся прибору одним байтом.");
+        const QString fewerAddresses =
+            QStringLiteral("больше числа адресов таблицы (%1): у каждой колонки должен быть свой элемент TabAddr, "
+                           "иначе колонка без адреса записывалась бы в прибор поверх другой.");
+        const QString manyColumns =
+            QStringLiteral("больше 256: у каждой колонки свой адрес таблицы, а адрес передаётся прибору одним байтом.");
+        const QString tooLarge = QStringLiteral("слишком велико: число должно умещаться в 32 бита.");
+        // A device whose table "Шлейфы" stands on line 3, its content on the lines after.
+        const auto loops = [](const QString &attributes, const QString &content = QString()) {
+            return "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" " + attributes + ">\n" + content +
+                   "</Table></Device></Root>";
+        };
         QTest::newRow("two columns of one address")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
-               "<TabAddr value=\"02\"/>\n<TabAddr value=\"01\"/>\n</Table></Device></Root>"
+            << loops("columns=\"3\"", "<TabAddr value=\"01\"/>\n<TabAddr value=\"02\"/>\n<TabAddr value=\"01\"/>\n")
             << "Элемент «TabAddr», атрибут «value», строка 6: значение «01» " + sameAddress.arg(1);
         QTest::newRow("one address written two ways")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"2\">\n<TabAddr value=\"1a\"/>\n"
-               "<TabAddr value=\" 01A\"/>\n</Table></Device></Root>"
-            << "Элемент «TabAddr», атрибут «value», строка 5: значение « 01A» " + sameAddress.arg(1);
+            << loops("columns=\"2\"", "<TabAddr value=\"1a\"/>\n<TabAddr value=\"01A\"/>\n")
+            << "Элемент «TabAddr», атрибут «value», строка 5: значение «01A» " + sameAddress.arg(1);
         QTest::newRow("an address left out is 00")
-            << "<Root><Device name=\"D\">\n<Table name=\"Шлейфы\" columns=\"3\">\n<TabAddr value=\"01\"/>\n"
-               "<TabAddr value=\"00\"/>\n<TabAddr/>\n</Table></Device></Root>"
+            << loops("columns=\"3\"", "<TabAddr value=\"01\"/>\n<TabAddr value=\"00\"/>\n<TabAddr/>\n")
             << "Элемент «TabAddr», атрибут «value», строка 6: значение «00» " + sameAddress.arg(2);
+        // The frame carries one byte of the address: 131 would go to 31.
+        QTest::newRow("one byte in a longer address")
+            << loops("columns=\"2\"", "<TabAddr value=\"31\"/>\n<TabAddr value=\"131\"/>\n")
+            << "Элемент «TabAddr», атрибут «value», строка 5: значение «131» " + noByte;
+        // Only what Read and Write turn into a byte is an address.
+        const QStringList notBytes{"100", "FFFFFFFF", "0x1F", "$1F", "-1", " 01", "01 ", "", "1G", "０１"};
+        for (const QString &address : notBytes)
+            QTest::addRow("address «%s»", qPrintable(address))
+                << loops("columns=\"1\"", "<TabAddr value=\"" + address + "\"/>\n")
+                << "Элемент «TabAddr», атрибут «value», строка 4: значение «" + address + "» " + noByte;
+        // A column past the addresses would be written to 00, over the column of that address,
+        // and never read.
+        QTest::newRow("fewer addresses than columns")
+            << loops("columns=\"3\"",
+                     "<TabAddr value=\"00\"/>\n<TabAddr value=\"01\"/>\n<Parameter name=\"Номер\" type=\"sys\"/>\n")
+            << "Элемент «Table», атрибут «columns», строка 3: значение «3» " + fewerAddresses.arg(2);
+        QTest::newRow("no address for the one column")
+            << loops("column_width=\"60\"", "<Parameter name=\"Номер\" type=\"sys\"/>\n")
+            << "Элемент «Table», атрибут «columns», строка 3: значение «1» " + fewerAddresses.arg(0);
+        QTest::newRow("addresses standing among the parameters")
+            << loops("columns=\"2\"", "<Parameter name=\"Номер\" type=\"sys\"><TabAddr value=\"01\"/></Parameter>\n"
+                                      "<Group><TabAddr value=\"02\"/></Group>\n")
+            << "Элемент «Table», атрибут «columns», строка 3: значение «2» " + fewerAddresses.arg(1);
+        // Twenty thousand addresses: no byte is left for the 257th.
+        QString counted;
+        QString repeated;
+        for (int column = 0; column < 20000; ++column) {
+            counted += QStringLiteral("<TabAddr value=\"%1\"/>\n").arg(column, 2, 16, QLatin1Char('0'));
+            repeated += QStringLiteral("<TabAddr value=\"%1\"/>\n").arg(column % 256, 2, 16, QLatin1Char('0'));
+        }
+        QTest::newRow("twenty thousand addresses counted on")
+            << loops("columns=\"2\"", counted)
+            << "Элемент «TabAddr», атрибут «value», строка 260: значение «100» " + noByte;
+        QTest::newRow("twenty thousand addresses counted round")
+            << loops("columns=\"2\"", repeated)
+            << "Элемент «TabAddr», атрибут «value», строка 260: значение «00» " + sameAddress.arg(1);
+        QTest::newRow("twenty thousand columns")
+            << loops("columns=\"20000\"", counted)
+            << "Элемент «Table», атрибут «columns», строка 3: значение «20000» " + manyColumns;
+        // Each column needs an address of its own, and a byte gives 256 of them.
+        QTest::newRow("257 columns") << loops("columns=\"257\"")
+                                     << "Элемент «Table», атрибут «columns», строка 3: значение «257» " + manyColumns;
+        QTest::newRow("the most columns 32 bits hold")
+            << loops("columns=\"2147483647\"")
+            << "Элемент «Table», атрибут «columns», строка 3: значение «2147483647» " + manyColumns;
+        // A number too large for 32 bits is no other number.
+        QTest::newRow("columns beyond 32 bits")
+            << loops("columns=\"99999999999\"")
+            << "Элемент «Table», атрибут «columns», строка 3: значение «99999999999» " + tooLarge;
+        QTest::newRow("a column width beyond 32 bits")
+            << loops("column_width=\"-99999999999\"")
+            << "Элемент «Table», атрибут «column_width», строка 3: значение «-99999999999» " + tooLarge;
+        QTest::newRow("a section beyond 32 bits")
+            << "<Root><Device name=\"D\">\n<Table name=\"Т\" type=\"key\">\n<Parameter can_id_razdel="
+               "\"0x100000000\"/>\n</Table></Device></Root>"
+            << "Элемент «Parameter», атрибут «can_id_razdel», строка 4: значение «0x100000000» " + tooLarge;
+        QTest::newRow("a strict number beyond 32 bits")
+            << "<Root><Device name=\"D\">\n<Table name=\"Т\" type=\"key\" can_type=\"4294967296\"/>\n"
+               "</Device></Root>"
+            << "Элемент «Table», атрибут «can_type», строка 3: значение «4294967296» " + tooLarge;
         const QString noColumn = QStringLiteral(
             "Элемент «Table», атрибут «columns», строка 3: значение «%1» меньше 1: в таблице параметров должна быть "
             "хотя бы одна колонка.");
@@ -395,6 +545,71 @@ private slots:
         QCOMPARE(device->item(0)->record<CTable>()->TabAddr, QStringList({"0A", "A0", "xy"}));
         QCOMPARE(device->item(3)->record<CTable>()->max_key_count, 1);
         QCOMPARE(device->item(4)->record<CTable>()->max_key_count, 0);
+    }
+
+    // A catalogue table refused for its columns goes whole, with its parameters; what stands
+    // before it stays, as before any failing element.
+    void aTableRefusedForItsColumnsLeavesNoNode()
+    {
+        QVERIFY_THROWS_EXCEPTION(
+            EConvertError,
+            load(QStringLiteral("<Root><Device name=\"A\"><Table name=\"Общие\"><TabAddr value=\"00\"/>"
+                                "<Parameter name=\"Время\"/></Table>"
+                                "<Table name=\"Шлейфы\" columns=\"3\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
+                                "<Parameter name=\"Номер\" type=\"sys\"/><Parameter name=\"Тип\"/></Table>"
+                                "<Table name=\"Выходы\"/></Device><Device name=\"B\"/></Root>"),
+                 true));
+        QCOMPARE(picture(*form->tvConfig->Items()), QStringList({"A [0]", "  Общие [1]", "    Время [2]"}));
+    }
+
+    // Catalogue tables as near as they may come to those refused are read.
+    void catalogueTablesThatKeepTheirColumnsApartAreRead()
+    {
+        QString everyByte;
+        for (int address = 255; address >= 0; --address)
+            everyByte += QStringLiteral("<TabAddr value=\"%1\"/>").arg(address, 2, 16, QLatin1Char('0'));
+        const TreeNodes &tree =
+            load(QStringLiteral("<Root><Device name=\"D\">"
+                                "<Table name=\"Все адреса\" columns=\"256\">%1<Parameter name=\"Номер\"/></Table>"
+                                "<Table name=\"Без параметров\" columns=\"3\"><TabAddr value=\"01\"/></Table>"
+                                "<Table name=\"Лишние адреса\" columns=\"1\"><TabAddr value=\"0000001F\"/>"
+                                "<TabAddr value=\"fe\"/><Parameter name=\"Номер\"/></Table>"
+                                "<Table name=\"Ключи\" type=\"key\" can_type=\"3\" columns=\"3\">"
+                                "<Parameter name=\"Код\"/></Table>"
+                                "<Table name=\"Пароли\" type=\"pass\" columns=\"300\"><Parameter name=\"П\"/></Table>"
+                                "<Table name=\"Без типа страницы\" type=\"other\" columns=\"99\">"
+                                "<Parameter name=\"П\"/></Table>"
+                                "<Table name=\"Другие\" columns=\"2\"><TabAddr value=\"01\"/><TabAddr value=\"02\"/>"
+                                "<Parameter name=\"Номер\"/></Table></Device></Root>")
+                     .arg(everyByte),
+                 true);
+        const TreeNode *device = tree.firstTop();
+        QCOMPARE(device->count(), 7);
+        QCOMPARE(device->item(0)->record<CTable>()->TabAddr.size(), 256);
+        QCOMPARE(device->item(0)->record<CTable>()->TabAddr.last(), QStringLiteral("00"));
+        QCOMPARE(device->item(2)->record<CTable>()->TabAddr, QStringList({"0000001F", "fe"}));
+        QCOMPARE(device->item(4)->record<CTable>()->columns, 300);
+        // Addresses are told apart table by table.
+        QCOMPARE(device->item(6)->record<CTable>()->TabAddr, QStringList({"01", "02"}));
+    }
+
+    // A configuration file's structure comes from the catalogue: its tables' addresses and
+    // columns are read as they stand, whatever they are.
+    void configurationFileTablesAreReadAsTheyStand()
+    {
+        TreeNodes &tree = load(QStringLiteral(
+            "<Root><DeviceList><Device name=\"D\">"
+            "<Table name=\"Шлейфы\" columns=\"3\"><Parameter name=\"Номер\" type=\"sys\">"
+            "<ItemValue value=\"1\"/><ItemValue value=\"2\"/><ItemValue value=\"3\"/></Parameter></Table>"
+            "<Table name=\"Адреса\" columns=\"2147483647\"><TabAddr value=\"31\"/><TabAddr value=\"131\"/>"
+            "<TabAddr value=\"1F\"/><TabAddr value=\"01f\"/><Parameter name=\"Номер\"/></Table>"
+            "</Device></DeviceList></Root>"));
+        const TreeNode *device = tree.firstTop();
+        QCOMPARE(device->count(), 2);
+        QCOMPARE(device->item(0)->record<CTable>()->TabAddr, QStringList());
+        QCOMPARE(device->item(0)->item(0)->count(), 3);
+        QCOMPARE(device->item(1)->record<CTable>()->columns, 2147483647);
+        QCOMPARE(device->item(1)->record<CTable>()->TabAddr, QStringList({"31", "131", "1F", "01f"}));
     }
 
     void reloadKeepsRecordsAliveForTheirHolders()

@@ -1,7 +1,9 @@
 #include "catalogue/XmlDocument.h"
 #include "platform/Exceptions.h"
 
+#include <QStringEncoder>
 #include <QTest>
+#include <iconv.h>
 #include <libxml/tree.h>
 
 // Attribute values changed in a document are written in place of the old ones, found in the
@@ -44,6 +46,24 @@ private:
     {
         const QString text = QString::fromUtf8(utf8);
         return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
+
+    // The text in an encoding iconv knows by that name; empty when it cannot write it whole.
+    static QByteArray encoded(const QString &text, const char *encoding)
+    {
+        const iconv_t cd = iconv_open(encoding, "UTF-8");
+        if (cd == iconv_t(-1))
+            return {};
+        QByteArray utf8 = text.toUtf8();
+        QByteArray out(utf8.size() * 8 + 16, '\0');
+        char *in = utf8.data();
+        std::size_t inLeft = std::size_t(utf8.size());
+        char *to = out.data();
+        std::size_t outLeft = std::size_t(out.size());
+        const bool whole = iconv(cd, &in, &inLeft, &to, &outLeft) != std::size_t(-1) &&
+                           iconv(cd, nullptr, nullptr, &to, &outLeft) != std::size_t(-1);
+        iconv_close(cd);
+        return whole ? out.left(out.size() - qsizetype(outLeft)) : QByteArray();
     }
 
 private slots:
@@ -90,6 +110,117 @@ private slots:
         } catch (const PlatformError &failure) {
             QCOMPARE(failure.message(), error);
         }
+    }
+
+    // The parser honours the encoding a file starts in and the one its declaration names; the
+    // bound above is found only in the encodings the scanner reads. A file in any other is
+    // refused before it is parsed, naming the encoding.
+    void encodingsTheBoundIsFoundIn_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("refused"); // the encoding named, empty when the file is read
+        const auto declared = [](const char *encoding) {
+            return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<Root><Device name=\"Торнел-А\"/></Root>\n")
+                .arg(QLatin1String(encoding));
+        };
+        const QString bare = QStringLiteral("<Root><Device name=\"Торнел-А\"/></Root>\n");
+        const auto bom = [](QStringEncoder::Encoding encoding, const QString &text) {
+            QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+            return QByteArray(encoder.encode(text));
+        };
+        const auto without = [](QStringEncoder::Encoding encoding, const QString &text) {
+            QStringEncoder encoder(encoding);
+            return QByteArray(encoder.encode(text));
+        };
+
+        // Read as they always were.
+        QTest::newRow("UTF-8") << declared("UTF-8").toUtf8() << QString();
+        QTest::newRow("UTF-8 undeclared") << bare.toUtf8() << QString();
+        QTest::newRow("UTF-8 with its mark") << bom(QStringEncoder::Utf8, declared("utf-8")) << QString();
+        QTest::newRow("windows-1251") << encoded(declared("windows-1251"), "CP1251") << QString();
+        QTest::newRow("windows-1251 after a UTF-8 mark")
+            << "\xEF\xBB\xBF" + encoded(declared("windows-1251"), "CP1251") << QString();
+        QTest::newRow("KOI8-R") << encoded(declared("KOI8-R"), "KOI8-R") << QString();
+        QTest::newRow("CP866") << encoded(declared("cp866"), "CP866") << QString();
+        QTest::newRow("ISO-8859-5") << encoded(declared("ISO-8859-5"), "ISO-8859-5") << QString();
+        QTest::newRow("UTF-16LE with its mark") << bom(QStringEncoder::Utf16LE, declared("UTF-16")) << QString();
+        QTest::newRow("UTF-16BE with its mark") << bom(QStringEncoder::Utf16BE, declared("UTF-16")) << QString();
+        QTest::newRow("UTF-16LE without a mark") << without(QStringEncoder::Utf16LE, declared("UTF-16")) << QString();
+        QTest::newRow("UTF-16BE without a mark") << without(QStringEncoder::Utf16BE, declared("UTF-16")) << QString();
+        QTest::newRow("UTF-16 with its mark, undeclared") << bom(QStringEncoder::Utf16LE, bare) << QString();
+        QTest::newRow("UTF-16 declared UTF-8") << bom(QStringEncoder::Utf16LE, declared("UTF-8")) << QString();
+        QTest::newRow("UTF-16LE declared so") << bom(QStringEncoder::Utf16LE, declared("utf-16le")) << QString();
+        QTest::newRow("UTF-16BE declared so") << bom(QStringEncoder::Utf16BE, declared("UTF-16BE")) << QString();
+        QTest::newRow("UTF-16LE declared UCS-2LE") << bom(QStringEncoder::Utf16LE, declared("UCS-2LE")) << QString();
+
+        // The parser would read them in an encoding the scanner does not.
+        const QString utf32 = QStringLiteral("devices.xml: файл в кодировке UTF-32%1, а читаются только файлы в UTF-8, "
+                                             "UTF-16 и однобайтовых кодировках, где символы ASCII записаны как есть "
+                                             "(windows-1251, KOI8-R и подобных)");
+        QTest::newRow("UTF-32BE") << without(QStringEncoder::Utf32BE, bare) << utf32.arg(QString());
+        QTest::newRow("UTF-32LE") << without(QStringEncoder::Utf32LE, bare) << utf32.arg(QString());
+        QTest::newRow("UTF-32BE with its mark") << bom(QStringEncoder::Utf32BE, bare) << utf32.arg(QString());
+        QTest::newRow("UTF-32LE with its mark") << bom(QStringEncoder::Utf32LE, bare) << utf32.arg(QString());
+        QTest::newRow("UTF-32BE declared") << without(QStringEncoder::Utf32BE, declared("UTF-32"))
+                                           << utf32.arg(QStringLiteral(" (объявлена «UTF-32»)"));
+        QTest::newRow("UTF-32LE declared")
+            << bom(QStringEncoder::Utf32LE, declared("UCS-4LE")) << utf32.arg(QStringLiteral(" (объявлена «UCS-4LE»)"));
+        QTest::newRow("UCS-4 of an unusual byte order") << QByteArray("\0\0<\0\0\0R\0", 8) << utf32.arg(QString());
+        const QString refused =
+            QStringLiteral("devices.xml: %1, а читаются только файлы в UTF-8, UTF-16 и однобайтовых "
+                           "кодировках, где символы ASCII записаны как есть (windows-1251, KOI8-R "
+                           "и подобных)");
+        QTest::newRow("EBCDIC") << encoded(QStringLiteral("<?xml version=\"1.0\" encoding=\"IBM037\"?><Root/>"),
+                                           "IBM037")
+                                << refused.arg(QStringLiteral("файл в кодировке EBCDIC (объявлена «IBM037»)"));
+        QTest::newRow("EBCDIC undeclared") << encoded(QStringLiteral("<?xml version=\"1.0\"?><Root/>"), "IBM037")
+                                           << refused.arg(QStringLiteral("файл в кодировке EBCDIC"));
+        const auto declaring = [&refused](const char *encoding) {
+            return refused.arg(QStringLiteral("файл объявляет кодировку «%1»").arg(QLatin1String(encoding)));
+        };
+        QTest::newRow("UTF-7") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><Root a+AD0AIg-1+ACI-/>")
+                               << declaring("UTF-7");
+        QTest::newRow("UTF-7 with blanks and single quotes")
+            << QByteArray("<?xml version='1.0'\n\tencoding = 'utf-7'  ?><Root/>") << declaring("utf-7");
+        QTest::newRow("UTF-7 without a version")
+            << QByteArray("<?xml encoding=\"UTF-7\"?><Root/>") << declaring("UTF-7");
+        QTest::newRow("UTF-16LE declared in UTF-8") << declared("UTF-16LE").toUtf8() << declaring("UTF-16LE");
+        QTest::newRow("Shift_JIS") << declared("Shift_JIS").toUtf8() << declaring("Shift_JIS");
+        QTest::newRow("GBK") << declared("GBK").toUtf8() << declaring("GBK");
+        QTest::newRow("ISO-2022-JP") << declared("ISO-2022-JP").toUtf8() << declaring("ISO-2022-JP");
+        QTest::newRow("IBM037 declared in ASCII") << declared("IBM037").toUtf8() << declaring("IBM037");
+        QTest::newRow("an encoding nobody knows") << declared("no-such-code").toUtf8() << declaring("no-such-code");
+        QTest::newRow("UTF-16 declaring windows-1251")
+            << bom(QStringEncoder::Utf16LE, declared("windows-1251")) << declaring("windows-1251");
+        QTest::newRow("UTF-16LE declaring UTF-16BE")
+            << bom(QStringEncoder::Utf16LE, declared("UTF-16BE")) << declaring("UTF-16BE");
+        QTest::newRow("UTF-16BE declaring UTF-7")
+            << without(QStringEncoder::Utf16BE, declared("UTF-7")) << declaring("UTF-7");
+    }
+
+    void encodingsTheBoundIsFoundIn()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, refused);
+        QVERIFY(!file.isEmpty());
+        XmlDocument document;
+        try {
+            document.parse(file, QStringLiteral("devices.xml"));
+            QCOMPARE(QString(), refused);
+            QCOMPARE(XmlDocument::attribute(firstDevice(document.documentElement()), "name"),
+                     QStringLiteral("Торнел-А"));
+        } catch (const PlatformError &failure) {
+            QCOMPARE(failure.message(), refused);
+        }
+    }
+
+    // A hundred thousand attributes in UTF-32 go no further than a thousand and one in UTF-8.
+    void crowdedUtf32IsRefusedBeforeTheParse()
+    {
+        const QString text = QStringLiteral("<Root") + QString::fromLatin1(attributes(100000)) + QStringLiteral("/>");
+        QStringEncoder encoder(QStringEncoder::Utf32BE);
+        XmlDocument document;
+        QVERIFY_THROWS_EXCEPTION(PlatformError, document.parse(encoder.encode(text), QStringLiteral("devices.xml")));
     }
 
     void valueWrittenInPlace_data()

@@ -51,6 +51,32 @@ private slots:
         }
     }
 
+    // An integer too large for 32 bits is told apart from a text that is no integer.
+    void tooLarge_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("just above the maximum") << "2147483648" << true;
+        QTest::newRow("just below the minimum") << "-2147483649" << true;
+        QTest::newRow("eleven digits") << "99999999999" << true;
+        QTest::newRow("a hundred digits") << QString(100, QLatin1Char('9')) << true;
+        QTest::newRow("hex of nine digits") << "0x100000000" << true;
+        QTest::newRow("leading blanks") << "  99999999999" << true;
+        QTest::newRow("the maximum") << "2147483647" << false;
+        QTest::newRow("the minimum") << "-2147483648" << false;
+        QTest::newRow("the whole hex pattern") << "$FFFFFFFF" << false;
+        QTest::newRow("a letter after the digits") << "99999999999x" << false;
+        QTest::newRow("a trailing blank") << "99999999999 " << false;
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void tooLarge()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, tooLarge);
+        QCOMPARE(Numbers::isTooLargeInteger(text), tooLarge);
+    }
+
     void conversionErrorNamesTheText()
     {
         try {
@@ -89,8 +115,8 @@ private slots:
     void decimalText_data()
     {
         QTest::addColumn<int>("value");
-        for (int value : {0, 7, 255, 4095, 4096, 65535, -1, std::numeric_limits<int>::min(),
-                          std::numeric_limits<int>::max()})
+        for (int value :
+             {0, 7, 255, 4095, 4096, 65535, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
             QTest::addRow("%d", value) << value;
     }
     void decimalText()
