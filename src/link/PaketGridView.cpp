@@ -83,9 +83,23 @@ int PaketGridView::columnViewportPosition(int column) const
     return column == 0 ? 0 : header_->sectionViewportPosition(column);
 }
 
+int PaketGridView::columnShownAt(int x) const
+{
+    return x >= 0 && x < fixedWidth() ? 0 : header_->logicalIndexAt(x);
+}
+
+bool PaketGridView::isColumnShown(int column) const
+{
+    if (column < 0 || column >= header_->count() || header_->isSectionHidden(column))
+        return false;
+    const QRect area = columnArea(column);
+    const int left = columnViewportPosition(column);
+    return left < area.right() + 1 && left + header_->sectionSize(column) > area.left();
+}
+
 bool PaketGridView::isIndexShown(const QModelIndex &index) const
 {
-    return viewport()->rect().intersects(visualRect(index));
+    return index.isValid() && columnArea(index.column()).intersects(visualRect(index));
 }
 
 void PaketGridView::setModel(QAbstractItemModel *model)
@@ -104,6 +118,12 @@ void PaketGridView::reset()
 int PaketGridView::fixedWidth() const
 {
     return header_->count() > 0 && !header_->isSectionHidden(0) ? header_->sectionSize(0) : 0;
+}
+
+QRect PaketGridView::columnArea(int column) const
+{
+    const int left = column == 0 ? 0 : fixedWidth();
+    return QRect(left, 0, viewport()->width() - left, viewport()->height());
 }
 
 void PaketGridView::fitFixedColumn()
@@ -149,9 +169,7 @@ int PaketGridView::rowAt(int y) const
 
 int PaketGridView::columnAt(int x) const
 {
-    if (x >= 0 && x < fixedWidth())
-        return 0;
-    const int column = header_->logicalIndexAt(x);
+    const int column = columnShownAt(x);
     if (column >= 0)
         return column;
     return header_->logicalIndex(x < 0 ? 0 : std::max(header_->count() - 1, 0));
@@ -219,7 +237,7 @@ QModelIndex PaketGridView::indexAt(const QPoint &point) const
     if (point.y() < 0)
         return {};
     const qint64 row = firstRow() + qint64(point.y() / rowHeight_);
-    const int column = point.x() >= 0 && point.x() < fixedWidth() ? 0 : header_->logicalIndexAt(point.x());
+    const int column = columnShownAt(point.x());
     if (row >= rows() || column < 0)
         return {};
     return model()->index(int(row), column, rootIndex());
@@ -366,9 +384,8 @@ void PaketGridView::scrollContentsBy(int dx, int dy)
     }
     // Across, only what lies right of the fixed column moves.
     header_->viewport()->update(static_cast<TitleHeader *>(header_)->fixedRect());
-    const int fixed = fixedWidth();
     if (dy == 0)
-        viewport()->scroll(dx, 0, QRect(fixed, 0, viewport()->width() - fixed, viewport()->height()));
+        viewport()->scroll(dx, 0, columnArea(1));
     else
         viewport()->update();
 }
@@ -436,7 +453,7 @@ void PaketGridView::paintEvent(QPaintEvent *event)
         if (rightVisual < 0)
             rightVisual = header_->count() - 1;
         painter.save();
-        painter.setClipRect(QRect(fixed, 0, viewport()->width() - fixed, viewport()->height()));
+        painter.setClipRect(columnArea(1));
         paintColumns(painter, option, top, bottom, std::max(leftVisual, 1), rightVisual);
         painter.restore();
     }

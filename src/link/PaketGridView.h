@@ -32,7 +32,12 @@ public:
     void setColumnWidth(int column, int width);
     // The place of a column's left edge across the viewport: the fixed one's stays at 0.
     int columnViewportPosition(int column) const;
-    // Whether a cell shows, whole or in part, in the viewport.
+    // The column shown at a place across the viewport, the fixed one over those scrolled under
+    // it; -1 right of the last.
+    int columnShownAt(int x) const;
+    // Whether a column, or a cell, shows whole or in part in the viewport: a scrolled one only
+    // where the fixed column does not cover it.
+    bool isColumnShown(int column) const;
     bool isIndexShown(const QModelIndex &index) const;
 
     void setModel(QAbstractItemModel *model) override;
@@ -69,6 +74,8 @@ private:
     QRect rowsRect(int top, int bottom) const;
     // The width the fixed column covers at the viewport's left edge.
     int fixedWidth() const;
+    // The part of the viewport where a column can show: the scrolled ones right of the fixed one.
+    QRect columnArea(int column) const;
     // Cells and grid lines of the rows `top` to `bottom` in the columns placed `first` to `last`.
     void paintColumns(QPainter &painter, const QStyleOptionViewItem &option, int top, int bottom, int first, int last);
     // Widens the fixed column to the newest rows' numbers, or back to its set width.
