@@ -123,7 +123,10 @@ public:
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return column_; }
     int rowIndex() const override { return row_; }
-    int columnExtent() const override { return 1; }
+    int columnExtent() const override
+    {
+        return row_ >= 0 && isValid() ? std::max(view_->model()->span(index()).width(), 1) : 1;
+    }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
 

@@ -191,8 +191,26 @@ QRect PaketGridView::visualRect(const QModelIndex &index) const
         return {};
     // The grid line at the right and bottom edges belongs to no cell.
     const QRect row = rowsRect(index.row(), index.row());
-    return QRect(columnViewportPosition(index.column()), row.y(), header_->sectionSize(index.column()) - 1,
-                 row.height() - 1);
+    const int left = columnViewportPosition(index.column());
+    const int last = spanEnd(index);
+    const int right = columnViewportPosition(last) + header_->sectionSize(last);
+    return QRect(left, row.y(), right - left - 1, row.height() - 1);
+}
+
+int PaketGridView::spanEnd(const QModelIndex &index) const
+{
+    const int columns = model()->span(index).width();
+    return std::clamp(index.column() + columns - 1, index.column(), header_->count() - 1);
+}
+
+QModelIndex PaketGridView::spanAnchor(const QModelIndex &index) const
+{
+    for (int column = index.column() - 1; column >= 0; --column) {
+        const QModelIndex left = index.siblingAtColumn(column);
+        if (spanEnd(left) >= index.column())
+            return left;
+    }
+    return index;
 }
 
 void PaketGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -240,7 +258,7 @@ QModelIndex PaketGridView::indexAt(const QPoint &point) const
     const int column = columnShownAt(point.x());
     if (row >= rows() || column < 0)
         return {};
-    return model()->index(int(row), column, rootIndex());
+    return spanAnchor(model()->index(int(row), column, rootIndex()));
 }
 
 QModelIndex PaketGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -468,12 +486,21 @@ void PaketGridView::paintColumns(QPainter &painter, const QStyleOptionViewItem &
         return;
     const QModelIndex current = currentIndex();
     const bool focused = hasFocus() && current.isValid();
+    // Grid lines along the right and bottom edge of every cell painted; none inside a span.
+    QList<QLine> lines;
     for (int row = top; row <= bottom; ++row) {
         for (int visual = first; visual <= last; ++visual) {
             const int column = header_->logicalIndex(visual);
             if (header_->isSectionHidden(column))
                 continue;
-            const QModelIndex index = model()->index(row, column, rootIndex());
+            QModelIndex index = model()->index(row, column, rootIndex());
+            // A cell another one spans is painted with it, once.
+            const QModelIndex anchor = spanAnchor(index);
+            if (anchor != index) {
+                if (header_->visualIndex(anchor.column()) >= first)
+                    continue;
+                index = anchor;
+            }
             QStyleOptionViewItem cell = option;
             cell.rect = visualRect(index);
             if (selectionModel() && selectionModel()->isSelected(index))
@@ -488,24 +515,10 @@ void PaketGridView::paintColumns(QPainter &painter, const QStyleOptionViewItem &
             }
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
             itemDelegateForIndex(index)->paint(&painter, cell, index);
+            const QRect edges = cell.rect.adjusted(0, 0, 1, 1);
+            lines << QLine(edges.topRight(), edges.bottomRight()) << QLine(edges.bottomLeft(), edges.bottomRight());
         }
     }
-
-    // Grid lines along the right and bottom edge of every cell painted.
-    const QRect strip = rowsRect(top, bottom);
-    const int left = columnViewportPosition(header_->logicalIndex(first));
-    const int lastColumn = header_->logicalIndex(last);
-    const int right = columnViewportPosition(lastColumn) + header_->sectionSize(lastColumn) - 1;
     painter.setPen(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
-    for (int row = top; row <= bottom; ++row) {
-        const int y = rowsRect(row, row).bottom();
-        painter.drawLine(left, y, right, y);
-    }
-    for (int visual = first; visual <= last; ++visual) {
-        const int column = header_->logicalIndex(visual);
-        if (header_->isSectionHidden(column))
-            continue;
-        const int x = columnViewportPosition(column) + header_->sectionSize(column) - 1;
-        painter.drawLine(x, strip.top(), x, strip.bottom());
-    }
+    painter.drawLines(lines);
 }

@@ -124,9 +124,7 @@ void CUsbCan::noteLost()
         return;
     framesLost_ += lost;
     if (rowSink_)
-        rowSink_->AddPaketRow(PaketRow{PaketRow::now()}.cellText(PaketRow::TimeColumn), QString(),
-                              QStringLiteral("Потеряно кадров: %1").arg(lost),
-                              QStringLiteral("  (Переполнен буфер приёма адаптера)"));
+        rowSink_->AddFrameRow(PaketRow::lost(PaketRow::now(), lost), QString());
 }
 
 void CUsbCan::DecodeReceived(uint8_t *buffer)
