@@ -360,10 +360,12 @@ private slots:
                      QStringLiteral("ID"));
         else
             QVERIFY(table->cellAt(PaketGridAccessible::MaxCells, 2));
-        QCOMPARE(QAccessible::accessibleInterface(id), cell);
+        // Read on, as the bridge does (a cell deleted by the call shows here under
+        // AddressSanitizer), and the reader's id still finds it.
         QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("10FF0103"));
         QCOMPARE(cell->tableCellInterface()->rowIndex(), 0);
         QCOMPARE(cell->parent()->tableInterface(), table);
+        QCOMPARE(QAccessible::accessibleInterface(id), cell);
 
         // Once the event loop runs, the oldest cell goes after all.
         QTRY_VERIFY(!QAccessible::accessibleInterface(id));
