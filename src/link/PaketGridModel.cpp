@@ -1,12 +1,10 @@
 #include "link/PaketGridModel.h"
 
 #include "platform/Cp1251.h"
+#include "platform/FreedMemory.h"
 
 #include <QSize>
 #include <limits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -85,10 +83,7 @@ void PaketGridModel::clear()
     texts_ = {};
     edits_ = {};
     endResetModel();
-#ifdef __GLIBC__
-    // Freed blocks of the heap's middle go back to the system only when asked.
-    malloc_trim(0);
-#endif
+    FreedMemory::giveBack();
 }
 
 const QString *PaketGridModel::ownText(qsizetype row, int column) const
