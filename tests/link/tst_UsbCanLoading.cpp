@@ -6,11 +6,10 @@
 #include "link/UsbCan.h"
 #include "platform/ProgramDir.h"
 #include "support/ModalAnswerer.h"
+#include "support/ResidentMemory.h"
 
-#include <QFile>
 #include <QLibrary>
 #include <QTest>
-#include <unistd.h>
 
 namespace {
 
@@ -53,14 +52,6 @@ struct FakeCalls {
         reinterpret_cast<void (*)(uint32_t)>(library.resolve("FakeUsbCan_SetBacklog"))(count);
     }
 };
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 } // namespace
 
@@ -215,14 +206,14 @@ void tst_UsbCanLoading::drainedBacklogIsGivenBack()
     QCOMPARE(can.Connect(), 0);
     FakeCalls fake;
     constexpr uint32_t Frames = 4 * CUsbCan::GiveBackAfterFrames;
-    const qint64 before = residentBytes();
+    const qint64 before = ResidentMemory::bytes();
     fake.setBacklog(Frames);
-    const qint64 backlog = residentBytes() - before;
+    const qint64 backlog = ResidentMemory::bytes() - before;
     QVERIFY2(backlog >= qint64(Frames) * 14 / 2, qPrintable(QString::number(backlog)));
     PaketLog log;
     QCOMPARE(can.ReceiveAll(log), int(Frames));
     // What the log took is held, and nothing more.
-    const qint64 kept = residentBytes() - before - log.capacity() * qint64(sizeof(TPaket));
+    const qint64 kept = ResidentMemory::bytes() - before - log.capacity() * qint64(sizeof(TPaket));
     QVERIFY2(kept < backlog / 2, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(backlog)));
     can.Disconnect();
 }

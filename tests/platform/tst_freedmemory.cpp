@@ -2,25 +2,16 @@
 // came and went, and the free blocks inside a heap when asked.
 
 #include "platform/FreedMemory.h"
+#include "support/ResidentMemory.h"
 
-#include <QFile>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr size_t MiB = 1024 * 1024;
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 // A block of `bytes`, every page of it touched.
 char *touched(size_t bytes)
@@ -50,12 +41,12 @@ private slots:
     {
         FreedMemory::giveBack();
         std::free(touched(16 * MiB));
-        const qint64 before = residentBytes();
+        const qint64 before = ResidentMemory::bytes();
         char *large = touched(4 * MiB);
         // Something taken after it keeps the heap from giving back its end.
         char *after = touched(64);
         std::free(large);
-        const qint64 kept = residentBytes() - before;
+        const qint64 kept = ResidentMemory::bytes() - before;
         std::free(after);
         QVERIFY2(kept < qint64(MiB), qPrintable(QString::number(kept)));
     }
@@ -64,7 +55,7 @@ private slots:
     void freeBlocksInsideAHeapGoBack()
     {
         FreedMemory::giveBack();
-        const qint64 before = residentBytes();
+        const qint64 before = ResidentMemory::bytes();
         constexpr int Blocks = 8192;
         std::vector<char *> blocks;
         for (int i = 0; i < Blocks; ++i)
@@ -72,10 +63,10 @@ private slots:
         char *after = touched(64);
         for (char *block : blocks)
             std::free(block);
-        const qint64 held = residentBytes() - before;
+        const qint64 held = ResidentMemory::bytes() - before;
         QVERIFY2(held >= qint64(Blocks) * 512 / 2, qPrintable(QString::number(held)));
         FreedMemory::giveBack();
-        const qint64 kept = residentBytes() - before;
+        const qint64 kept = ResidentMemory::bytes() - before;
         std::free(after);
         QVERIFY2(kept < held / 2, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(held)));
     }
