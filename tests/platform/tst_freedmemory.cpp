@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t MiB = 1024 * 1024;
-
 // A block of `bytes`, every page of it touched.
 char *touched(size_t bytes)
 {
@@ -40,15 +38,15 @@ private slots:
     void largeBlockGoesBackAsItIsFreed()
     {
         FreedMemory::giveBack();
-        std::free(touched(16 * MiB));
+        std::free(touched(4 * FreedMemory::LargeBlockBytes));
         const qint64 before = ResidentMemory::bytes();
-        char *large = touched(4 * MiB);
+        char *large = touched(FreedMemory::LargeBlockBytes);
         // Something taken after it keeps the heap from giving back its end.
         char *after = touched(64);
         std::free(large);
         const qint64 kept = ResidentMemory::bytes() - before;
         std::free(after);
-        QVERIFY2(kept < qint64(MiB), qPrintable(QString::number(kept)));
+        QVERIFY2(kept < FreedMemory::LargeBlockBytes / 4, qPrintable(QString::number(kept)));
     }
 
     // Small blocks freed inside a heap stay resident until the memory is given back.
