@@ -85,10 +85,7 @@ public:
             return state;
         }
         if (row_ < 0) {
-            const QHeaderView *header = view_->horizontalHeader();
-            const int left = view_->columnViewportPosition(column_);
-            state.offscreen = state.invisible =
-                header->isSectionHidden(column_) || left >= header->width() || left + header->sectionSize(column_) <= 0;
+            state.offscreen = state.invisible = !view_->isColumnShown(column_);
             return state;
         }
         const QModelIndex index = this->index();
@@ -126,7 +123,10 @@ public:
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return column_; }
     int rowIndex() const override { return row_; }
-    int columnExtent() const override { return 1; }
+    int columnExtent() const override
+    {
+        return row_ >= 0 && isValid() ? std::max(view_->model()->span(index()).width(), 1) : 1;
+    }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
 
@@ -151,7 +151,8 @@ QAccessibleInterface *gridFactory(const QString &className, QObject *object)
 
 } // namespace
 
-PaketGridAccessible::PaketGridAccessible(PaketGridView *view) : QAccessibleWidget(view, QAccessible::Table)
+PaketGridAccessible::PaketGridAccessible(PaketGridView *view)
+    : QAccessibleWidget(view, QAccessible::Table), deleter_(std::make_unique<QObject>())
 {
     // The cells go with their rows also when no reader is told of the change: the model says so
     // whether or not the platform's accessibility is on.
@@ -173,6 +174,7 @@ PaketGridAccessible::~PaketGridAccessible()
     for (const QMetaObject::Connection &watch : watches_)
         QObject::disconnect(watch);
     forgetCells(-1);
+    deleteRetired(qsizetype(retired_.size()));
 }
 
 void PaketGridAccessible::install()
@@ -210,15 +212,35 @@ QAccessibleInterface *PaketGridAccessible::cell(int row, int column) const
     const auto kept = cells_.constFind(key);
     if (kept != cells_.cend())
         return QAccessible::accessibleInterface(*kept);
-    if (qsizetype(made_.size()) >= MaxCells) {
-        QAccessible::deleteAccessibleInterface(cells_.take(made_.front()));
-        made_.pop_front();
-    }
+    if (qsizetype(made_.size()) >= MaxCells)
+        retireOldest();
     auto *made = new GridCell(view(), row, column);
     const QAccessible::Id id = QAccessible::registerAccessibleInterface(made);
     cells_.insert(key, id);
     made_.push_back(key);
     return made;
+}
+
+void PaketGridAccessible::retireOldest() const
+{
+    // The cell may be the one whose call is running, or one its caller holds: it stays
+    // registered, and valid, until the event loop runs.
+    if (retired_.empty()) {
+        QMetaObject::invokeMethod(
+            deleter_.get(), [this] { deleteRetired(qsizetype(retired_.size())); }, Qt::QueuedConnection);
+    }
+    retired_.push_back(cells_.take(made_.front()));
+    made_.pop_front();
+    if (qsizetype(retired_.size()) > MaxCells)
+        deleteRetired(1);
+}
+
+void PaketGridAccessible::deleteRetired(qsizetype count) const
+{
+    for (; count > 0 && !retired_.empty(); --count) {
+        QAccessible::deleteAccessibleInterface(retired_.front());
+        retired_.pop_front();
+    }
 }
 
 void PaketGridAccessible::forgetCells(int firstRow)
@@ -239,7 +261,7 @@ QAccessibleInterface *PaketGridAccessible::childAt(int x, int y) const
     const QHeaderView *header = view()->horizontalHeader();
     const QPoint inHeader = header->mapFromGlobal(global);
     if (header->rect().contains(inHeader)) {
-        const int column = inHeader.x() < view()->columnViewportPosition(1) ? 0 : header->logicalIndexAt(inHeader.x());
+        const int column = view()->columnShownAt(inHeader.x());
         return column >= 0 ? cell(-1, column) : nullptr;
     }
     const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(global));

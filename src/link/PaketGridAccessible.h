@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <deque>
+#include <memory>
 
 class PaketGridView;
 
@@ -12,6 +13,10 @@ class PaketGridView;
 // selection. The grid keeps nothing per row, and neither does this: a cell is made when asked
 // for and kept among a bounded number of the last ones asked for, so a reader walking a capture
 // of millions of rows holds no more than that.
+//
+// A cell that gives way to newer ones is not deleted at once: the reader that asked for the
+// newer ones may hold it (the bridge asks a cell for its column title, then reads the cell on),
+// so it goes when the event loop next runs, once no call is under way.
 //
 // Children are numbered as in Qt's own tables: the titles first, then row by row. The grid's
 // model is the one it has when a reader first asks.
@@ -25,7 +30,8 @@ public:
     // The child number of a cell, or -1 past what an int can number.
     static int childIndex(const QModelIndex &index);
 
-    // Cells kept at most; the oldest give way.
+    // Cells kept at most; the oldest give way. As many again may wait for the event loop to
+    // delete them: a reader asking for more than that in one go loses the earliest.
     static constexpr int MaxCells = 1024;
     // Cells a selection lists at most: a whole capture selected is counted, not listed.
     static constexpr int MaxListedCells = 256;
@@ -64,12 +70,18 @@ private:
     QAccessibleInterface *cell(int row, int column) const;
     // Drops the kept cells of the rows from `firstRow` down; all of them for -1.
     void forgetCells(int firstRow);
+    // Takes the oldest kept cell out of use; it is deleted when the event loop runs.
+    void retireOldest() const;
+    // Deletes the `count` cells taken out of use first.
+    void deleteRetired(qsizetype count) const;
     // Selects or unselects a strip of the grid, as the grid's selection mode allows.
     bool selectStrip(int row, int column, QItemSelectionModel::SelectionFlags command);
 
     static qint64 cellKey(int row, int column) { return (qint64(row) + 1) << 8 | column; }
 
     mutable QHash<qint64, QAccessible::Id> cells_;
-    mutable std::deque<qint64> made_; // the kept cells' keys, the oldest first
+    mutable std::deque<qint64> made_;             // the kept cells' keys, the oldest first
+    mutable std::deque<QAccessible::Id> retired_; // cells out of use, still registered
+    std::unique_ptr<QObject> deleter_;            // receives the deletion of retired cells
     QList<QMetaObject::Connection> watches_;
 };

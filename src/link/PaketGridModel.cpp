@@ -1,11 +1,10 @@
 #include "link/PaketGridModel.h"
 
 #include "platform/Cp1251.h"
+#include "platform/FreedMemory.h"
 
+#include <QSize>
 #include <limits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -42,7 +41,10 @@ void PaketGridModel::append(const PaketRow &row, const QString &written)
 
 void PaketGridModel::appendTexts(const QString &time, const QString &id, const QString &data, const QString &action)
 {
-    const Texts texts{QString(), time, id, data, action};
+    // Such a row shows its texts alone: one not given is an empty cell, not a cell of the empty
+    // frame that stands for the row.
+    const auto own = [](const QString &text) { return text.isNull() ? QStringLiteral("") : text; };
+    const Texts texts{QString(), own(time), own(id), own(data), own(action)};
     take(PaketRow{}, &texts);
 }
 
@@ -81,10 +83,7 @@ void PaketGridModel::clear()
     texts_ = {};
     edits_ = {};
     endResetModel();
-#ifdef __GLIBC__
-    // Freed blocks of the heap's middle go back to the system only when asked.
-    malloc_trim(0);
-#endif
+    FreedMemory::giveBack();
 }
 
 const QString *PaketGridModel::ownText(qsizetype row, int column) const
@@ -151,6 +150,15 @@ bool PaketGridModel::setData(const QModelIndex &index, const QVariant &value, in
     edits_.insert(cellKey(index.row(), index.column()), value.toString());
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+QSize PaketGridModel::span(const QModelIndex &index) const
+{
+    // A lost-frames row's count shows whole: it takes the room of the identifier and the data.
+    if (index.isValid() && index.column() == PaketRow::IdColumn && index.row() < published_ &&
+        rows_[index.row()].kind == PaketRow::Lost)
+        return QSize(PaketRow::DataColumn - PaketRow::IdColumn + 1, 1);
+    return QAbstractTableModel::span(index);
 }
 
 Qt::ItemFlags PaketGridModel::flags(const QModelIndex &index) const

@@ -14,7 +14,8 @@
 //
 // A run with monitoring on may hold millions of rows: each is kept as its PaketRow, and texts
 // only where the row's own texts differ from those made from it (a sent frame's text as its
-// caller wrote it, a row written as four texts, a cell the user has edited).
+// caller wrote it, a row written as four texts, a cell the user has edited). A lost-frames row
+// is a row of its own kind, its count spanning the identifier and data columns.
 //
 // Rows arrive inside waits that run no events, so they are taken at once and shown in
 // batches: one insert when events run, at most every PublishIntervalMs.
@@ -51,6 +52,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Columns a cell takes: two for a lost-frames row's identifier cell, which shows the count.
+    QSize span(const QModelIndex &index) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 

@@ -83,9 +83,23 @@ int PaketGridView::columnViewportPosition(int column) const
     return column == 0 ? 0 : header_->sectionViewportPosition(column);
 }
 
+int PaketGridView::columnShownAt(int x) const
+{
+    return x >= 0 && x < fixedWidth() ? 0 : header_->logicalIndexAt(x);
+}
+
+bool PaketGridView::isColumnShown(int column) const
+{
+    if (column < 0 || column >= header_->count() || header_->isSectionHidden(column))
+        return false;
+    const QRect area = columnArea(column);
+    const int left = columnViewportPosition(column);
+    return left < area.right() + 1 && left + header_->sectionSize(column) > area.left();
+}
+
 bool PaketGridView::isIndexShown(const QModelIndex &index) const
 {
-    return viewport()->rect().intersects(visualRect(index));
+    return index.isValid() && columnArea(index.column()).intersects(visualRect(index));
 }
 
 void PaketGridView::setModel(QAbstractItemModel *model)
@@ -104,6 +118,12 @@ void PaketGridView::reset()
 int PaketGridView::fixedWidth() const
 {
     return header_->count() > 0 && !header_->isSectionHidden(0) ? header_->sectionSize(0) : 0;
+}
+
+QRect PaketGridView::columnArea(int column) const
+{
+    const int left = column == 0 ? 0 : fixedWidth();
+    return QRect(left, 0, viewport()->width() - left, viewport()->height());
 }
 
 void PaketGridView::fitFixedColumn()
@@ -149,9 +169,7 @@ int PaketGridView::rowAt(int y) const
 
 int PaketGridView::columnAt(int x) const
 {
-    if (x >= 0 && x < fixedWidth())
-        return 0;
-    const int column = header_->logicalIndexAt(x);
+    const int column = columnShownAt(x);
     if (column >= 0)
         return column;
     return header_->logicalIndex(x < 0 ? 0 : std::max(header_->count() - 1, 0));
@@ -173,8 +191,26 @@ QRect PaketGridView::visualRect(const QModelIndex &index) const
         return {};
     // The grid line at the right and bottom edges belongs to no cell.
     const QRect row = rowsRect(index.row(), index.row());
-    return QRect(columnViewportPosition(index.column()), row.y(), header_->sectionSize(index.column()) - 1,
-                 row.height() - 1);
+    const int left = columnViewportPosition(index.column());
+    const int last = spanEnd(index);
+    const int right = columnViewportPosition(last) + header_->sectionSize(last);
+    return QRect(left, row.y(), right - left - 1, row.height() - 1);
+}
+
+int PaketGridView::spanEnd(const QModelIndex &index) const
+{
+    const int columns = model()->span(index).width();
+    return std::clamp(index.column() + columns - 1, index.column(), header_->count() - 1);
+}
+
+QModelIndex PaketGridView::spanAnchor(const QModelIndex &index) const
+{
+    for (int column = index.column() - 1; column >= 0; --column) {
+        const QModelIndex left = index.siblingAtColumn(column);
+        if (spanEnd(left) >= index.column())
+            return left;
+    }
+    return index;
 }
 
 void PaketGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -219,10 +255,10 @@ QModelIndex PaketGridView::indexAt(const QPoint &point) const
     if (point.y() < 0)
         return {};
     const qint64 row = firstRow() + qint64(point.y() / rowHeight_);
-    const int column = point.x() >= 0 && point.x() < fixedWidth() ? 0 : header_->logicalIndexAt(point.x());
+    const int column = columnShownAt(point.x());
     if (row >= rows() || column < 0)
         return {};
-    return model()->index(int(row), column, rootIndex());
+    return spanAnchor(model()->index(int(row), column, rootIndex()));
 }
 
 QModelIndex PaketGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -366,9 +402,8 @@ void PaketGridView::scrollContentsBy(int dx, int dy)
     }
     // Across, only what lies right of the fixed column moves.
     header_->viewport()->update(static_cast<TitleHeader *>(header_)->fixedRect());
-    const int fixed = fixedWidth();
     if (dy == 0)
-        viewport()->scroll(dx, 0, QRect(fixed, 0, viewport()->width() - fixed, viewport()->height()));
+        viewport()->scroll(dx, 0, columnArea(1));
     else
         viewport()->update();
 }
@@ -436,7 +471,7 @@ void PaketGridView::paintEvent(QPaintEvent *event)
         if (rightVisual < 0)
             rightVisual = header_->count() - 1;
         painter.save();
-        painter.setClipRect(QRect(fixed, 0, viewport()->width() - fixed, viewport()->height()));
+        painter.setClipRect(columnArea(1));
         paintColumns(painter, option, top, bottom, std::max(leftVisual, 1), rightVisual);
         painter.restore();
     }
@@ -451,12 +486,21 @@ void PaketGridView::paintColumns(QPainter &painter, const QStyleOptionViewItem &
         return;
     const QModelIndex current = currentIndex();
     const bool focused = hasFocus() && current.isValid();
+    // Grid lines along the right and bottom edge of every cell painted; none inside a span.
+    QList<QLine> lines;
     for (int row = top; row <= bottom; ++row) {
         for (int visual = first; visual <= last; ++visual) {
             const int column = header_->logicalIndex(visual);
             if (header_->isSectionHidden(column))
                 continue;
-            const QModelIndex index = model()->index(row, column, rootIndex());
+            QModelIndex index = model()->index(row, column, rootIndex());
+            // A cell another one spans is painted with it, once.
+            const QModelIndex anchor = spanAnchor(index);
+            if (anchor != index) {
+                if (header_->visualIndex(anchor.column()) >= first)
+                    continue;
+                index = anchor;
+            }
             QStyleOptionViewItem cell = option;
             cell.rect = visualRect(index);
             if (selectionModel() && selectionModel()->isSelected(index))
@@ -471,24 +515,10 @@ void PaketGridView::paintColumns(QPainter &painter, const QStyleOptionViewItem &
             }
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
             itemDelegateForIndex(index)->paint(&painter, cell, index);
+            const QRect edges = cell.rect.adjusted(0, 0, 1, 1);
+            lines << QLine(edges.topRight(), edges.bottomRight()) << QLine(edges.bottomLeft(), edges.bottomRight());
         }
     }
-
-    // Grid lines along the right and bottom edge of every cell painted.
-    const QRect strip = rowsRect(top, bottom);
-    const int left = columnViewportPosition(header_->logicalIndex(first));
-    const int lastColumn = header_->logicalIndex(last);
-    const int right = columnViewportPosition(lastColumn) + header_->sectionSize(lastColumn) - 1;
     painter.setPen(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
-    for (int row = top; row <= bottom; ++row) {
-        const int y = rowsRect(row, row).bottom();
-        painter.drawLine(left, y, right, y);
-    }
-    for (int visual = first; visual <= last; ++visual) {
-        const int column = header_->logicalIndex(visual);
-        if (header_->isSectionHidden(column))
-            continue;
-        const int x = columnViewportPosition(column) + header_->sectionSize(column) - 1;
-        painter.drawLine(x, strip.top(), x, strip.bottom());
-    }
+    painter.drawLines(lines);
 }

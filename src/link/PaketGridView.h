@@ -15,6 +15,9 @@ class QHeaderView;
 // The first column is fixed, as a grid's fixed column is: it stays in place when the rest is
 // scrolled across, and widens to show the newest row's number whole.
 //
+// A cell the model spans across columns (QAbstractItemModel::span) takes their place: it is
+// painted, hit and placed as one cell, and those it covers are not painted.
+//
 // It scrolls by whole rows down and by pixels across; cells are selected as one range,
 // edited by the model's delegate, and moved between with the keys as in a table. Assistive
 // technology sees it as a table (PaketGridAccessible).
@@ -32,7 +35,12 @@ public:
     void setColumnWidth(int column, int width);
     // The place of a column's left edge across the viewport: the fixed one's stays at 0.
     int columnViewportPosition(int column) const;
-    // Whether a cell shows, whole or in part, in the viewport.
+    // The column shown at a place across the viewport, the fixed one over those scrolled under
+    // it; -1 right of the last.
+    int columnShownAt(int x) const;
+    // Whether a column, or a cell, shows whole or in part in the viewport: a scrolled one only
+    // where the fixed column does not cover it.
+    bool isColumnShown(int column) const;
     bool isIndexShown(const QModelIndex &index) const;
 
     void setModel(QAbstractItemModel *model) override;
@@ -67,8 +75,14 @@ private:
     int columnAt(int x) const;
     // The viewport's strip of rows from `top` to `bottom`, cut to what it shows.
     QRect rowsRect(int top, int bottom) const;
+    // The last column a cell takes: more than its own where the model spans it across.
+    int spanEnd(const QModelIndex &index) const;
+    // The cell that takes the place of `index`: the one whose span covers it, or itself.
+    QModelIndex spanAnchor(const QModelIndex &index) const;
     // The width the fixed column covers at the viewport's left edge.
     int fixedWidth() const;
+    // The part of the viewport where a column can show: the scrolled ones right of the fixed one.
+    QRect columnArea(int column) const;
     // Cells and grid lines of the rows `top` to `bottom` in the columns placed `first` to `last`.
     void paintColumns(QPainter &painter, const QStyleOptionViewItem &option, int top, int bottom, int first, int last);
     // Widens the fixed column to the newest rows' numbers, or back to its set width.

@@ -3,12 +3,24 @@
 #include "platform/Cp1251.h"
 
 #include <QTime>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
+// By kind.
 const QString ActionTexts[] = {QStringLiteral("  (Отправлен)"), QStringLiteral("  (Ошибка)"),
-                               QStringLiteral("  (Получен)")};
+                               QStringLiteral("  (Получен)"), QStringLiteral("  (Переполнен буфер приёма адаптера)")};
+
+const QString &actionText(PaketRow::Kind kind)
+{
+    return ActionTexts[std::min<int>(kind, PaketRow::Lost)];
+}
+
+QString lostText(uint32_t count)
+{
+    return QStringLiteral("Потеряно кадров: %1").arg(count);
+}
 
 // The longest cell made from a row: 16 data digits.
 constexpr int MaxCellLength = 16;
@@ -38,7 +50,7 @@ int writeAscii(const PaketRow &row, int column, char *out)
     case PaketRow::IdColumn:
         return hex(row.id.data(), int(row.id.size()));
     case PaketRow::DataColumn:
-        return hex(row.data.data(), std::min<int>(row.length, int(row.data.size())));
+        return row.kind == PaketRow::Lost ? 0 : hex(row.data.data(), std::min<int>(row.length, int(row.data.size())));
     default:
         return 0;
     }
@@ -60,10 +72,27 @@ uint32_t PaketRow::now()
     return shown;
 }
 
+PaketRow PaketRow::lost(uint32_t time, uint32_t count)
+{
+    PaketRow row{time};
+    row.kind = Lost;
+    std::memcpy(row.data.data(), &count, sizeof count);
+    return row;
+}
+
+uint32_t PaketRow::lostCount() const
+{
+    uint32_t count = 0;
+    std::memcpy(&count, data.data(), sizeof count);
+    return count;
+}
+
 QString PaketRow::cellText(int column) const
 {
     if (column == ActionColumn)
-        return ActionTexts[std::min<int>(kind, Received)];
+        return actionText(kind);
+    if (kind == Lost && column == IdColumn)
+        return lostText(lostCount());
     char text[MaxCellLength];
     return QString::fromLatin1(text, writeAscii(*this, column, text));
 }
@@ -72,8 +101,12 @@ void PaketRow::appendCell(QByteArray &out, int column) const
 {
     if (column == ActionColumn) {
         static const QByteArray Encoded[] = {Cp1251::encode(ActionTexts[Sent]), Cp1251::encode(ActionTexts[Failed]),
-                                             Cp1251::encode(ActionTexts[Received])};
-        out += Encoded[std::min<int>(kind, Received)];
+                                             Cp1251::encode(ActionTexts[Received]), Cp1251::encode(ActionTexts[Lost])};
+        out += Encoded[std::min<int>(kind, Lost)];
+        return;
+    }
+    if (kind == Lost && column == IdColumn) {
+        out += Cp1251::encode(lostText(lostCount()));
         return;
     }
     char text[MaxCellLength];

@@ -4,6 +4,7 @@
 #include "link/FrameText.h"
 #include "link/PaketRow.h"
 #include "link/PaketRowSink.h"
+#include "platform/FreedMemory.h"
 #include "platform/ProgramDir.h"
 
 #include <QApplication>
@@ -107,6 +108,12 @@ int CUsbCan::ReceiveUntil(PaketLog &log, const QDeadlineTimer &deadline, bool &e
         // A failed drain keeps what it has appended; the frames still held come next time.
     }
     noteLost();
+    backlog_ += uint64_t(count);
+    if (emptied) {
+        if (backlog_ >= GiveBackAfterFrames)
+            FreedMemory::giveBack();
+        backlog_ = 0;
+    }
     return count;
 }
 
@@ -124,9 +131,7 @@ void CUsbCan::noteLost()
         return;
     framesLost_ += lost;
     if (rowSink_)
-        rowSink_->AddPaketRow(PaketRow{PaketRow::now()}.cellText(PaketRow::TimeColumn), QString(),
-                              QStringLiteral("Потеряно кадров: %1").arg(lost),
-                              QStringLiteral("  (Переполнен буфер приёма адаптера)"));
+        rowSink_->AddFrameRow(PaketRow::lost(PaketRow::now(), lost), QString());
 }
 
 void CUsbCan::DecodeReceived(uint8_t *buffer)

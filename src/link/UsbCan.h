@@ -48,6 +48,10 @@ public:
     // time limit whatever the bus carries. False when frames were left in the library.
     bool ReceiveSlice(PaketLog &log);
     static constexpr int DrainSliceMs = 16;
+    // A drain that empties the library after at least this many frames hands the memory that
+    // held them while they waited back to the system (FreedMemory): a flood's backlog, tens of
+    // bytes a frame in the library's buffers, would stay resident after it is gone.
+    static constexpr uint64_t GiveBackAfterFrames = 1 << 16;
     // How many frames the link has logged since the program started.
     uint64_t FramesLogged() const { return framesLogged_; }
     // How many received frames the library has lost since the program started: pushed out of
@@ -81,6 +85,7 @@ private:
     LostFn lost_ = nullptr; // none in a library that never loses a frame
     PaketRowSink *rowSink_ = nullptr;
     uint64_t framesLogged_ = 0;
+    uint64_t backlog_ = 0; // frames taken since a drain last found the library empty
     uint64_t framesLost_ = 0;
 };
 

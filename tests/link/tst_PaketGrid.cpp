@@ -96,6 +96,50 @@ private slots:
         QCOMPARE(grid.data(grid.index(0, 3)).toString(), data);
     }
 
+    // A row written as four texts shows those alone: a text not given is an empty cell, not a
+    // digit of the empty frame that stands for the row.
+    void textRowShowsOnlyItsTexts()
+    {
+        PaketGridModel grid;
+        grid.appendTexts(QStringLiteral("10:00:00"), QString(), QStringLiteral("d"), QString());
+        grid.publish();
+        QCOMPARE(rowTexts(grid, 0), QStringList({"1", "10:00:00", "", "d", ""}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        SaveGridToTextFile(path, grid);
+        QVERIFY(FileContent::read(path).contains("\r\n1|10:00:00||d||\r\n"));
+    }
+
+    // Frames the adapter lost are a row of their own between the frames: no identifier and no
+    // data bytes, the count where a frame's identifier is and spanning its data, saved so.
+    void lostFramesRow()
+    {
+        PaketGridModel grid;
+        grid.append(received(0x10, 0x05), QString());
+        grid.append(PaketRow::lost(SomeTime, 514288), QString());
+        grid.append(PaketRow::lost(SomeTime, UINT32_MAX), QString());
+        grid.append(received(0x11), QString());
+        grid.publish();
+        const QString action = QStringLiteral("  (Переполнен буфер приёма адаптера)");
+        QCOMPARE(rowTexts(grid, 1), QStringList({"2", "01:02:03", "Потеряно кадров: 514288", "", action}));
+        QCOMPARE(rowTexts(grid, 2), QStringList({"3", "01:02:03", "Потеряно кадров: 4294967295", "", action}));
+        QCOMPARE(grid.span(grid.index(1, 2)), QSize(2, 1));
+        for (const QModelIndex &single : {grid.index(0, 2), grid.index(1, 1), grid.index(1, 3), grid.index(4, 2)})
+            QCOMPARE(grid.span(single), QSize(1, 1));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        SaveGridToTextFile(path, grid);
+        QCOMPARE(FileContent::read(path),
+                 Cp1251::encode(QStringLiteral("Номер|Время|ID|Data|Действие|\r\n"
+                                               "1|01:02:03|10FF0103|05000000000000EE|  (Получен)|\r\n"
+                                               "2|01:02:03|Потеряно кадров: 514288||%1|\r\n"
+                                               "3|01:02:03|Потеряно кадров: 4294967295||%1|\r\n"
+                                               "4|01:02:03|11FF0103|00000000000000EE|  (Получен)|\r\n"
+                                               "|||||\r\n")
+                                    .arg(action)));
+    }
+
     // Rows taken inside a wait show when events run: one insert for the batch.
     void rowsArriveInBatches()
     {

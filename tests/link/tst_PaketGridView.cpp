@@ -334,6 +334,87 @@ private slots:
         QCOMPARE(table->rowCount(), 1);
     }
 
+    // A cell the reader holds stays whole until the event loop runs, also when the call it is in
+    // makes newer cells push it out of a full cache: the bridge asks a cell for its column's
+    // title and reads the cell on; a reader asks for another cell while it holds one.
+    void heldCellOutlivesTheCall_data()
+    {
+        QTest::addColumn<bool>("ownTitle");
+        QTest::newRow("its column's title") << true;
+        QTest::newRow("another cell") << false;
+    }
+    void heldCellOutlivesTheCall()
+    {
+        QFETCH(bool, ownTitle);
+        makeGrid(2 * PaketGridAccessible::MaxCells);
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view.get())->tableInterface();
+        QAccessibleInterface *cell = table->cellAt(0, 2);
+        const QAccessible::Id id = QAccessible::uniqueId(cell);
+        // The cache full, the held cell the oldest in it.
+        for (int row = 1; row < PaketGridAccessible::MaxCells; ++row)
+            QVERIFY(table->cellAt(row, 2));
+        QCOMPARE(QAccessible::accessibleInterface(id), cell);
+
+        if (ownTitle)
+            QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                     QStringLiteral("ID"));
+        else
+            QVERIFY(table->cellAt(PaketGridAccessible::MaxCells, 2));
+        // Read on, as the bridge does (a cell deleted by the call shows here under
+        // AddressSanitizer), and the reader's id still finds it.
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("10FF0103"));
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 0);
+        QCOMPARE(cell->parent()->tableInterface(), table);
+        QCOMPARE(QAccessible::accessibleInterface(id), cell);
+
+        // Once the event loop runs, the oldest cell goes after all.
+        QTRY_VERIFY(!QAccessible::accessibleInterface(id));
+        QVERIFY(QAccessible::accessibleInterface(QAccessible::uniqueId(table->cellAt(1, 2))));
+    }
+
+    // Scrolled across past the fixed column's width, a point over the fixed column finds it, and
+    // the cells and titles it covers are off screen to a reader, as in a table view.
+    void scrolledAcrossForAssistiveTechnology_data()
+    {
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("column");
+        QTest::newRow("fixed title") << true << 20 << 0;
+        QTest::newRow("fixed cell") << false << 20 << 0;
+        QTest::newRow("title right of the fixed one") << true << 60 << 2;
+        QTest::newRow("cell right of the fixed one") << false << 60 << 2;
+    }
+    void scrolledAcrossForAssistiveTechnology()
+    {
+        QFETCH(bool, title);
+        QFETCH(int, x);
+        QFETCH(int, column);
+        makeGrid(30);
+        view->resize(220, 300);
+        QTRY_VERIFY(view->horizontalScrollBar()->maximum() >= 100);
+        // The time column (40 to 112 across the grid) now lies from -60 to 12: all of it that
+        // shows lies under the fixed column. The id column shows from 12 on, beside it from 40.
+        view->horizontalScrollBar()->setValue(100);
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view.get());
+        QAccessibleTableInterface *table = grid->tableInterface();
+
+        const QWidget *area = title ? static_cast<QWidget *>(view->horizontalHeader()) : view->viewport();
+        const QPoint point = area->mapToGlobal(QPoint(x, title ? 5 : 3 * RowHeight + 5));
+        QAccessibleInterface *found = grid->childAt(point.x(), point.y());
+        QVERIFY(found);
+        QCOMPARE(found->role(), title ? QAccessible::ColumnHeader : QAccessible::Cell);
+        QCOMPARE(found->tableCellInterface()->columnIndex(), column);
+        QCOMPARE(found->tableCellInterface()->rowIndex(), title ? -1 : 3);
+        QVERIFY(!found->state().invisible && !found->state().offscreen);
+
+        QAccessibleInterface *covered = title ? grid->child(1) : table->cellAt(3, 1);
+        QVERIFY(covered->state().invisible && covered->state().offscreen);
+        QAccessibleInterface *beside = title ? grid->child(2) : table->cellAt(3, 2);
+        QVERIFY(!beside->state().invisible && !beside->state().offscreen);
+        QVERIFY(!view->isIndexShown(rows->index(3, 1)));
+        QVERIFY(view->isIndexShown(rows->index(3, 2)));
+    }
+
     // Grid lines along the cells' right and bottom edges; a selected cell in the highlight.
     void paintsGridAndSelection()
     {

@@ -21,10 +21,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -247,6 +249,74 @@ private slots:
         QVERIFY(cells->cellAt(2, 1)->state().focused);
         QCOMPARE(cells->selectedCellCount(), 1);
         QCOMPARE(cells->selectedCells().value(0)->tableCellInterface()->rowIndex(), 2);
+    }
+
+    // Frames the adapter lost show as a row of their own: no identifier and no data bytes that
+    // look like a frame, the count whole in the grid, to a reader and in the saved file.
+    void lostFramesRow_data()
+    {
+        QTest::addColumn<uint>("count");
+        QTest::newRow("a flood's worth") << 514288u;
+        QTest::newRow("the most one drain learns of") << 4294967295u;
+    }
+    void lostFramesRow()
+    {
+        QFETCH(uint, count);
+        // A link over the stand-in library, which plays lost frames, writing into this monitor.
+        const QString standIn = QCoreApplication::applicationDirPath() + QStringLiteral("/fake-usbcan");
+        ProgramDir::setPath(standIn);
+        CUsbCan link;
+        const bool loaded = link.LoadDll();
+        ProgramDir::setPath(QStringLiteral(TORNEL_BIN_DIR));
+        QVERIFY(loaded);
+        QCOMPARE(link.Connect(), 0);
+        link.SetRowSink(form.get());
+        QLibrary library(standIn + QStringLiteral("/DLL/libUsbCAN.so"));
+        reinterpret_cast<void (*)(uint32_t)>(library.resolve("FakeUsbCan_SetLost"))(count);
+        link.ReceiveAll(link.Log);
+        link.Disconnect();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(form->Rows->frameRows(), 1);
+
+        const QString text = QStringLiteral("Потеряно кадров: %1").arg(count);
+        const QString action = QStringLiteral("  (Переполнен буфер приёма адаптера)");
+        const QStringList texts = rowTexts(*form->Rows, 0);
+        QCOMPARE(texts.mid(2), QStringList({text, QString(), action}));
+
+        // The count takes the room of the identifier and the data, with no grid line between.
+        PaketGridView *grid = form->StringGridPaket;
+        const QModelIndex id = form->Rows->index(0, 2);
+        const QRect cell = grid->visualRect(id);
+        QCOMPARE(cell.left(), grid->columnViewportPosition(2));
+        QCOMPARE(cell.right(), grid->visualRect(form->Rows->index(0, 3)).right());
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        QVERIFY2(grid->fontMetrics().horizontalAdvance(text) + 2 * margin <= cell.width(),
+                 qPrintable(QString::number(cell.width())));
+        QCOMPARE(grid->indexAt(QPoint(grid->columnViewportPosition(3) + 10, cell.center().y())), id);
+        const QImage image = grid->viewport()->grab().toImage();
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        const QColor line =
+            QColor::fromRgba(QRgb(grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, grid)));
+        int onLine = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            onLine += image.pixelColor(grid->columnViewportPosition(3) - 1, y) == line;
+        QVERIFY2(onLine < cell.height(), qPrintable(QString::number(onLine)));
+
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(grid)->tableInterface();
+        QAccessibleInterface *counted = table->cellAt(0, 2);
+        QCOMPARE(counted->text(QAccessible::Name), text);
+        QCOMPARE(counted->tableCellInterface()->columnExtent(), 2);
+        QCOMPARE(counted->rect(), QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+        QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Name), QString());
+
+        QTemporaryDir dir;
+        ModalAnswerer answers;
+        answers.handle(ChooseFile(dir.filePath(QStringLiteral("log"))));
+        form->SaveToFile->click();
+        QCOMPARE(FileContent::read(dir.filePath(QStringLiteral("log.txt"))),
+                 Titles + Cp1251::encode(QStringLiteral("1|%1|%2||%3|\r\n|||||\r\n").arg(texts[1], text, action)));
     }
 
     void commandLineSendsTheFrame_data()

@@ -6,6 +6,7 @@
 #include "link/UsbCan.h"
 #include "platform/ProgramDir.h"
 #include "support/ModalAnswerer.h"
+#include "support/ResidentMemory.h"
 
 #include <QLibrary>
 #include <QTest>
@@ -46,6 +47,10 @@ struct FakeCalls {
     }
     int disconnects() { return reinterpret_cast<int (*)()>(library.resolve("FakeUsbCan_DisconnectCalls"))(); }
     void setLost(uint32_t count) { reinterpret_cast<void (*)(uint32_t)>(library.resolve("FakeUsbCan_SetLost"))(count); }
+    void setBacklog(uint32_t count)
+    {
+        reinterpret_cast<void (*)(uint32_t)>(library.resolve("FakeUsbCan_SetBacklog"))(count);
+    }
 };
 
 } // namespace
@@ -61,6 +66,7 @@ private slots:
     void connectedFollowsTheLastConnect();
     void disconnectOnlyWhenConnected();
     void lostFramesAreShown();
+    void drainedBacklogIsGivenBack();
 };
 
 void tst_UsbCanLoading::initTestCase()
@@ -184,6 +190,31 @@ void tst_UsbCanLoading::lostFramesAreShown()
     can.ReceiveAll(can.Log);
     QCOMPARE(rows.data.last(), QStringLiteral("Потеряно кадров: 3"));
     QCOMPARE(can.FramesLost(), uint64_t(52003));
+    can.Disconnect();
+}
+
+// Frames that waited in the library leave their memory free but resident once fetched: the
+// drain that empties a large backlog hands it back to the system.
+void tst_UsbCanLoading::drainedBacklogIsGivenBack()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in a quarantine of its own");
+#endif
+    ProgramDir::setPath(standIn("fake-usbcan"));
+    CUsbCan can;
+    QVERIFY(can.LoadDll());
+    QCOMPARE(can.Connect(), 0);
+    FakeCalls fake;
+    constexpr uint32_t Frames = 4 * CUsbCan::GiveBackAfterFrames;
+    const qint64 before = ResidentMemory::bytes();
+    fake.setBacklog(Frames);
+    const qint64 backlog = ResidentMemory::bytes() - before;
+    QVERIFY2(backlog >= qint64(Frames) * 14 / 2, qPrintable(QString::number(backlog)));
+    PaketLog log;
+    QCOMPARE(can.ReceiveAll(log), int(Frames));
+    // What the log took is held, and nothing more.
+    const qint64 kept = ResidentMemory::bytes() - before - log.capacity() * qint64(sizeof(TPaket));
+    QVERIFY2(kept < backlog / 2, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(backlog)));
     can.Disconnect();
 }
 
