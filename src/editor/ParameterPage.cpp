@@ -191,12 +191,15 @@ void TMainForm::BuildParameterPage(QWidget *page, TreeNode *table, TreeNode *dat
             row.cells.push_back(std::move(cell));
         }
         if (!columnsUnclear.isEmpty())
-            namesUnclear << QStringLiteral("Таблица %1, параметр %2, колонки %3: в файле «%4», а так в devices.xml "
-                                           "названы несколько пунктов списка с разными значениями, и по имени не "
-                                           "понять, какой из них был выбран; показано значение по умолчанию, "
-                                           "отмеченное как не считанное из прибора.")
+            namesUnclear << QStringLiteral("Таблица %1, параметр %2, %3: в файле «%4», а так в devices.xml названы "
+                                           "несколько пунктов списка с разными значениями, и по имени не понять, "
+                                           "какой из них был выбран; показано значение по умолчанию, отмеченное как "
+                                           "не считанное из прибора.")
                                 .arg(NamePlaces::quoted(table), NamePlaces::quoted(parameter),
-                                     columnsUnclear.join(QStringLiteral(", ")), nameUnclear);
+                                     (columnsUnclear.size() == 1 ? QStringLiteral("колонка ")
+                                                                 : QStringLiteral("колонки ")) +
+                                         columnsUnclear.join(QStringLiteral(", ")),
+                                     nameUnclear);
         rows.push_back(std::move(row));
     }
     grid->SetRows(std::move(rows));
